@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One INI file, named by its path; read afresh on every call.
+class CIni {
+public:
+    explicit CIni(const QString &path) : path_(path) {}
+
+    // Appends the values of the section's lines to list, in order: a key line gives its value,
+    // a line without "=" an empty text, a repeated key its first value again. A missing file
+    // or section leaves list unchanged.
+    void ReadValues(const QString &section, QStringList &list) const;
+
+    QString Path() const { return path_; }
+
+private:
+    QString path_;
+};

@@ -1,0 +1,171 @@
+#include "datastore/IniReader.h"
+
+#include "datastore/TextRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+
+namespace {
+
+// The trimming of the INI rules: characters U+0000..U+0020 at both ends.
+QString TrimControl(const QString &s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s.at(end - 1).unicode() <= 0x20)
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+struct ConverterCloser {
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr OpenCp932()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr conv(ucnv_open("windows-31j", &status));
+    if (U_FAILURE(status))
+        conv.reset();
+    return conv;
+}
+
+} // namespace
+
+QString DecodeCp932(const QByteArray &bytes)
+{
+    ConverterPtr conv = OpenCp932();
+    if (!conv || bytes.isEmpty())
+        return QString::fromLatin1(bytes);
+    UErrorCode status = U_ZERO_ERROR;
+    QString out(bytes.size() + 1, Qt::Uninitialized);
+    const int32_t n = ucnv_toUChars(conv.get(), reinterpret_cast<UChar *>(out.data()),
+                                    static_cast<int32_t>(out.size()), bytes.constData(),
+                                    static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return QString::fromLatin1(bytes);
+    out.resize(n);
+    return out;
+}
+
+QByteArray EncodeCp932(const QString &text)
+{
+    ConverterPtr conv = OpenCp932();
+    if (!conv || text.isEmpty())
+        return text.toLatin1();
+    UErrorCode status = U_ZERO_ERROR;
+    QByteArray out(text.size() * 2 + 2, Qt::Uninitialized);
+    const int32_t n = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
+                                      reinterpret_cast<const UChar *>(text.utf16()),
+                                      static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        return text.toLatin1();
+    out.resize(n);
+    return out;
+}
+
+QString DecodeIniBytes(const QByteArray &bytes)
+{
+    auto byteAt = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF)
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE)
+        return DecodeUtf16Le(bytes);
+    if (bytes.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
+        QStringDecoder decoder(QStringDecoder::Utf16BE);
+        return decoder(bytes.mid(2));
+    }
+    return DecodeCp932(bytes);
+}
+
+IniReader::IniReader(const QString &path, IniEncoding encoding)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return; // a file that is not there gives an object without sections
+    const QByteArray bytes = file.readAll();
+    Parse(encoding == IniEncoding::Utf16Le ? DecodeUtf16Le(bytes) : DecodeIniBytes(bytes));
+}
+
+IniReader IniReader::FromText(const QString &text)
+{
+    IniReader reader;
+    reader.Parse(text);
+    return reader;
+}
+
+void IniReader::Parse(const QString &text)
+{
+    Section *current = nullptr;
+    for (const QString &raw : CutLines(text)) {
+        const QString line = TrimControl(raw);
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            sections_.push_back(Section{TrimControl(line.mid(1, line.size() - 2)), {}});
+            current = &sections_.back();
+            continue;
+        }
+        if (!current)
+            continue; // lines before the first section header
+        Entry entry;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0) {
+            entry.hasKey = true;
+            entry.key = TrimControl(line.left(eq));
+            entry.value = TrimControl(line.mid(eq + 1));
+            entry.whole = entry.key + QLatin1Char('=') + entry.value;
+        } else {
+            entry.whole = line;
+        }
+        current->entries.push_back(std::move(entry));
+    }
+}
+
+const IniReader::Section *IniReader::Find(const QString &section) const
+{
+    for (const Section &s : sections_)
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+bool IniReader::SectionExists(const QString &section) const
+{
+    return Find(section) != nullptr;
+}
+
+QStringList IniReader::ReadSectionKeys(const QString &section) const
+{
+    QStringList keys;
+    if (const Section *s = Find(section))
+        for (const Entry &e : s->entries)
+            keys.append(e.hasKey ? e.key : QString());
+    return keys;
+}
+
+QStringList IniReader::ReadSectionLines(const QString &section) const
+{
+    QStringList lines;
+    if (const Section *s = Find(section))
+        for (const Entry &e : s->entries)
+            lines.append(e.whole);
+    return lines;
+}
+
+QString IniReader::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    if (const Section *s = Find(section))
+        for (const Entry &e : s->entries)
+            if (e.hasKey && e.key.compare(key, Qt::CaseInsensitive) == 0)
+                return e.value;
+    return def;
+}

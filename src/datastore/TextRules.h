@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Text conventions shared by every reader of the data folder.
+
+// Cuts a text into lines at CR LF, a lone CR and a lone LF. A break at the very end adds no
+// empty line; empty lines inside stay; an empty text gives no lines.
+QStringList CutLines(const QString &text);
+
+// UTF-16 little-endian bytes to text; a leading byte-order mark is skipped, a lone last byte
+// is dropped.
+QString DecodeUtf16Le(const QByteArray &bytes);
+
+// Plain comma split: cut at every comma, no quoting, no trimming; an empty line gives no
+// fields.
+QStringList SplitAtCommas(const QString &line);
+
+// Comma text: blanks (U+0001..U+0020) separate like commas, double quotes enclose a field
+// and a doubled quote inside stands for one; a comma at the very end adds one empty field.
+QStringList SplitCommaText(const QString &line);

@@ -1,0 +1,104 @@
+#include "platform/Conversions.h"
+
+#include "platform/AppError.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+QString FloatToText(double x)
+{
+    // %.15g: up to 15 significant digits, trailing zeros dropped, exponent only for very
+    // large or very small magnitudes.
+    return QString::number(x, 'g', 15);
+}
+
+namespace {
+
+// Texts are parsed as they stand: no trimming, so " 12" and "12 " are not numbers.
+bool ParseAsciiDouble(const QString &text, double &value)
+{
+    if (text.isEmpty())
+        return false;
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(text.size()));
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-'
+            || u == u'e' || u == u'E';
+        if (!allowed)
+            return false; // rules out inf, nan, hex and any other letter
+        ascii.push_back(static_cast<char>(u));
+    }
+    const char *begin = ascii.data();
+    const char *end = begin + ascii.size();
+    if (*begin == '+')
+        ++begin; // from_chars takes no plus sign; a second sign after it is still refused
+    if (begin == end || *begin == '+' || (*begin == '-' && begin != ascii.data()))
+        return false;
+    double result = 0.0;
+    const auto [ptr, ec] = std::from_chars(begin, end, result, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(result))
+        return false;
+    value = result;
+    return true;
+}
+
+bool ParseAsciiInt(const QString &text, qint32 &value)
+{
+    if (text.isEmpty())
+        return false;
+    std::string ascii;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'+' || u == u'-'))
+            return false;
+        ascii.push_back(static_cast<char>(u));
+    }
+    const char *begin = ascii.data();
+    const char *end = begin + ascii.size();
+    if (*begin == '+')
+        ++begin;
+    if (begin == end || *begin == '+' || (*begin == '-' && begin != ascii.data()))
+        return false;
+    qint32 result = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, result, 10);
+    if (ec != std::errc() || ptr != end)
+        return false;
+    value = result;
+    return true;
+}
+
+} // namespace
+
+bool TryTextToDouble(const QString &text, double &value)
+{
+    return ParseAsciiDouble(text, value);
+}
+
+bool TryTextToInt(const QString &text, qint32 &value)
+{
+    return ParseAsciiInt(text, value);
+}
+
+double TextToDouble(const QString &text)
+{
+    double value = 0.0;
+    if (!ParseAsciiDouble(text, value))
+        throw ConversionError::NotANumber(text, "floating point value");
+    return value;
+}
+
+qint32 TextToInt(const QString &text)
+{
+    qint32 value = 0;
+    if (!ParseAsciiInt(text, value))
+        throw ConversionError::NotANumber(text, "integer value");
+    return value;
+}
+
+double TextToNumberOr(const QString &text, double fallback)
+{
+    double value = 0.0;
+    return ParseAsciiDouble(text, value) ? value : fallback;
+}

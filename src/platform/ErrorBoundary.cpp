@@ -1,0 +1,28 @@
+#include "platform/ErrorBoundary.h"
+
+#include "platform/AppError.h"
+#include "platform/AppFolder.h"
+#include "platform/MessageService.h"
+
+#include <QFileInfo>
+
+void ReportUnhandledError(const std::exception &error)
+{
+    const auto *appError = dynamic_cast<const AppError *>(&error);
+    const QString text = appError ? appError->Text() : QString::fromLocal8Bit(error.what());
+    QString caption = QFileInfo(ExecutableFileName()).completeBaseName();
+    if (caption.isEmpty())
+        caption = QStringLiteral("rabineku");
+    ShowErrorMessage(caption, text);
+}
+
+bool RunAtEventBoundary(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const std::exception &error) {
+        ReportUnhandledError(error);
+        return false;
+    }
+}

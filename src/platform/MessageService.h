@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// The program's own message boxes: caption, text, icon, buttons -> answer. Always modal and
+// on top in the GUI; standard error in the command-line tool; a recording double in tests.
+enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
+                               MessageButtons buttons) = 0;
+
+    // The process-wide service. Defaults to standard error until the program installs its own.
+    static MessageService &Instance();
+    // Installs service (not owned; nullptr restores the default) and returns the previous one.
+    static MessageService *Install(MessageService *service);
+};
+
+// Writes the message to standard error; answers Ok, or No to a question (nobody can say yes).
+class StdErrMessageService : public MessageService {
+public:
+    MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
+                       MessageButtons buttons) override;
+};
+
+// Shorthands for the message styles of the program's conventions.
+void ShowWarning(const QString &caption, const QString &text);     // refusals, input errors
+void ShowInformation(const QString &caption, const QString &text); // results, completion
+void ShowErrorMessage(const QString &caption, const QString &text); // failed write or scan
+bool AskYesNo(const QString &caption, const QString &text);        // confirmations

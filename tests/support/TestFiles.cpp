@@ -1,0 +1,66 @@
+#include "TestFiles.h"
+
+#include "datastore/CEnDecryption.h"
+#include "platform/AppFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+QByteArray Utf16LeBytes(const QString &text, bool withBom)
+{
+    QByteArray bytes;
+    if (withBom)
+        bytes.append("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write fixture " + path.toStdString());
+}
+
+void WriteTable(const QString &path, const QStringList &lines)
+{
+    WriteBytes(path, Utf16LeBytes(lines.join(QStringLiteral("\r\n"))));
+}
+
+void WriteEncodedTable(const QString &path, const QStringList &lines)
+{
+    WriteBytes(path, CEnDecryption::ApplyKeystream(Utf16LeBytes(lines.join(QStringLiteral("\r\n")))));
+}
+
+void WriteUtf8Ini(const QString &path, const QString &text)
+{
+    WriteBytes(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+}
+
+TempAppFolder::TempAppFolder() : previous_(AppFolder())
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    QDir(dir_.path()).mkpath(QStringLiteral("dat"));
+    SetAppFolder(dir_.path());
+}
+
+TempAppFolder::~TempAppFolder()
+{
+    SetAppFolder(previous_);
+}
+
+QString TempAppFolder::Path() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+QString TempAppFolder::DataDir() const
+{
+    return Path() + QStringLiteral("dat/");
+}

@@ -1,0 +1,130 @@
+#include "TestFiles.h"
+#include "datastore/CEnDecryption.h"
+#include "datastore/DataFolder.h"
+#include "platform/AppError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+namespace {
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The names of folder in the file system's own listing order.
+QStringList ListingOrder(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    while (dirent *e = readdir(dir))
+        names.append(QFile::decodeName(e->d_name));
+    closedir(dir);
+    return names;
+}
+} // namespace
+
+TEST(FindDataFile, CaseSensitiveCodeAnywhereInTheName)
+{
+    TempAppFolder app;
+    WriteTable(app.DataDir() + QStringLiteral("ea01_lower.txt"), {});
+    EXPECT_EQ(FindDataFile(Q("EA01"), app.DataDir()), QString());
+    WriteTable(app.DataDir() + QStringLiteral("xEA01.dat"), {});
+    EXPECT_EQ(FindDataFile(Q("EA01"), app.DataDir()), Q("xEA01.dat"));
+    QDir(app.DataDir()).mkdir(QStringLiteral("EB01_folder"));
+    EXPECT_EQ(FindDataFile(Q("EB01"), app.DataDir()), QString()); // directories are skipped
+    EXPECT_EQ(FindDataFile(Q("EA01"), app.Path() + QStringLiteral("nosuch/")), QString());
+    EXPECT_EQ(GetDataFilePath(Q("EZ99")), app.DataDir());
+}
+
+TEST(FindDataFile, FirstInListingOrderWins)
+{
+    TempAppFolder app;
+    for (const char *name : {"ET19_b.txt", "ET19_a.txt", "ET19_c.txt"})
+        WriteTable(app.DataDir() + QString::fromLatin1(name), {});
+    QStringList order = ListingOrder(app.DataDir());
+    order.removeAll(QStringLiteral("."));
+    order.removeAll(QStringLiteral(".."));
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(FindDataFile(Q("ET19"), app.DataDir()), order.first());
+}
+
+TEST(LoadTableLines, Utf16LinesAndOpenFailureNamingThePath)
+{
+    TempAppFolder app;
+    const QString path = app.DataDir() + QStringLiteral("DA01.txt");
+    WriteBytes(path, Utf16LeBytes(Q("地区\r\n北部地区\r\n"), true));
+    EXPECT_EQ(LoadTableLines(path), (QStringList{Q("地区"), Q("北部地区")}));
+    try {
+        LoadTableLines(app.DataDir() + QStringLiteral("DR01_missing.txt"));
+        FAIL() << "no error";
+    } catch (const FileOpenError &e) {
+        EXPECT_TRUE(e.Text().contains(app.DataDir() + QStringLiteral("DR01_missing.txt")));
+    }
+    EXPECT_THROW(LoadTableLines(GetDataFilePath(Q("DZ99"))), FileOpenError); // the folder itself
+}
+
+TEST(CEnDecryption, RoundTripAndDecodedName)
+{
+    TempAppFolder app;
+    const QStringList lines{Q("地区"), Q("北部地区"), Q("中部地区")};
+    WriteEncodedTable(app.DataDir() + QStringLiteral("EA01_district.txt"), lines);
+    const QByteArray plain = Utf16LeBytes(lines.join(QStringLiteral("\r\n")));
+    EXPECT_NE(CEnDecryption::ApplyKeystream(plain), plain);
+    EXPECT_EQ(CEnDecryption::ApplyKeystream(CEnDecryption::ApplyKeystream(plain)), plain);
+    EXPECT_EQ(CEnDecryption::ApplyKeystream(QByteArray("abc", 3)).size(), 2); // lone byte dropped
+    {
+        CEnDecryption dec;
+        dec.DecodeAll();
+        ASSERT_EQ(dec.DecodedFiles().size(), 1);
+        EXPECT_EQ(LoadTableLines(GetDataFilePath(Q("DA01"))), lines);
+        EXPECT_EQ(FindDataFile(Q("DA01"), app.DataDir()), Q("DA01_district.txt"));
+    }
+    EXPECT_EQ(FindDataFile(Q("DA01"), app.DataDir()), QString()); // destructor deleted it
+    EXPECT_TRUE(QFile::exists(app.DataDir() + QStringLiteral("EA01_district.txt")));
+}
+
+TEST(CEnDecryption, PrefixedNameDecodesToAnotherCode)
+{
+    TempAppFolder app;
+    WriteEncodedTable(app.DataDir() + QStringLiteral("xEA01.dat"), {Q("h"), Q("a")});
+    CEnDecryption dec;
+    dec.DecodeAll();
+    EXPECT_TRUE(QFile::exists(app.DataDir() + QStringLiteral("DEA01.dat")));
+    EXPECT_EQ(FindDataFile(Q("DA01"), app.DataDir()), QString());
+}
+
+TEST(CEnDecryption, NewDecodingReplacesOldPlainFileAndDeletingTwiceIsHarmless)
+{
+    TempAppFolder app;
+    const QString plainPath = app.DataDir() + QStringLiteral("DR01_base.txt");
+    WriteTable(plainPath, {Q("old header"), Q("1"), Q("a long tail from an earlier run")});
+    WriteEncodedTable(app.DataDir() + QStringLiteral("ER01_base.txt"), {Q("h"), Q("2")});
+    CEnDecryption dec;
+    dec.DecodeFile(app.DataDir() + QStringLiteral("ER01_base.txt"));
+    EXPECT_EQ(LoadTableLines(plainPath), (QStringList{Q("h"), Q("2")}));
+    dec.DeleteDecodedFiles();
+    EXPECT_FALSE(QFile::exists(plainPath));
+    dec.DeleteDecodedFiles(); // passes silently
+    EXPECT_EQ(dec.DecodedFiles().size(), 1);
+    dec.DecodeFile(app.DataDir()); // a folder is no file: nothing recorded
+    dec.DecodeFile(app.DataDir() + QStringLiteral("EX00_missing"));
+    EXPECT_EQ(dec.DecodedFiles().size(), 1);
+}
+
+TEST(CEnDecryption, PlainTableWithoutEncodedCounterpartIsReadAndKept)
+{
+    TempAppFolder app;
+    WriteTable(app.DataDir() + QStringLiteral("DT02_area.txt"), {Q("h"), Q("100")});
+    {
+        CEnDecryption dec;
+        dec.DecodeAll();
+        EXPECT_TRUE(dec.DecodedFiles().isEmpty());
+        EXPECT_EQ(LoadTableLines(GetDataFilePath(Q("DT02"))).size(), 2);
+    }
+    EXPECT_TRUE(QFile::exists(app.DataDir() + QStringLiteral("DT02_area.txt")));
+}

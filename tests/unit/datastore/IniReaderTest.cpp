@@ -1,0 +1,102 @@
+#include "TestFiles.h"
+#include "datastore/CIni.h"
+#include "datastore/IniReader.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+} // namespace
+
+TEST(IniReader, ReadingRules)
+{
+    const IniReader ini = IniReader::FromText(Q(
+        "orphan=before any section\r\n"
+        "[ 処分費目 ]\r\n"
+        "  ; a comment\r\n"
+        "; another\r\n"
+        "\r\n"
+        "コンクリート塊\r\n"
+        "  key  =  value  \r\n"
+        "Key=second\r\n"
+        "a=b=c\r\n"
+        "[Other]\r\n"
+        "x=1\r\n"
+        "[other]\r\n"
+        "x=2\r\n"));
+    EXPECT_TRUE(ini.SectionExists(Q("処分費目")));
+    EXPECT_TRUE(ini.SectionExists(Q("OTHER")));
+    EXPECT_FALSE(ini.SectionExists(Q("orphan")));
+    EXPECT_EQ(ini.ReadSectionLines(Q("処分費目")),
+              (QStringList{Q("コンクリート塊"), Q("key=value"), Q("Key=second"), Q("a=b=c")}));
+    EXPECT_EQ(ini.ReadSectionKeys(Q("処分費目")),
+              (QStringList{QString(), Q("key"), Q("Key"), Q("a")}));
+    EXPECT_EQ(ini.ReadString(Q("処分費目"), Q("KEY"), Q("d")), Q("value")); // first wins
+    EXPECT_EQ(ini.ReadString(Q("処分費目"), Q("a"), Q("d")), Q("b=c"));
+    EXPECT_EQ(ini.ReadString(Q("処分費目"), Q("missing"), Q("d")), Q("d"));
+    EXPECT_EQ(ini.ReadString(Q("nosuch"), Q("x"), Q("d")), Q("d"));
+    EXPECT_EQ(ini.ReadString(Q("other"), Q("x"), Q("d")), Q("1")); // a repeated section is never reached
+    EXPECT_TRUE(ini.ReadSectionLines(Q("nosuch")).isEmpty());
+}
+
+TEST(IniReader, EncodingsByByteOrderMarkAndCp932Without)
+{
+    QTemporaryDir dir;
+    const QString text = Q("[区分]\r\n名前=ﾀﾞﾝﾌﾟ４t\r\n");
+    const QString path = dir.path() + QStringLiteral("/t.ini");
+    const struct {
+        const char *label;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf-8 bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"utf-16le bom", Utf16LeBytes(text, true)},
+        {"utf-16be bom", QByteArray("\xFE\xFF") + [&] {
+             QByteArray be;
+             for (QChar c : text) {
+                 be.append(static_cast<char>(c.unicode() >> 8));
+                 be.append(static_cast<char>(c.unicode() & 0xFF));
+             }
+             return be;
+         }()},
+        {"cp932", EncodeCp932(text)},
+    };
+    for (const auto &c : cases) {
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(IniReader(path).ReadString(Q("区分"), Q("名前"), QString()), Q("ﾀﾞﾝﾌﾟ４t"))
+            << c.label;
+    }
+}
+
+TEST(IniReader, FixedUtf16LeEncodingAndMissingFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/db.txt");
+    WriteBytes(path, Utf16LeBytes(Q("[10t DID無]\r\n0,0.1\r\n"), true));
+    EXPECT_EQ(IniReader(path, IniEncoding::Utf16Le).ReadSectionLines(Q("10t DID無")),
+              QStringList{Q("0,0.1")});
+    WriteBytes(path, Utf16LeBytes(Q("[s]\r\nk=v\r\n"), false)); // no mark required
+    EXPECT_EQ(IniReader(path, IniEncoding::Utf16Le).ReadString(Q("s"), Q("k"), QString()), Q("v"));
+    EXPECT_FALSE(IniReader(dir.path() + QStringLiteral("/none.ini")).SectionExists(Q("s")));
+    EXPECT_FALSE(IniReader(dir.path()).SectionExists(Q("s"))); // a folder reads as no file
+}
+
+TEST(CIni, ReadValuesAppendsValuesInOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/list.ini");
+    WriteUtf8Ini(path, Q("[項目]\r\n0=コンクリート塊\r\nbare line\r\n1=アスファルト\r\n0=again\r\n"));
+    QStringList list{Q("kept")};
+    CIni(path).ReadValues(Q("項目"), list);
+    EXPECT_EQ(list, (QStringList{Q("kept"), Q("コンクリート塊"), QString(), Q("アスファルト"),
+                                 Q("コンクリート塊")}));
+
+    QStringList untouched{Q("x")};
+    CIni(path).ReadValues(Q("none"), untouched);
+    CIni(dir.path() + QStringLiteral("/missing.ini")).ReadValues(Q("項目"), untouched);
+    EXPECT_EQ(untouched, QStringList{Q("x")});
+}

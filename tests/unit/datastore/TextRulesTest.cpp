@@ -1,0 +1,87 @@
+#include "datastore/TextRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+QStringList L(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *s : items)
+        out.append(QString::fromUtf8(s));
+    return out;
+}
+} // namespace
+
+TEST(CutLines, BreaksAtCrLfLoneCrAndLoneLf)
+{
+    const struct {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"a", L({"a"})},
+        {"a\r\nb", L({"a", "b"})},
+        {"a\rb\nc", L({"a", "b", "c"})},
+        {"a\r\n", L({"a"})},          // a break at the very end adds no line
+        {"a\r\n\r\nb", L({"a", "", "b"})}, // an empty line inside stays
+        {"\n", L({""})},
+        {"a\n\r", L({"a", ""})},      // LF then a lone CR: two breaks
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CutLines(Q(c.text)), c.lines) << c.text;
+}
+
+TEST(DecodeUtf16Le, SkipsByteOrderMarkAndDropsLoneLastByte)
+{
+    EXPECT_EQ(DecodeUtf16Le(QByteArray("\xFF\xFE" "a\0b\0", 6)), Q("ab"));
+    EXPECT_EQ(DecodeUtf16Le(QByteArray("a\0b\0c", 5)), Q("ab"));
+    EXPECT_EQ(DecodeUtf16Le(QByteArray("\xE6\x5F", 2)), Q("忦"));
+}
+
+TEST(SplitAtCommas, CutsAtEveryCommaWithoutTrimming)
+{
+    const struct {
+        const char *line;
+        QStringList fields;
+    } cases[] = {
+        {"", {}},
+        {"a", L({"a"})},
+        {"a, b", L({"a", " b"})}, // the blank stays
+        {"a,,b", L({"a", "", "b"})},
+        {",", L({"", ""})},
+        {"\"a,b\"", L({"\"a", "b\""})}, // no quoting
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitAtCommas(Q(c.line)), c.fields) << c.line;
+}
+
+TEST(SplitCommaText, BlanksSeparateQuotesEnclose)
+{
+    const struct {
+        const char *line;
+        QStringList fields;
+    } cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"a,,b", L({"a", "", "b"})},
+        {"a, b", L({"a", "b"})},
+        {"a ,b", L({"a", "b"})},
+        {"a b", L({"a", "b"})},
+        {",a", L({"", "a"})},
+        {"a,", L({"a", ""})},   // a comma that is the last character adds one empty field
+        {"a, ", L({"a"})},      // comma, blank, end: nothing more
+        {"  a\tb", L({"a", "b"})},
+        {"\"x, y\",z", L({"x, y", "z"})},
+        {"\"say \"\"hi\"\"\",2", L({"say \"hi\"", "2"})},
+        {"\"open", L({"open"})}, // without a closing quote the field runs to the end
+        {"\"ab\"cd", L({"ab", "cd"})},
+        {"K01,-120000.5,30000.25", L({"K01", "-120000.5", "30000.25"})},
+        {"0 , 1.5", L({"0", "1.5"})},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitCommaText(Q(c.line)), c.fields) << c.line;
+}

@@ -1,0 +1,119 @@
+// rabineku-datatool: produces and inspects the encoded tables of the data folder.
+//
+//   rabineku-datatool encode IN OUT        keystream over a UTF-16LE table file
+//   rabineku-datatool decode IN OUT        the same step (the keystream is its own inverse)
+//   rabineku-datatool encode-text IN OUT   UTF-8 text file -> UTF-16LE -> encoded
+//   rabineku-datatool list DIR             every table code found in DIR, its file and lines
+
+#include "datastore/CEnDecryption.h"
+#include "datastore/DataFolder.h"
+#include "datastore/TextRules.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: rabineku-datatool encode IN OUT\n"
+                 "       rabineku-datatool decode IN OUT\n"
+                 "       rabineku-datatool encode-text IN OUT\n"
+                 "       rabineku-datatool list DIR\n");
+    return 2;
+}
+
+bool ReadAll(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QByteArray ToUtf16Le(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+int List(const QString &dir)
+{
+    QString folder = dir;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    int found = 0;
+    for (const QString &encodedCode : CEnDecryption::EncodedCodes()) {
+        const QString plainCode = QLatin1Char('D') + encodedCode.mid(1);
+        QString name = FindDataFile(encodedCode, folder);
+        bool encoded = true;
+        if (name.isEmpty()) {
+            name = FindDataFile(plainCode, folder);
+            encoded = false;
+        }
+        if (name.isEmpty())
+            continue;
+        QByteArray bytes;
+        if (!ReadAll(folder + name, bytes))
+            return 1;
+        if (encoded)
+            bytes = CEnDecryption::ApplyKeystream(bytes);
+        const qsizetype lines = CutLines(DecodeUtf16Le(bytes)).size();
+        std::printf("%s\t%s\t%lld\n", qPrintable(encoded ? encodedCode : plainCode),
+                    qPrintable(name), static_cast<long long>(lines));
+        ++found;
+    }
+    if (found == 0) {
+        std::fprintf(stderr, "no table found in %s\n", qPrintable(folder));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (args.size() == 2 && args[0] == QLatin1String("list"))
+        return List(args[1]);
+    if (args.size() != 3)
+        return Usage();
+    QByteArray bytes;
+    if (args[0] == QLatin1String("encode") || args[0] == QLatin1String("decode")) {
+        if (!ReadAll(args[1], bytes))
+            return 1;
+        return WriteAll(args[2], CEnDecryption::ApplyKeystream(bytes)) ? 0 : 1;
+    }
+    if (args[0] == QLatin1String("encode-text")) {
+        if (!ReadAll(args[1], bytes))
+            return 1;
+        const QString text = QString::fromUtf8(bytes);
+        return WriteAll(args[2], CEnDecryption::ApplyKeystream(ToUtf16Le(text))) ? 0 : 1;
+    }
+    return Usage();
+}
