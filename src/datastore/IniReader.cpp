@@ -169,3 +169,11 @@ QString IniReader::ReadString(const QString &section, const QString &key, const 
                 return e.value;
     return def;
 }
+
+QStringList IniReader::SectionNames() const
+{
+    QStringList names;
+    for (const Section &s : sections_)
+        names.append(s.name);
+    return names;
+}

@@ -27,6 +27,8 @@ public:
     QStringList ReadSectionLines(const QString &section) const;
     // The value of the first key line of the section whose key matches; default otherwise.
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    // The section names in file order, a repeated name as often as it occurs.
+    QStringList SectionNames() const;
 
 private:
     IniReader() = default;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The saved initial district: F_chiku.ini beside the executable, section "ラビネク", key
+// "地区", a district name exactly as the district list shows it.
+QString InitialDistrictFilePath();
+
+// The district shown at start-up: the first district equal to the saved name (letter case
+// ignored); index 3, the fourth district, when there is no file, no key or no such district.
+int InitialDistrictIndex(const QStringList &districts);
+
+// Saves name as the initial district. The file is rewritten whole (its sections and keys
+// stay, blank and comment lines go) through a temporary file renamed over the old one, so a
+// failed write never leaves a truncated file. An existing file keeps its encoding and
+// byte-order mark; a new one is written in CP932 without a mark. A read-only file refuses the
+// save. Returns an empty text on success, else the error's text naming the file.
+QString SaveInitialDistrict(const QString &name);
