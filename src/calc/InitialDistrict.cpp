@@ -112,7 +112,7 @@ QString SaveInitialDistrict(const QString &name)
     QString text;
     if (info.exists()) {
         // The read-only attribute refuses the save, for every user.
-        if (!(QFile::permissions(path) & (QFileDevice::WriteOwner | QFileDevice::WriteUser)))
+        if (!(QFile::permissions(path) & QFileDevice::WriteOwner))
             return QStringLiteral("Cannot create file \"%1\". Access is denied.").arg(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
