@@ -1,0 +1,55 @@
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+SingleInstanceLock::SingleInstanceLock(const QString &name)
+{
+    // One lock per user, like a mutex in the user's session.
+    const QString path = QDir::temp().filePath(QStringLiteral("%1-%2.lock").arg(name).arg(::getuid()));
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0)
+        return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        existed_ = errno == EWOULDBLOCK;
+}
+
+SingleInstanceLock::~SingleInstanceLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // releases the lock
+}
+
+bool IsProcessRunning(const QString &executableName)
+{
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool isPid = false;
+        it.fileName().toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile comm(it.filePath() + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        if (name == executableName)
+            return true;
+    }
+    return false;
+}
+
+void OpenThroughShell(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.isExecutable())
+        QProcess::startDetached(info.absoluteFilePath(), {});
+}
