@@ -124,10 +124,13 @@ TEST_F(RoutePage, RefusedNavigationKeepsThePage)
 TEST_F(RoutePage, NewWindowHostedInASecondControl)
 {
     WebEngineBrowserControl popup;
+    std::vector<QString> popupCompleted;
+    popup.NavigateComplete2 = [&popupCompleted](const QString &url) { popupCompleted.push_back(url); };
     browser.NewWindow2 = [&popup](BrowserControl *&host, bool &) { host = &popup; };
     browser.Navigate(QStringLiteral("javascript:window.open('popup.html')"));
     ASSERT_TRUE(WaitFor([&popup] { return popup.LocationURL() == FixtureUrl("popup.html")
                                           && popup.IsLoaded(); }));
+    EXPECT_EQ(popupCompleted, std::vector<QString>{FixtureUrl("popup.html")});
     CBrowserInterfaceOperate popupPage(popup);
     EXPECT_EQ(popupPage.GetInputValue(QStringLiteral("choice")), QStringLiteral("A-1"));
     EXPECT_EQ(browser.LocationURL(), FixtureUrl("route.html"));
@@ -152,6 +155,18 @@ TEST_F(RoutePage, NewWindowHostedInASecondControl)
     EXPECT_TRUE(unused.LocationURL().isEmpty());
     EXPECT_EQ(browser.LocationURL(), FixtureUrl("route.html"));
     EXPECT_EQ(popup.LocationURL(), FixtureUrl("popup.html"));
+}
+
+TEST_F(RoutePage, NewBlankWindowCompletesAsAboutBlank)
+{
+    WebEngineBrowserControl popup;
+    std::vector<QString> popupCompleted;
+    popup.NavigateComplete2 = [&popupCompleted](const QString &url) { popupCompleted.push_back(url); };
+    browser.NewWindow2 = [&popup](BrowserControl *&host, bool &) { host = &popup; };
+    browser.Navigate(QStringLiteral("javascript:window.open('about:blank')"));
+    EXPECT_TRUE(WaitFor([&popupCompleted] { return !popupCompleted.empty(); }, 5000));
+    EXPECT_EQ(popupCompleted, std::vector<QString>{QStringLiteral("about:blank")});
+    EXPECT_EQ(popup.LocationURL(), QStringLiteral("about:blank"));
 }
 
 TEST_F(RoutePage, ScriptClosingTheWindow)
