@@ -1,0 +1,57 @@
+#pragma once
+
+#include "web/BrowserControl.h"
+
+#include <QVariantMap>
+#include <QWebEngineView>
+
+#include <optional>
+
+class BrowserPage;
+class QWebEngineLoadingInfo;
+
+// The embedded browser over Qt WebEngine: a view to place in a window, offering the browser
+// interface. Navigation requests raise BeforeNavigate2, requests for a new window raise
+// NewWindow2 (whose host must be another WebEngineBrowserControl), script close requests raise
+// WindowClosing, and loads set the ready state and busy flag. Element reads and writes run as
+// scripts whose answer is awaited in a local event loop, at most ScriptBoundMs.
+class WebEngineBrowserControl : public QWebEngineView, public BrowserControl {
+    Q_OBJECT
+public:
+    // Longest wait for the answer of one element script, in milliseconds.
+    static constexpr int ScriptBoundMs = 10000;
+
+    explicit WebEngineBrowserControl(QWidget *parent = nullptr);
+    ~WebEngineBrowserControl() override;
+
+    void Navigate(const QString &url) override;
+    void GoBack() override;
+    void GoForward() override;
+    QString LocationURL() const override;
+    int ReadyState() const override { return readyState_; }
+    bool Busy() const override { return busy_; }
+
+    std::optional<PageElement> FindElement(const QString &id) override;
+    std::optional<QString> ReadInputValue(const QString &id) override;
+    bool WriteInputValue(const QString &id, const QString &text) override;
+    bool WriteInputChecked(const QString &id, bool checked) override;
+    std::optional<QString> ReadBodyText() override;
+
+signals:
+    // A page script closed the window and no handler cancelled it.
+    void WindowClosed();
+
+private:
+    bool OnNavigationRequest(const QUrl &url, bool isMainFrame);
+    QWebEnginePage *OnNewWindow();
+    void OnCloseRequested();
+    void OnLoadingChanged(const QWebEngineLoadingInfo &info);
+    // Runs an element script and answers its result object when its status is "ok".
+    std::optional<QVariantMap> RunElementScript(const QString &script);
+
+    BrowserPage *page_;
+    int readyState_ = ReadyStateUninitialized;
+    bool busy_ = false;
+    bool navigatePending_ = false; // Navigate asked for a load that has not started yet
+    bool hostsNewWindow_ = false;  // the page holds a window that another page opened
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// The address of a fixture page of tests/fixtures/web.
+inline QString FixtureUrl(const char *name)
+{
+    return QUrl::fromLocalFile(QStringLiteral(RABINEKU_WEB_FIXTURES "/") + QLatin1String(name))
+        .toString(QUrl::FullyEncoded);
+}
+
+// Processes events until condition holds or boundMs passed; answers the condition.
+bool WaitFor(const std::function<bool()> &condition, int boundMs = 30000);
