@@ -136,7 +136,7 @@ BUGAKARI_TABLES = [
 PACKAGE_UPPER = ["0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5", "5.0", "5.5",
                  "6.5", "7.5", "8.5", "9.5", "11.0", "12.5", "14.5", "17.0", "19.5", "22.5",
                  "26.5", "32.0", "39.5", "49.5", "60.0"]
-PACKAGE_CURVE = {0: (540, 60), 1: (660, 68), 2: (820, 82)}   # truck class -> (a, b)
+PACKAGE_CURVE = {0: (540, 60), 1: (660, 68), 2: (760, 70)}   # truck class -> (a, b)
 # Composition ratios in per cent of the unit price: machine (truck), labour (base), fuel (area).
 PACKAGE_RATIOS = {0: (44.2, 33.8, 14.1), 1: (40.5, 37.6, 12.2), 2: (36.3, 44.1, 9.8)}
 LENT_RATIOS = (19.6, 52.3, 16.4)         # dump truck lent by the client: little machine cost
@@ -206,7 +206,7 @@ def package_blocks():
                             manual = loading.startswith("人力")
                             small = loading.startswith("小型")
                             truck = 2 if manual else (1 if small else 0)
-                            factor = (1.16 if manual else 1.0) * (1.05 if w == 1 else 1.0)
+                            factor = (1.10 if manual else 1.0) * (1.05 if w == 1 else 1.0)
                             title = ("%s 殻発生作業:%s 積込工法区分:%s DID区間:%s"
                                      % (haul, work, loading, did))
                             blocks.append(((c, h, w, l, did), title, truck, factor, None))
