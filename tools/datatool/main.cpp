@@ -4,13 +4,20 @@
 //   rabineku-datatool decode IN OUT        the same step (the keystream is its own inverse)
 //   rabineku-datatool encode-text IN OUT   UTF-8 text file -> UTF-16LE -> encoded
 //   rabineku-datatool list DIR             every table code found in DIR, its file and lines
+//   rabineku-datatool ini-utf8 IN OUT      UTF-8 INI source -> UTF-8 with byte-order mark
+//   rabineku-datatool ini-cp932 IN OUT     UTF-8 INI source -> CP932 without byte-order mark
+//
+// The text commands refuse a source that is not valid UTF-8, and ini-cp932 one with a
+// character that CP932 cannot hold, rather than shipping a damaged file.
 
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
+#include "datastore/IniReader.h"
 #include "datastore/TextRules.h"
 
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <cstdio>
@@ -23,7 +30,9 @@ int Usage()
                  "usage: rabineku-datatool encode IN OUT\n"
                  "       rabineku-datatool decode IN OUT\n"
                  "       rabineku-datatool encode-text IN OUT\n"
-                 "       rabineku-datatool list DIR\n");
+                 "       rabineku-datatool list DIR\n"
+                 "       rabineku-datatool ini-utf8 IN OUT\n"
+                 "       rabineku-datatool ini-cp932 IN OUT\n");
     return 2;
 }
 
@@ -57,6 +66,35 @@ QByteArray ToUtf16Le(const QString &text)
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
     return bytes;
+}
+
+// Reads a UTF-8 source file (a leading byte-order mark is dropped); false when it cannot be
+// read or is not valid UTF-8.
+bool ReadUtf8(const QString &path, QString &text)
+{
+    QByteArray bytes;
+    if (!ReadAll(path, bytes))
+        return false;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        std::fprintf(stderr, "%s is not valid UTF-8\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// CP932 bytes of text; false when a character has no CP932 form.
+bool ToCp932(const QString &text, const QString &path, QByteArray &bytes)
+{
+    bytes = EncodeCp932(text);
+    if (DecodeCp932(bytes) != text) {
+        std::fprintf(stderr, "%s holds characters that CP932 cannot encode\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 int List(const QString &dir)
@@ -109,11 +147,21 @@ int main(int argc, char **argv)
             return 1;
         return WriteAll(args[2], CEnDecryption::ApplyKeystream(bytes)) ? 0 : 1;
     }
+    QString text;
     if (args[0] == QLatin1String("encode-text")) {
-        if (!ReadAll(args[1], bytes))
+        if (!ReadUtf8(args[1], text))
             return 1;
-        const QString text = QString::fromUtf8(bytes);
         return WriteAll(args[2], CEnDecryption::ApplyKeystream(ToUtf16Le(text))) ? 0 : 1;
+    }
+    if (args[0] == QLatin1String("ini-utf8")) {
+        if (!ReadUtf8(args[1], text))
+            return 1;
+        return WriteAll(args[2], QByteArray("\xEF\xBB\xBF") + text.toUtf8()) ? 0 : 1;
+    }
+    if (args[0] == QLatin1String("ini-cp932")) {
+        if (!ReadUtf8(args[1], text) || !ToCp932(text, args[1], bytes))
+            return 1;
+        return WriteAll(args[2], bytes) ? 0 : 1;
     }
     return Usage();
 }

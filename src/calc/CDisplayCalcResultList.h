@@ -1,0 +1,39 @@
+#pragma once
+
+#include "calc/CDisplayCalcResultData.h"
+
+#include <memory>
+#include <vector>
+
+// The rows of the results, owned, in display order, with one cursor.
+class CDisplayCalcResultList {
+public:
+    CDisplayCalcResultList() = default;
+    CDisplayCalcResultList(const CDisplayCalcResultList &) = delete;
+    CDisplayCalcResultList &operator=(const CDisplayCalcResultList &) = delete;
+
+    void Add(std::unique_ptr<CDisplayCalcResultData> row);
+    void Clear();
+    int Count() const { return static_cast<int>(rows_.size()); }
+
+    void First() { cursor_ = 0; }
+    bool IsEnd() const { return cursor_ >= rows_.size(); }
+    bool Next();
+    CDisplayCalcResultData *Current() const { return IsEnd() ? nullptr : rows_[cursor_].get(); }
+
+    // The row shown on grid row n (1-based); the first row for n outside 1..Count(); nullptr
+    // for an empty list. The cursor is left on the row returned.
+    CDisplayCalcResultData *At(int n);
+    // The first row whose name equals name exactly, or nullptr.
+    CDisplayCalcResultData *FindByName(const QString &name) const;
+
+    // Cheapest first: rows with a total, by total and then distance, ranked 1, 2, 3, ...;
+    // then rows without a total, nearest first, unranked. Stable: ties keep their order.
+    void RankByAmount();
+    // Nearest first, stable; ranks stay as they are.
+    void SortByDistance();
+
+private:
+    std::vector<std::unique_ptr<CDisplayCalcResultData>> rows_;
+    size_t cursor_ = 0;
+};

@@ -1,0 +1,132 @@
+#include "datastore/CDistrictUnitPrice.h"
+
+#include "datastore/DataFolder.h"
+#include "datastore/IniReader.h"
+#include "datastore/LoadReport.h"
+#include "platform/AppError.h"
+#include "platform/CheckedAt.h"
+#include "platform/Conversions.h"
+
+#include <cmath>
+#include <limits>
+
+CDistrictUnitPrice::CDistrictUnitPrice()
+{
+    LoadBasePrice();
+    LoadPriceList(QStringLiteral("DT02"), AreaPrices);
+    LoadPriceList(QStringLiteral("DS24"), TruckPrices1);
+    LoadPriceList(QStringLiteral("DS22"), TruckPrices2);
+}
+
+void CDistrictUnitPrice::LoadBasePrice()
+{
+    const QString path = GetDataFilePath(QStringLiteral("DR01"));
+    QStringList lines;
+    try {
+        lines = LoadTableLines(path);
+    } catch (const FileOpenError &error) {
+        ReportOpenFailure(error.Text());
+        return;
+    }
+    // The price is the second line; the first is a header.
+    if (lines.size() < 2) {
+        ReportMalformedLine(path, 2, QStringLiteral("基本単価の行がありません"));
+        return;
+    }
+    if (!TryTextToInt(lines.at(1), BasePrice)) {
+        BasePrice = 0;
+        ReportMalformedLine(path, 2,
+                            QStringLiteral("基本単価 \"%1\" が整数ではありません").arg(lines.at(1)));
+    }
+}
+
+bool CDistrictUnitPrice::LoadPriceList(const QString &code, QStringList &list)
+{
+    const QString path = GetDataFilePath(code);
+    try {
+        list = LoadTableLines(path);
+    } catch (const FileOpenError &error) {
+        ReportOpenFailure(error.Text());
+        return false;
+    }
+    if (list.isEmpty()) {
+        ReportMalformedLine(path, 1, QStringLiteral("見出し行がありません"));
+        return false;
+    }
+    list.removeFirst(); // the header line
+    return true;
+}
+
+double CDistrictUnitPrice::GetAreaPrice(int district) const
+{
+    return TextToDouble(CheckedAt(AreaPrices, district));
+}
+
+double CDistrictUnitPrice::GetTruckPrice1(int truckClass) const
+{
+    return TextToDouble(CheckedAt(TruckPrices1, truckClass));
+}
+
+double CDistrictUnitPrice::GetTruckPrice2(int truckClass) const
+{
+    return TextToDouble(CheckedAt(TruckPrices2, truckClass));
+}
+
+bool CDistrictUnitPrice::QuantitySection(int costItem, int haulType, QString &section,
+                                         int &truckClass)
+{
+    const bool soilOrConcrete = costItem == 0 || costItem == 1;
+    switch (haulType) {
+    case 0:
+        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量");
+        truckClass = 0;
+        return true;
+    case 1:
+        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量");
+        truckClass = 1;
+        return true;
+    case 2:
+        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量");
+        truckClass = 2;
+        return true;
+    case 3: // 2 t with manual loading, or 10 t with direct excavation and loading
+        section = soilOrConcrete ? QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量") : QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量");
+        truckClass = soilOrConcrete ? 2 : 0;
+        return true;
+    case 4: // road-surface cutting exists only for the third cost item
+        if (soilOrConcrete)
+            return false;
+        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ10t(路面切削)");
+        truckClass = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint32 CDistrictUnitPrice::GetBugakariUnitPrice(int district, int costItem, int haulType)
+{
+    const IniReader quantities(GetDataFolder() + QStringLiteral("DTTankaSuryo.ini"));
+    QString section;
+    int truckClass = 0;
+    Quantities.clear();
+    if (!QuantitySection(costItem, haulType, section, truckClass))
+        throw IndexError(QStringLiteral("運搬種別 %1 (処分費目 %2) に対応する数量の区分がありません")
+                             .arg(haulType)
+                             .arg(costItem));
+    Quantities = quantities.ReadSectionLines(section);
+    const qint32 q0 = TextToInt(CheckedAt(Quantities, 0));
+    const qint32 q1 = TextToInt(CheckedAt(Quantities, 1));
+    const double q2 = TextToDouble(CheckedAt(Quantities, 2));
+    const double q3 = TextToDouble(CheckedAt(Quantities, 3));
+
+    // Each product is rounded down to whole yen on its own, then the four are added.
+    const qint64 a = static_cast<qint64>(BasePrice) * q0;
+    const double b = GetAreaPrice(district) * q1;
+    const double t1 = GetTruckPrice1(truckClass) * q2;
+    const double t2 = GetTruckPrice2(truckClass) * q3;
+    const double sum = static_cast<double>(a) + std::floor(b) + std::floor(t1) + std::floor(t2);
+    if (!(std::fabs(sum) <= std::numeric_limits<qint32>::max()))
+        throw ConversionError(QStringLiteral("歩掛単価 %1 が大きすぎます").arg(FloatToText(sum)));
+    return static_cast<qint32>(sum);
+}

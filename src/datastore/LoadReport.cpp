@@ -1,0 +1,23 @@
+#include "datastore/LoadReport.h"
+
+#include "platform/AppFolder.h"
+#include "platform/MessageService.h"
+
+#include <QFileInfo>
+
+void ReportOpenFailure(const QString &failureText)
+{
+    ShowWarning(ExecutableFileName(), failureText);
+}
+
+void ReportMalformedPlace(const QString &path, const QString &place, const QString &problem)
+{
+    ShowWarning(ExecutableFileName(),
+                QStringLiteral("ファイル \"%1\" の%2を読み込めません: %3\nこの行は使用せずに読み込みを続けます。")
+                    .arg(QFileInfo(path).absoluteFilePath(), place, problem));
+}
+
+void ReportMalformedLine(const QString &path, int lineNumber, const QString &problem)
+{
+    ReportMalformedPlace(path, QStringLiteral(" %1 行目").arg(lineNumber), problem);
+}
