@@ -9,7 +9,8 @@
 //
 // Holds only doubles; make one where it is needed and drop it afterwards. One instance may
 // convert any number of points in a row: every conversion recomputes its own working values.
-class CCoordinatesConvert {
+class CCoordinatesConvert
+{
 public:
     CCoordinatesConvert();
 
@@ -24,9 +25,6 @@ public:
     static constexpr int kMaxFootpointSteps = 100;
 
 private:
-    // Meridian arc length from the equator to latitude phi (radians), metres.
-    double MeridianArc(double phi) const;
-
     // Working values, in the order the survey authority's formulas introduce them.
     double x_ = 0.0;                  // input northing, metres
     double y_ = 0.0;                  // input easting, metres
@@ -43,12 +41,4 @@ private:
     double e2nd_;                     // second eccentricity e′
     double S_ = 0.0;                  // meridian arc at the latest latitude estimate, metres
     double phi1_ = 0.0;               // footpoint latitude, radians
-
-    // Fixed by the ellipsoid, so worked out once: e², the coefficients p0..p8 of the meridian
-    // arc (metres), the arc at the origin latitude (metres) and the footpoint step threshold
-    // (radians).
-    double eSquared_;
-    double arc_[9];
-    double originArc_;
-    double footpointThresholdRad_;
 };

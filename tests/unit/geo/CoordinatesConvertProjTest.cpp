@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The series is good to far below a millimetre in the zone; a millimetre is what is asserted.
 constexpr double kToleranceM = 0.001;
@@ -16,8 +17,8 @@ struct Difference {
     double x = 0.0, y = 0.0;
 };
 
-Difference LargestDifference(const ProjReference &proj, double xFromM, double xToM,
-                             double yFromM, double yToM, double stepM)
+Difference LargestDifference(const ProjReference &proj, double xFromM, double xToM, double yFromM,
+                             double yToM, double stepM)
 {
     CCoordinatesConvert convert; // one instance for the whole grid, as a caller may do
     Difference largest;
@@ -51,16 +52,16 @@ TEST(CoordinatesConvertProj, AreaGridAgreesWithProjWithinOneMillimetre)
 {
     ProjReference proj;
     const Difference d = LargestDifference(proj, -260000.0, -60000.0, -70000.0, 110000.0, 2000.0);
-    EXPECT_LT(d.metres, kToleranceM) << "largest difference " << d.metres << " m at X " << d.x
-                                     << ", Y " << d.y;
+    EXPECT_LT(d.metres, kToleranceM)
+        << "largest difference " << d.metres << " m at X " << d.x << ", Y " << d.y;
 }
 
-// Hundreds of kilometres out, the series still holds: measured largest 6.2e-5 m over
-// X −500..+500 km, Y −500..+500 km every 50 km, at the zone's east and west edges.
+// Hundreds of kilometres out the series still holds: over X and Y −500..+500 km every 50 km
+// the largest difference measured is 1.7e-4 m (0.17 mm), at X +500 km, Y −500 km.
 TEST(CoordinatesConvertProj, HundredsOfKilometresOutStillWithinOneMillimetre)
 {
     ProjReference proj;
     const Difference d = LargestDifference(proj, -500000.0, 500000.0, -500000.0, 500000.0, 50000.0);
-    EXPECT_LT(d.metres, kToleranceM) << "largest difference " << d.metres << " m at X " << d.x
-                                     << ", Y " << d.y;
+    EXPECT_LT(d.metres, kToleranceM)
+        << "largest difference " << d.metres << " m at X " << d.x << ", Y " << d.y;
 }

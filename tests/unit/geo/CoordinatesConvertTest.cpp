@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -16,11 +17,11 @@ constexpr const char *kProj = "PROJ 9.1.1, EPSG:6674 -> EPSG:6668";
 
 struct ReferencePoint {
     const char *name;
-    double x, y;            // metres
-    double latitude;        // degrees
-    double longitude;       // degrees
+    double x, y;      // metres
+    double latitude;  // degrees
+    double longitude; // degrees
     const char *source;
-    double toleranceDeg;    // 0: the exact double
+    double toleranceDeg; // 0: the exact double
 };
 
 // Zone VI in the prefecture: the origin, two points due south of it and the corners of the
@@ -28,8 +29,8 @@ struct ReferencePoint {
 const ReferencePoint kReferencePoints[] = {
     {"origin", 0.0, 0.0, 36.0, 136.0, "zone origin, 36 N 136 E by definition", 0.0},
     {"100 km south", -100000.0, 0.0, 35.098608454960839, 136.0, kProj, kMicrometreDeg},
-    {"130 km south, 20 km east", -130000.0, 20000.0, 34.827968257076549, 136.21865153077587,
-     kProj, kMicrometreDeg},
+    {"130 km south, 20 km east", -130000.0, 20000.0, 34.827968257076549, 136.21865153077587, kProj,
+     kMicrometreDeg},
     {"south-west corner", -260000.0, -70000.0, 33.653799538915109, 135.24528017406718, kProj,
      kMicrometreDeg},
     {"south-east corner", -260000.0, 110000.0, 33.650414925252903, 137.18592226923954, kProj,
@@ -54,7 +55,8 @@ TEST(CoordinatesConvert, ReferencePointsMatchTheirSources)
             EXPECT_EQ(longitude, p.longitude) << p.name << " (" << p.source << ")";
         } else {
             EXPECT_NEAR(latitude, p.latitude, p.toleranceDeg) << p.name << " (" << p.source << ")";
-            EXPECT_NEAR(longitude, p.longitude, p.toleranceDeg) << p.name << " (" << p.source << ")";
+            EXPECT_NEAR(longitude, p.longitude, p.toleranceDeg)
+                << p.name << " (" << p.source << ")";
         }
     }
 }
@@ -82,8 +84,8 @@ TEST(CoordinatesConvert, OnTheCentralMeridianLongitudeIsExactlyTheOrigin)
 TEST(CoordinatesConvert, ReusedInstanceMatchesFreshInstances)
 {
     const double points[][2] = {
-        {-130000.0, 20000.0}, {-60000.0, -70000.0}, {kNaN, 5000.0}, {-1e12, 0.0},
-        {-130000.0, 20000.0}, {0.0, 0.0},          {-260000.0, 110000.0},
+        {-130000.0, 20000.0}, {-60000.0, -70000.0}, {kNaN, 5000.0},        {-1e12, 0.0},
+        {-130000.0, 20000.0}, {0.0, 0.0},           {-260000.0, 110000.0},
     };
     CCoordinatesConvert reused;
     for (const auto &p : points) {

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 
-class ProjReference {
+class ProjReference
+{
 public:
     ProjReference()
         : context_(proj_context_create()),
@@ -52,7 +53,8 @@ inline double GroundDifferenceM(double lat1, double lon1, double lat2, double lo
     const double phi = lat2 * kRadPerDeg;
     const double sinPhi = std::sin(phi);
     const double w = 1.0 - kEccentricitySquared * sinPhi * sinPhi;
-    const double meridianRadiusM = kSemiMajorAxisM * (1.0 - kEccentricitySquared) / (w * std::sqrt(w));
+    const double meridianRadiusM =
+        kSemiMajorAxisM * (1.0 - kEccentricitySquared) / (w * std::sqrt(w));
     const double parallelRadiusM = kSemiMajorAxisM / std::sqrt(w) * std::cos(phi);
     const double northM = (lat1 - lat2) * kRadPerDeg * meridianRadiusM;
     const double eastM = (lon1 - lon2) * kRadPerDeg * parallelRadiusM;
