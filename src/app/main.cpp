@@ -1,0 +1,71 @@
+// ラビネク: the program entry. One instance at a time; the main window runs until its close
+// is confirmed.
+#include "forms/QtMessageService.h"
+#include "forms/TMainForm.h"
+#include "platform/AppError.h"
+#include "platform/AppFolder.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/MessageService.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+// The application's standard error handler at the event boundary: an error that escapes an
+// event handler is shown and the program goes on.
+class RabinekuApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &error) {
+            ReportUnhandledError(error);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    RabinekuApplication app(argc, argv);
+    QtMessageService messages;
+    MessageService::Install(&messages);
+
+    const SingleInstanceLock instance(QStringLiteral("WemrixParvaulTools"));
+    if (!instance.Created())
+        return 0;
+    if (instance.AlreadyExisted()) {
+        ShowWarning(ExecutableFileName(),
+                    QStringLiteral("ラビネクProが起動中です。\r\n現在起動しているラビネクProを終了してください。"));
+        return 0;
+    }
+    if (IsProcessRunning(QStringLiteral("iexplore.exe"))) {
+        const bool go = MessageService::Instance().Show(
+                            QStringLiteral("ラビネクPro"),
+                            QStringLiteral("Internet Explorerが起動しています。\r\n"
+                                           "Internet Explorerで入札情報サービスシステム（公共調達）ページが\r\n"
+                                           "開かれている場合は、先に閉じてください。\r\n\r\n"
+                                           "ラビネクProを起動してもよろしいですか？"),
+                            MessageIcon::Information, MessageButtons::YesNo)
+            == MessageAnswer::Yes;
+        if (!go)
+            return 0;
+    }
+    try {
+        auto window = std::make_unique<TMainForm>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->FormCreate();
+        window->show();
+        app.exec();
+    } catch (const std::exception &error) {
+        ReportUnhandledError(error);
+    }
+    return 0;
+}

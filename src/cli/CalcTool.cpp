@@ -1,0 +1,279 @@
+#include "cli/CalcTool.h"
+
+#include "calc/CDisplayCalcResultList.h"
+#include "calc/COutputDataManager.h"
+#include "calc/ConditionModel.h"
+#include "calc/RowSources.h"
+#include "calc/StartupLoader.h"
+#include "cli/CliOptions.h"
+#include "cli/JobsFile.h"
+#include "cli/ResultWriter.h"
+#include "datastore/DataFolder.h"
+#include "geo/CCoordinatesConvert.h"
+#include "platform/AppError.h"
+#include "platform/AppFolder.h"
+#include "platform/Conversions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kDataError = 1;
+constexpr int kBadArguments = 2;
+
+const QString kNoSiteMessage = QStringLiteral(
+    "60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。");
+
+void Err(const QString &text)
+{
+    QString oneLine = text;
+    oneLine.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    std::fprintf(stderr, "rabineku-calc: %s\n", oneLine.toUtf8().constData());
+}
+
+// An index into a choice list: a bad argument when the list has no such item, a data error
+// when the list itself is empty (its file or section is missing).
+int CheckIndex(const QStringList &list, int index, const char *option, const QString &listName)
+{
+    if (list.isEmpty()) {
+        Err(QStringLiteral("the choice list %1 is empty in %2").arg(listName, GetDataFolder()));
+        return kDataError;
+    }
+    if (index >= list.size()) {
+        Err(QStringLiteral("%1 %2: the list %3 has %4 items (0..%5)")
+                .arg(QLatin1String(option))
+                .arg(index)
+                .arg(listName)
+                .arg(list.size())
+                .arg(list.size() - 1));
+        return kBadArguments;
+    }
+    return kOk;
+}
+
+int ResolveDistrict(const CliOptions &o, const ReferenceData &data, int &district)
+{
+    const QStringList &names = data.districts;
+    if (names.isEmpty()) {
+        Err(QStringLiteral("no district list in %1").arg(GetDataFolder()));
+        return kDataError;
+    }
+    if (o.district.isEmpty()) {
+        district = data.initialDistrict;
+        if (district < 0 || district >= names.size()) {
+            Err(QStringLiteral("the initial district (index %1) is not in the district list; give --district")
+                    .arg(district));
+            return kDataError;
+        }
+        return kOk;
+    }
+    qint32 index = 0;
+    if (TryTextToInt(o.district, index)) {
+        if (index < 0 || index >= names.size()) {
+            Err(QStringLiteral("--district %1: the district list has %2 districts (0..%3)")
+                    .arg(o.district)
+                    .arg(names.size())
+                    .arg(names.size() - 1));
+            return kBadArguments;
+        }
+        district = index;
+        return kOk;
+    }
+    district = static_cast<int>(names.indexOf(o.district));
+    if (district < 0) {
+        Err(QStringLiteral("--district: no district named '%1'").arg(o.district));
+        return kBadArguments;
+    }
+    return kOk;
+}
+
+// Resolves the chosen indexes to the texts the condition panel would show, through the same
+// choice lists.
+int ResolveConditions(const CliOptions &o, CalcConditions &c)
+{
+    c.method = o.method;
+    c.costItem = o.costItem;
+    c.haulType = o.haulType;
+    c.did = o.did;
+    c.dumpTruckBrought = o.dumpTruckBrought;
+    PlainChoiceList target;
+    int status = kOk;
+    if (o.method == kBugakariMethod) {
+        if ((status = CheckIndex(CHimokuRowSource().Items(), o.costItem, "--cost-item", QStringLiteral("Himoku_RowSource.ini"))))
+            return status;
+        CSyubetsuComboBox haulTypes(target);
+        return CheckIndex(haulTypes.List(o.costItem), o.haulType, "--haul-type", QStringLiteral("Syubetsu_RowSource.ini"));
+    }
+    if ((status = CheckIndex(CSPHimokuRowSource().Items(), o.costItem, "--cost-item", QStringLiteral("SPHimoku_RowSource.ini"))))
+        return status;
+    CSPSyubetsuComboBox haulTypes(target);
+    const QStringList &haulList = haulTypes.List(o.costItem);
+    if ((status = CheckIndex(haulList, o.haulType, "--haul-type", QStringLiteral("SPSyubetsu_RowSource.ini"))))
+        return status;
+    c.haulTypeText = haulList[o.haulType];
+    if (o.haulType == 0) {
+        CSPGaraHasseiComboBox debris(target);
+        const QStringList &debrisList = debris.List(o.costItem);
+        if ((status = CheckIndex(debrisList, o.debrisWork, "--debris-work", QStringLiteral("SPGaraHassei_RowSource.ini"))))
+            return status;
+        c.debrisWorkText = debrisList[o.debrisWork];
+        CSPTsumikomiComboBox loading(target);
+        const QStringList &loadingList =
+            loading.List(CSPTsumikomiComboBox::ListIndex(o.costItem, o.debrisWork));
+        if ((status = CheckIndex(loadingList, o.loading, "--loading", QStringLiteral("SPTsumikomiKubun_RowSource.ini"))))
+            return status;
+        c.loadingText = loadingList[o.loading];
+    }
+    // The main window reads the refuse kind relative to the folder it is started in; the tool
+    // may be started anywhere, so it falls back to the runtime folder.
+    const QString folder = QFileInfo::exists(RefuseTypeFilePath(QDir::currentPath()))
+        ? QDir::currentPath()
+        : AppFolder();
+    c.refuseTypeText = ReadRefuseTypeItem(folder);
+    c.loadClassText = LoadClassItem();
+    return kOk;
+}
+
+CDisplayCalcResultList *CalculateJob(COutputDataManager &driver, int sortMode, double x, double y)
+{
+    double latitude = 0;
+    double longitude = 0;
+    CCoordinatesConvert().ConvertXYToLatLon(x, y, latitude, longitude);
+    driver.SetJobSiteCoordinates(latitude, longitude, x, y);
+    driver.SetSortMode(sortMode);
+    return driver.Calculate(false);
+}
+
+bool IsEmpty(CDisplayCalcResultList *list)
+{
+    list->First();
+    return list->IsEnd();
+}
+
+// One edit as the grid applies it with Enter: the row's haul distance or manual fee is set
+// (the other keeps its value) and the rows are re-priced and re-ordered.
+CDisplayCalcResultList *ApplyEdit(COutputDataManager &driver, int sortMode, CDisplayCalcResultList *list,
+                                  const QString &name, const double *km, const qint32 *fee)
+{
+    CDisplayCalcResultData *row = list->FindByName(name);
+    if (!row) {
+        Err(QStringLiteral("no result row named '%1'; edit ignored").arg(name));
+        return list;
+    }
+    if (km)
+        row->SetHaulDistance(*km);
+    if (fee)
+        row->SetManualDisposalFee(*fee);
+    driver.SetSortMode(sortMode);
+    return driver.Calculate(false);
+}
+
+int RunSingle(const CliOptions &o, COutputDataManager &driver)
+{
+    CDisplayCalcResultList *list = CalculateJob(driver, o.sortMode, *o.x, *o.y);
+    ResultWriter writer(stdout, o.format, o.best, false);
+    if (IsEmpty(list)) {
+        Err(kNoSiteMessage);
+    } else {
+        for (const auto &[name, km] : o.haulEdits)
+            list = ApplyEdit(driver, o.sortMode, list, name, &km, nullptr);
+        for (const auto &[name, fee] : o.feeEdits)
+            list = ApplyEdit(driver, o.sortMode, list, name, nullptr, &fee);
+    }
+    writer.Begin();
+    writer.WriteJob(QString(), *list);
+    writer.End();
+    return kOk;
+}
+
+int RunBatch(const CliOptions &o, COutputDataManager &driver)
+{
+    JobsFile jobs(o.jobsFile);
+    if (!jobs.IsOpen()) {
+        Err(QStringLiteral("cannot read %1: %2").arg(o.jobsFile, jobs.ErrorString()));
+        return kDataError;
+    }
+    ResultWriter writer(stdout, o.format, o.best, true);
+    writer.Begin();
+    int status = kOk;
+    JobsFile::Job job;
+    bool ok = false;
+    QString error;
+    while (jobs.Next(job, ok, error)) {
+        if (!ok) {
+            Err(error + QStringLiteral("; job skipped"));
+            status = kDataError;
+            continue;
+        }
+        CDisplayCalcResultList *list = CalculateJob(driver, o.sortMode, job.x, job.y);
+        if (IsEmpty(list))
+            Err(QStringLiteral("job %1: ").arg(job.id) + kNoSiteMessage);
+        writer.WriteJob(job.id, *list);
+    }
+    writer.End();
+    return status;
+}
+
+} // namespace
+
+int RunCalcTool(const QStringList &args)
+{
+    QString error;
+    const std::optional<CliOptions> parsed = ParseCliOptions(args, error);
+    if (!parsed) {
+        Err(error);
+        std::fputs(CliUsage().toUtf8().constData(), stderr);
+        return kBadArguments;
+    }
+    const CliOptions &o = *parsed;
+    if (o.help) {
+        std::fputs(CliUsage().toUtf8().constData(), stdout);
+        return kOk;
+    }
+    if (o.toLatLon) {
+        double latitude = 0;
+        double longitude = 0;
+        CCoordinatesConvert().ConvertXYToLatLon(*o.x, *o.y, latitude, longitude);
+        std::printf("%s %s\n", FloatToText(latitude).toUtf8().constData(),
+                    FloatToText(longitude).toUtf8().constData());
+        return kOk;
+    }
+    if (!o.appDir.isEmpty()) {
+        if (!QFileInfo(o.appDir).isDir()) {
+            Err(QStringLiteral("--app-dir %1: no such folder").arg(o.appDir));
+            return kBadArguments;
+        }
+        SetAppFolder(o.appDir);
+    }
+    if (o.jobsFile.isEmpty() && (*o.x == 0 || *o.y == 0)) {
+        Err(QStringLiteral("X and Y must both be non-zero numbers"));
+        return kBadArguments;
+    }
+    CalcConditions conditions;
+    int status = ResolveConditions(o, conditions);
+    if (status != kOk)
+        return status;
+
+    ReferenceData data;
+    try {
+        LoadReferenceData(data);
+    } catch (const AppError &e) {
+        Err(e.Text());
+        return kDataError;
+    }
+    if (!data.driver)
+        return kDataError;
+    if ((status = ResolveDistrict(o, data, conditions.district)) != kOk)
+        return status;
+    try {
+        ApplyConditions(*data.driver, conditions);
+        return o.jobsFile.isEmpty() ? RunSingle(o, *data.driver) : RunBatch(o, *data.driver);
+    } catch (const AppError &e) {
+        Err(e.Text());
+        return kDataError;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+enum class OutputFormat { Table, Csv, Json };
+
+// The command line of rabineku-calc, parsed but not yet checked against the data.
+struct CliOptions {
+    QString appDir;                       // empty: the executable's folder
+    bool toLatLon = false;                // --to-latlon X Y
+    std::optional<double> x, y;           // --x, --y (or the two values of --to-latlon)
+    QString jobsFile;                     // --jobs FILE
+    int method = 1;                       // 1 construction package, 0 labour productivity
+    QString district;                     // index or exact name; empty: the initial district
+    int costItem = 0;
+    int haulType = 0;
+    int debrisWork = 0;
+    int loading = 0;
+    bool dumpTruckBrought = true;
+    bool did = false;
+    int sortMode = 0;                     // 0 by amount, 1 by distance
+    OutputFormat format = OutputFormat::Table;
+    bool formatGiven = false;
+    bool best = false;
+    std::vector<std::pair<QString, double>> haulEdits; // --haul NAME=KM, in order
+    std::vector<std::pair<QString, qint32>> feeEdits;  // --fee NAME=YEN, in order
+    bool help = false;
+};
+
+// Parses arguments (without the program name). On a bad argument returns nothing and sets
+// error to a message naming it.
+std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &error);
+
+QString CliUsage();

@@ -1,0 +1,217 @@
+#include "cli/ResultWriter.h"
+
+#include "calc/CDisplayCalcResultList.h"
+#include "calc/ResultCells.h"
+#include "platform/Conversions.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+// One-line headers for the aligned table on screen.
+const QStringList &TableHeaders()
+{
+    static const QStringList headers = {
+        QStringLiteral("#"),          QStringLiteral("名称"),     QStringLiteral("直接距離"),
+        QStringLiteral("運搬距離"),   QStringLiteral("確定距離"), QStringLiteral("方向"),
+        QStringLiteral("処分費"),     QStringLiteral("単位"),     QStringLiteral("出典"),
+        QStringLiteral("手入力"),     QStringLiteral("確定処分費"), QStringLiteral("運搬費"),
+        QStringLiteral("合計"),       QStringLiteral("順位"),     QStringLiteral("変更距離"),
+    };
+    return headers;
+}
+
+// Display width in terminal cells: East Asian wide and full-width characters take two.
+int DisplayWidth(const QString &text)
+{
+    int width = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF)
+            || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF)
+            || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+            || (u >= 0xFFE0 && u <= 0xFFE6);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+// The 15 cells of the results table and the site coordinates.
+QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber)
+{
+    QStringList cells = ResultCells(row, rowNumber);
+    cells.append(FloatToText(row.GetSiteX()));
+    cells.append(FloatToText(row.GetSiteY()));
+    return cells;
+}
+
+QJsonValue JsonNumberOrNull(const QString &cell)
+{
+    if (cell.isEmpty())
+        return QJsonValue::Null;
+    return QJsonValue(TextToDouble(cell));
+}
+
+// Numeric columns become JSON numbers, the empty total and rank null, the rest strings.
+QJsonObject JsonRow(const QStringList &cells)
+{
+    static const QList<int> numeric = {0, 2, 3, 4, 6, 9, 10, 11, 12, 13, 15, 16};
+    QJsonObject object;
+    const QStringList &names = CsvColumns();
+    for (int i = 0; i < names.size(); ++i)
+        object.insert(names[i], numeric.contains(i) ? JsonNumberOrNull(cells[i]) : QJsonValue(cells[i]));
+    return object;
+}
+
+} // namespace
+
+const QStringList &CsvColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("row"),          QStringLiteral("name"),
+        QStringLiteral("straight_distance"), QStringLiteral("haul_distance"),
+        QStringLiteral("confirmed_distance"), QStringLiteral("direction"),
+        QStringLiteral("disposal_fee"), QStringLiteral("unit"),
+        QStringLiteral("source"),       QStringLiteral("manual_fee"),
+        QStringLiteral("confirmed_fee"), QStringLiteral("haul_cost"),
+        QStringLiteral("total"),        QStringLiteral("rank"),
+        QStringLiteral("change_distance"), QStringLiteral("site_x"),
+        QStringLiteral("site_y"),
+    };
+    return columns;
+}
+
+QString CsvCell(const QString &cell)
+{
+    const bool quote = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))
+        || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'));
+    if (!quote)
+        return cell;
+    QString escaped = cell;
+    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+ResultWriter::ResultWriter(std::FILE *out, OutputFormat format, bool best, bool withJobColumn)
+    : out_(out), format_(format), best_(best), withJob_(withJobColumn)
+{
+}
+
+void ResultWriter::Write(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
+}
+
+void ResultWriter::Begin()
+{
+    if (format_ == OutputFormat::Csv) {
+        QStringList header = CsvColumns();
+        if (withJob_)
+            header.prepend(QStringLiteral("job"));
+        WriteCsvLine(header);
+    } else if (format_ == OutputFormat::Json) {
+        Write(QStringLiteral("["));
+    }
+}
+
+void ResultWriter::End()
+{
+    if (format_ == OutputFormat::Json)
+        Write(firstJson_ ? QStringLiteral("]\n") : QStringLiteral("\n]\n"));
+    std::fflush(out_);
+}
+
+void ResultWriter::WriteCsvLine(const QStringList &cells)
+{
+    QStringList quoted;
+    quoted.reserve(cells.size());
+    for (const QString &c : cells)
+        quoted.append(CsvCell(c));
+    Write(quoted.join(QLatin1Char(',')) + QLatin1Char('\n'));
+}
+
+void ResultWriter::WriteJob(const QString &jobId, CDisplayCalcResultList &list)
+{
+    std::vector<QStringList> rows;
+    int rowNumber = 0;
+    for (list.First(); !list.IsEnd(); list.Next()) {
+        ++rowNumber;
+        const CDisplayCalcResultData &row = *list.Current();
+        if (best_ && row.GetRank() != 1)
+            continue;
+        rows.push_back(RowCells(row, rowNumber));
+        if (best_)
+            break;
+    }
+    switch (format_) {
+    case OutputFormat::Csv:
+        for (QStringList &cells : rows) {
+            if (withJob_)
+                cells.prepend(jobId);
+            WriteCsvLine(cells);
+        }
+        break;
+    case OutputFormat::Json: {
+        QJsonArray array;
+        for (const QStringList &cells : rows)
+            array.append(JsonRow(cells));
+        QByteArray item;
+        if (withJob_) {
+            QJsonObject job;
+            job.insert(QStringLiteral("job"), jobId);
+            job.insert(QStringLiteral("rows"), array);
+            item = QJsonDocument(job).toJson(QJsonDocument::Compact);
+        } else {
+            for (const auto &value : array) {
+                Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
+                firstJson_ = false;
+                Write(QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)));
+            }
+            break;
+        }
+        Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
+        firstJson_ = false;
+        Write(QString::fromUtf8(item));
+        break;
+    }
+    case OutputFormat::Table:
+        WriteTable(rows);
+        break;
+    }
+}
+
+void ResultWriter::WriteTable(const std::vector<QStringList> &rows)
+{
+    const QStringList &headers = TableHeaders();
+    const int columns = static_cast<int>(headers.size());
+    std::vector<int> widths(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        widths[static_cast<size_t>(c)] = DisplayWidth(headers[c]);
+        for (const QStringList &r : rows)
+            widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], DisplayWidth(r[c]));
+    }
+    auto line = [&](const QStringList &cells) {
+        QString text;
+        for (int c = 0; c < columns; ++c) {
+            const QString &cell = cells[c];
+            const int pad = widths[static_cast<size_t>(c)] - DisplayWidth(cell);
+            // Numbers right-aligned, texts left-aligned, as in a printed estimate.
+            const bool numeric = c == 0 || c == 2 || c == 3 || c == 4 || (c >= 9 && c <= 13) || c == 6;
+            if (c > 0)
+                text += QStringLiteral("  ");
+            if (numeric)
+                text += QString(pad, QLatin1Char(' ')) + cell;
+            else
+                text += cell + (c + 1 < columns ? QString(pad, QLatin1Char(' ')) : QString());
+        }
+        Write(text + QLatin1Char('\n'));
+    };
+    line(headers);
+    for (const QStringList &r : rows)
+        line(r);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "cli/CliOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <vector>
+
+class CDisplayCalcResultList;
+
+// Writes result tables to a stream as they are produced (a batch never keeps more than one
+// job's rows): aligned text for people, CSV (RFC 4180 quoting, LF line ends) or JSON, UTF-8.
+class ResultWriter {
+public:
+    ResultWriter(std::FILE *out, OutputFormat format, bool best, bool withJobColumn);
+
+    void Begin();
+    // Writes the rows of one job (all of them, or only rank 1 with --best).
+    void WriteJob(const QString &jobId, CDisplayCalcResultList &rows);
+    void End();
+
+private:
+    void WriteCsvLine(const QStringList &cells);
+    void WriteTable(const std::vector<QStringList> &rows);
+    void Write(const QString &text);
+
+    std::FILE *out_;
+    OutputFormat format_;
+    bool best_;
+    bool withJob_;
+    bool firstJson_ = true;
+};
+
+// The CSV / JSON column names, in order.
+const QStringList &CsvColumns();
+QString CsvCell(const QString &cell);
