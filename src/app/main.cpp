@@ -7,6 +7,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "webengine/WebEngineBrowserControl.h"
 
 #include <QApplication>
 
@@ -36,7 +37,10 @@ int main(int argc, char **argv)
 {
     RabinekuApplication app(argc, argv);
     QtMessageService messages;
-    MessageService::Install(&messages);
+    // Automated checks that start the program read its messages from standard error
+    // instead of answering message boxes.
+    if (qEnvironmentVariableIsEmpty("RABINEKU_MESSAGES_TO_STDERR"))
+        MessageService::Install(&messages);
 
     const SingleInstanceLock instance(QStringLiteral("WemrixParvaulTools"));
     if (!instance.Created())
@@ -58,6 +62,11 @@ int main(int argc, char **argv)
         if (!go)
             return 0;
     }
+    TMainForm::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+        auto *browser = new WebEngineBrowserControl(parent);
+        widget = browser;
+        return browser;
+    };
     try {
         auto window = std::make_unique<TMainForm>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -11,6 +11,9 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "web/BrowserControl.h"
+#include "web/CWebDataDef.h"
+#include "web/WebDataDefNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,11 +24,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
@@ -48,6 +53,43 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         connect(button, &QPushButton::clicked, this, &QWidget::close);
     ConnectConditionPanel();
     ConnectResultsTab();
+    connect(ButtonNyusatsu, &QPushButton::clicked, this, [this] { ButtonNyusatsuInfoClick(); });
+    CreateBrowsers();
+    // A missing web definition file ends the program here with its start-up error.
+    WebDataDef = GetWebDataDef(WebDataDefPath());
+}
+
+TMainForm::BrowserFactory &TMainForm::MakeBrowser()
+{
+    static BrowserFactory factory;
+    return factory;
+}
+
+QString TMainForm::ResolveWebAddress(const QString &value)
+{
+    if (value.isEmpty() || value.contains(QLatin1String("://"))
+        || value.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)
+        || value.startsWith(QLatin1String("about:"), Qt::CaseInsensitive))
+        return value;
+    return QUrl::fromLocalFile(AppFolder() + value).toString();
+}
+
+void TMainForm::CreateBrowsers()
+{
+    if (!MakeBrowser())
+        return;
+    BrowserNyusatsuInfo = MakeBrowser()(PanelBrowser, BrowserNyusatsuInfoWidget);
+    BrowserGoogleMaps = MakeBrowser()(PanelRouteBrowser, BrowserGoogleMapsWidget);
+    if (BrowserNyusatsuInfoWidget)
+        PanelBrowser->layout()->addWidget(BrowserNyusatsuInfoWidget);
+    if (BrowserGoogleMapsWidget)
+        PanelRouteBrowser->layout()->addWidget(BrowserGoogleMapsWidget);
+}
+
+void TMainForm::ButtonNyusatsuInfoClick()
+{
+    if (BrowserNyusatsuInfo && WebDataDef)
+        BrowserNyusatsuInfo->Navigate(ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyHome)));
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -133,6 +175,7 @@ void TMainForm::LoadData()
     ButtonCalc->setEnabled(false);
     LabelAttention->setText(QStringLiteral("[座標取得]ボタンは、MieClickMapsの地図が\n完全に表示されてからクリックしてください。"));
     PageControl->setCurrentWidget(TabMain);
+    ButtonNyusatsuInfoClick();
 }
 
 void TMainForm::SetUpGrid()
@@ -148,22 +191,29 @@ void TMainForm::FitToScreen()
     if (!screen)
         return;
     const QRect full = screen->geometry();
-    if (full.width() < kOuterWidth) {
-        const int w = frameGeometry().width();
-        if (w > 0 && w < kOuterWidth) {
-            const double r = static_cast<double>(kOuterWidth) / w;
-            PanelBrowser->setMinimumWidth(0);
-            for (int c = 0; c < StringGrid->columnCount(); ++c)
-                StringGrid->setColumnWidth(c, static_cast<int>(StringGrid->columnWidth(c) / r));
-        }
+    const int taskbar = full.height() - screen->availableGeometry().height();
+    const QRect frame = frameGeometry();
+    FitToScreen(full.size(), taskbar, frame.width(), frame.height());
+}
+
+void TMainForm::FitToScreen(QSize screen, int taskbarHeight, int outerWidth, int outerHeight)
+{
+    if (screen.width() < kOuterWidth && outerWidth > 0 && outerWidth < kOuterWidth) {
+        // The browser panel gives up the missing width; the grid's columns shrink in
+        // proportion, each truncated to whole pixels.
+        const double r = static_cast<double>(kOuterWidth) / outerWidth;
+        browserWidthLoss_ = kOuterWidth - outerWidth;
+        for (int c = 0; c < StringGrid->columnCount(); ++c)
+            StringGrid->setColumnWidth(c, static_cast<int>(StringGrid->columnWidth(c) / r));
     }
-    if (full.height() < kOuterHeight) {
-        const int taskbar = full.height() - screen->availableGeometry().height();
-        if (full.height() < taskbar + kOuterHeight)
-            resize(width(), full.height() - taskbar / 2 - (frameGeometry().height() - height()));
-        const int windowHeight = frameGeometry().height();
-        if (windowHeight > 0) {
-            const int panel = static_cast<int>(PanelCalcResult->height() / (static_cast<double>(kOuterHeight) / windowHeight));
+    if (screen.height() < kOuterHeight) {
+        const int frameExtra = outerHeight - height();
+        if (screen.height() < taskbarHeight + kOuterHeight) {
+            outerHeight = screen.height() - taskbarHeight / 2;
+            resize(width(), outerHeight - frameExtra);
+        }
+        if (outerHeight > 0) {
+            const int panel = static_cast<int>(PanelCalcResult->height() / (static_cast<double>(kOuterHeight) / outerHeight));
             PanelCalcResult->setFixedHeight(panel);
             PanelGoogleMap->setFixedHeight(panel);
         }
@@ -202,5 +252,10 @@ void TMainForm::FormActivate()
     if (activated_)
         return;
     activated_ = true;
-    // The route page is loaded on the first activation (road distances).
+    // The route page is loaded once, on the first activation, for the road distances.
+    PageControl->setCurrentWidget(TabGoogleMap);
+    if (BrowserGoogleMaps && WebDataDef)
+        BrowserGoogleMaps->Navigate(ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps)));
+    PageControl->setCurrentWidget(TabMain);
+    RoutePageLoaded = true;
 }

@@ -3,8 +3,12 @@
 #include "calc/CCalcConditionData.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
+#include <boost/shared_ptr.hpp>
+
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -20,6 +24,8 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 
+class BrowserControl;
+class CWebDataDef;
 class CDisplayCalcResultList;
 class COutputDataManager;
 class CHimokuRowSource;
@@ -43,6 +49,18 @@ public:
     void FormCreate();
     void LoadData();
     void FitToScreen();
+    // The fitting for a screen of that size (pixels) with a taskbar of that height, with the
+    // window's outer width and height as they are at that moment.
+    void FitToScreen(QSize screen, int taskbarHeight, int outerWidth, int outerHeight);
+
+    // Makes the embedded browsers: the web engine in the program, a scripted fake in tests.
+    // Answers the control and sets widget to what is placed in the window.
+    using BrowserFactory = std::function<BrowserControl *(QWidget *parent, QWidget *&widget)>;
+    static BrowserFactory &MakeBrowser();
+
+    // An address of the web definitions: a value without a scheme names a file beside the
+    // executable.
+    static QString ResolveWebAddress(const QString &value);
 
     // Designed sizes of the window: client 1162 x 631, outer 1178 x 669.
     static constexpr int kClientWidth = 1162;
@@ -104,6 +122,12 @@ public:
     QPushButton *ButtonCloseGoogleMapTab = nullptr, *ButtonGetDistance = nullptr;
     QLabel *LabelGetDistance = nullptr;
     QWidget *PanelRouteBrowser = nullptr;
+    // The bidding-information browser (main tab) and the route page browser (GoogleMap tab).
+    BrowserControl *BrowserNyusatsuInfo = nullptr;
+    BrowserControl *BrowserGoogleMaps = nullptr;
+    QWidget *BrowserNyusatsuInfoWidget = nullptr;
+    QWidget *BrowserGoogleMapsWidget = nullptr;
+    boost::shared_ptr<CWebDataDef> WebDataDef;
 
     // Column widths of the results grid as designed.
     static const int kColumnWidths[15];
@@ -154,7 +178,11 @@ private:
     void CreateGoogleMapTab();
     void SetUpGrid();
     void FormShow();
+    void CreateBrowsers();
+public:
     void FormActivate();
+    void ButtonNyusatsuInfoClick();
+private:
 
     // Owned in the order of creation; destroyed in reverse (see the destructor).
     std::unique_ptr<ComboChoiceTarget> haulTypeTarget_, debrisTarget_, loadingTarget_;
@@ -167,4 +195,7 @@ private:
     std::unique_ptr<CCalcConditionData> conditions_;
     std::unique_ptr<COutputDataManager> outputData_;
     bool activated_ = false;
+    int browserWidthLoss_ = 0; // pixels the browser panel gave up to a narrow screen
+public:
+    int BrowserWidthLoss() const { return browserWidthLoss_; }
 };

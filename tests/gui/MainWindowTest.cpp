@@ -1,0 +1,172 @@
+#include "GuiTestSupport.h"
+#include "calc/COutputDataManager.h"
+#include "datastore/CEnDecryption.h"
+#include "datastore/DataFolder.h"
+#include "forms/TMainForm.h"
+#include "web/CWebDataDef.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Names of decoded tables left in the data folder.
+QStringList DecodedTablesLeft()
+{
+    QStringList left;
+    for (const QString &code : CEnDecryption::EncodedCodes()) {
+        const QString name = FindDataFile(QLatin1Char('D') + code.mid(1), GetDataFolder());
+        if (!name.isEmpty())
+            left.append(name);
+    }
+    return left;
+}
+} // namespace
+
+TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    RecordingMessageService messages;
+    auto window = MakeStartedWindow();
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(DecodedTablesLeft().isEmpty()) << DecodedTablesLeft().join(u',').toStdString();
+    ASSERT_NE(window->OutputData(), nullptr);
+    EXPECT_EQ(window->windowTitle(), Q("ラビネク"));
+    EXPECT_EQ(window->PageControl->count(), 3);
+    EXPECT_EQ(window->PageControl->tabText(1), Q("計算結果"));
+    EXPECT_GT(window->ComboBoxArea->count(), 3);
+    EXPECT_EQ(window->ComboBoxArea->currentIndex(), 3); // no saved district: the fourth
+    EXPECT_GT(window->ComboBoxSyobunHimoku->count(), 0);
+    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
+    EXPECT_EQ(window->ComboBoxSekisai->currentText(), Q("ｱｽﾌｧﾙﾄ塊"));
+    EXPECT_FALSE(window->ButtonCalc->isEnabled());
+    EXPECT_TRUE(window->LabelVerJa->text().endsWith(Q("月版")));
+    EXPECT_EQ(window->StringGrid->columnCount(), 15);
+    EXPECT_EQ(window->StringGrid->horizontalHeader()->height(), 45);
+    // The bidding browser opened its start page; the route page waits for the first activation.
+    ASSERT_EQ(browsers.made.size(), 2u);
+    ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
+    EXPECT_EQ(browsers.made[0]->navigations[0], window->WebDataDef->ReadValue(Q("URL"), Q("home")));
+    EXPECT_TRUE(browsers.made[1]->navigations.empty());
+    window->FormActivate();
+    window->FormActivate(); // only the first activation loads it
+    ASSERT_EQ(browsers.made[1]->navigations.size(), 1u);
+    EXPECT_TRUE(browsers.made[1]->navigations[0].startsWith(Q("file://")));
+    EXPECT_TRUE(window->RoutePageLoaded);
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
+}
+
+TEST(MainWindow, MissingVersionKeysGiveEmptyLabels)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    WriteUtf8Ini(runtime.Path() + QStringLiteral("chk_verup/version.ini"), Q("[version]\r\n"));
+    auto window = MakeStartedWindow();
+    EXPECT_EQ(window->LabelVerJa->text(), Q("年月版"));
+    EXPECT_EQ(window->LabelVerEn->text(), Q("Ver. Pro"));
+    EXPECT_EQ(window->LabelExplain->text(), Q("本ツールは年月版です。"));
+}
+
+TEST(MainWindow, ErrorInsideLoadingStillRemovesDecodedFilesAndOpensAsFarAsItGot)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    RecordingMessageService messages;
+    QFile::remove(runtime.Path() + QStringLiteral("dat/") + FindDataFile(Q("EA01"), GetDataFolder()));
+    auto window = MakeStartedWindow();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(messages.messages[0].text.contains(GetDataFolder())) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(DecodedTablesLeft().isEmpty());
+    EXPECT_NE(window->OutputData(), nullptr); // the driver was built before the district list failed
+    EXPECT_EQ(window->ComboBoxArea->count(), 0);
+    EXPECT_TRUE(browsers.made[0]->navigations.empty()); // later steps did not run
+}
+
+TEST(MainWindow, CloseAsksAndNoKeepsTheWindow)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    auto window = MakeStartedWindow();
+    window->show();
+    RecordingMessageService messages;
+    messages.answers = {MessageAnswer::No};
+    window->ButtonCloseCalcResultTab->click();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("ラビネク終了"));
+    EXPECT_EQ(messages.messages[0].text, Q("ラビネクを終了しますか？"));
+    EXPECT_EQ(messages.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_NE(window->OutputData(), nullptr);
+    messages.answers = {MessageAnswer::Yes};
+    window->ButtonCloseMainTab->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(MainWindow, FitToScreenShrinksGridColumnsOnANarrowScreen)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    auto window = MakeStartedWindow();
+    for (int c = 0; c < 15; ++c)
+        window->StringGrid->setColumnWidth(c, TMainForm::kColumnWidths[c]);
+    // A screen 1024 wide on which the window could only be 1024 wide: r = 1178 / 1024.
+    window->FitToScreen(QSize(1024, 1024), 40, 1024, TMainForm::kOuterHeight);
+    const double r = 1178.0 / 1024.0;
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(window->StringGrid->columnWidth(c), static_cast<int>(TMainForm::kColumnWidths[c] / r)) << c;
+    EXPECT_EQ(window->StringGrid->columnWidth(1), 304); // 350 / 1.150390625, truncated
+    EXPECT_EQ(window->BrowserWidthLoss(), 1178 - 1024);
+    EXPECT_EQ(window->PanelCalcResult->height(), 91);
+}
+
+TEST(MainWindow, FitToScreenKeepsEverythingOnALargeScreenOrAFullWidthWindow)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    auto window = MakeStartedWindow();
+    for (int c = 0; c < 15; ++c)
+        window->StringGrid->setColumnWidth(c, TMainForm::kColumnWidths[c]);
+    window->PanelCalcResult->setFixedHeight(91);
+    const int lossBefore = window->BrowserWidthLoss();
+    window->FitToScreen(QSize(1280, 1024), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
+    window->FitToScreen(QSize(1024, 1024), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(window->StringGrid->columnWidth(c), TMainForm::kColumnWidths[c]) << c;
+    EXPECT_EQ(window->BrowserWidthLoss(), lossBefore);
+    EXPECT_EQ(window->PanelCalcResult->height(), 91);
+}
+
+TEST(MainWindow, FitToScreenShortensTheTopPanelsOnALowScreen)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    auto window = MakeStartedWindow();
+    window->PanelCalcResult->setFixedHeight(91);
+    // 600 px high with a 40 px taskbar: the window becomes 600 - 20 = 580 px high outside.
+    window->FitToScreen(QSize(1280, 600), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
+    const int expected = static_cast<int>(91 / (669.0 / 580.0));
+    EXPECT_EQ(window->PanelCalcResult->height(), expected);
+    EXPECT_EQ(window->PanelGoogleMap->height(), expected);
+}
+
+TEST(MainWindowDeathTest, MissingWebDefinitionsEndTheProgramWithExitCodeOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    QFile::remove(runtime.Path() + QStringLiteral("status/WebDataDef.ini"));
+    EXPECT_EXIT({ TMainForm window; }, ::testing::ExitedWithCode(1), "起動エラー");
+}
