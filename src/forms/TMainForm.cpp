@@ -6,6 +6,8 @@
 #include "calc/StartupLoader.h"
 #include "datastore/CWemrixVersionIniManager.h"
 #include "forms/ComboChoiceTarget.h"
+#include "forms/HintTimingStyle.h"
+#include "forms/TPageControl.h"
 #include "forms/TWaitStartForm.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
@@ -49,6 +51,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     spTsumikomiComboBox_ = std::make_unique<CSPTsumikomiComboBox>(*loadingTarget_);
     conditions_ = std::make_unique<CCalcConditionData>();
 
+    // Hints appear at once and stay up a minute.
+    if (!qobject_cast<HintTimingStyle *>(QApplication::style()))
+        QApplication::setStyle(new HintTimingStyle(QApplication::style()->name()));
+    for (QComboBox *box : {ComboBoxArea, ComboBoxSyobunHimoku, ComboBoxUnpanSyubetsu, ComboBoxGaraHassei,
+                           ComboBoxTsumikomi, ComboBoxSekisai, ComboBoxJinkai})
+        box->setToolTipDuration(60000);
+
     for (QPushButton *button : {ButtonCloseMainTab, ButtonCloseCalcResultTab, ButtonCloseGoogleMapTab})
         connect(button, &QPushButton::clicked, this, &QWidget::close);
     ConnectConditionPanel();
@@ -86,6 +95,11 @@ void TMainForm::CreateBrowsers()
         PanelRouteBrowser->layout()->addWidget(BrowserGoogleMapsWidget);
 }
 
+void TMainForm::PageControlChanging()
+{
+    BrowserPopup.reset();
+}
+
 void TMainForm::ButtonNyusatsuInfoClick()
 {
     if (BrowserNyusatsuInfo && WebDataDef)
@@ -108,6 +122,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 TMainForm::~TMainForm()
 {
+    BrowserPopup.reset();
     // Reverse order of creation: driver with all tables and results, conditions, the
     // choice-list holders; the controls go with the window.
     outputData_.reset();

@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
+class TPageControl;
 class QTableWidget;
 class QWidget;
 
@@ -83,7 +84,7 @@ public:
     CCalcConditionData &Conditions() { return *conditions_; }
 
     // Controls (owned by the window through Qt's parent chain).
-    QTabWidget *PageControl = nullptr;
+    TPageControl *PageControl = nullptr;
     QWidget *TabMain = nullptr, *TabCalcResult = nullptr, *TabGoogleMap = nullptr;
     QStatusBar *StatusBar = nullptr;
     // Main tab
@@ -128,6 +129,9 @@ public:
     QWidget *BrowserNyusatsuInfoWidget = nullptr;
     QWidget *BrowserGoogleMapsWidget = nullptr;
     boost::shared_ptr<CWebDataDef> WebDataDef;
+    // The bidding-information popup, at most one; closed when the tab changes.
+    std::unique_ptr<QWidget> BrowserPopup;
+    void PageControlChanging();
 
     // Column widths of the results grid as designed.
     static const int kColumnWidths[15];

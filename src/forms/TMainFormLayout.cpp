@@ -1,5 +1,6 @@
 // The main window's controls, placed at their designed positions (pixels, client area).
 #include "forms/TMainForm.h"
+#include "forms/TPageControl.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -60,7 +61,8 @@ void TMainForm::CreateControls()
     StatusBar->setFixedHeight(19);
     StatusBar->setSizeGripEnabled(true);
     setStatusBar(StatusBar);
-    PageControl = new QTabWidget(this);
+    PageControl = new TPageControl(this);
+    PageControl->Changing = [this] { PageControlChanging(); };
     setCentralWidget(PageControl);
     TabMain = new QWidget;
     TabCalcResult = new QWidget;

@@ -1,6 +1,7 @@
 // The results tab: the grid refilled from the driver, editing, the sort choice and the top-N
 // field.
 #include "forms/TMainForm.h"
+#include "forms/TPageControl.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

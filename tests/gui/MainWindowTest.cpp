@@ -3,13 +3,16 @@
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
 #include "forms/TMainForm.h"
+#include "forms/TPageControl.h"
 #include "web/CWebDataDef.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -169,4 +172,18 @@ TEST(MainWindowDeathTest, MissingWebDefinitionsEndTheProgramWithExitCodeOne)
     FakeBrowsers browsers;
     QFile::remove(runtime.Path() + QStringLiteral("status/WebDataDef.ini"));
     EXPECT_EXIT({ TMainForm window; }, ::testing::ExitedWithCode(1), "起動エラー");
+}
+
+TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    auto window = MakeStartedWindow();
+    window->BrowserPopup = std::make_unique<QWidget>();
+    QPointer<QWidget> popup = window->BrowserPopup.get();
+    window->PageControl->setCurrentWidget(window->TabMain); // no change: the popup stays
+    EXPECT_FALSE(popup.isNull());
+    emit window->PageControl->tabBar()->tabBarClicked(1); // the user clicks "計算結果"
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(window->BrowserPopup, nullptr);
 }

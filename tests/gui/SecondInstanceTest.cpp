@@ -1,0 +1,51 @@
+#include "GuiTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real program, started offscreen in a copy of the runtime folder, with its messages on
+// standard error instead of in message boxes.
+void StartProgram(QProcess &process, const QString &folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    env.insert(QStringLiteral("RABINEKU_MESSAGES_TO_STDERR"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    // The program looks for its data beside the executable: run a copy from the folder.
+    process.start(folder + QStringLiteral("rabineku"), {});
+}
+
+} // namespace
+
+TEST(SecondInstance, IsRefusedWithTheRunningMessageAndLeavesTheFirstRunning)
+{
+    RuntimeCopy runtime;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_GUI_BINARY), runtime.Path() + QStringLiteral("rabineku")));
+    QProcess first;
+    StartProgram(first, runtime.Path());
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // Give the first instance time to take the lock and load its data.
+    EXPECT_FALSE(first.waitForFinished(3000)) << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    StartProgram(second, runtime.Path());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    const QString err = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("rabineku: ラビネクProが起動中です。"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("現在起動しているラビネクProを終了してください。")));
+
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(10000);
+}
