@@ -54,20 +54,21 @@ public:
     }
 
 private:
-    QString name;
+    // The numbers first: a re-pricing run reads and writes them for every row.
+    double siteX = 0.0;             // metres
+    double siteY = 0.0;             // metres
     double straightDistance = 0.0;  // km, one decimal
     double haulDistance = 0.0;      // km; 0 = not given
     double confirmedDistance = 0.0; // km
-    QString direction;              // compass name of the site seen from the job site
     qint32 disposalFee = 0;         // yen per unit
-    QString unit;
-    QString source;
-    qint32 manualDisposalFee = 0; // yen per unit; 0 = not given
+    qint32 manualDisposalFee = 0;   // yen per unit; 0 = not given
     qint32 confirmedDisposalFee = 0;
     qint32 haulCost = 0; // yen per unit
     qint32 total = 0;    // yen per unit; 0 = no total
     qint32 rank = 0;     // 1-based; 0 = not ranked
+    QString name;
+    QString direction; // compass name of the site seen from the job site
+    QString unit;
+    QString source;
     QString changeDistanceText;
-    double siteX = 0.0; // metres
-    double siteY = 0.0; // metres
 };

@@ -1,6 +1,8 @@
 #include "calc/CDisplayCalcResultList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 void CDisplayCalcResultList::Add(std::unique_ptr<CDisplayCalcResultData> row)
 {
@@ -37,27 +39,66 @@ CDisplayCalcResultData *CDisplayCalcResultList::FindByName(const QString &name) 
     return nullptr;
 }
 
+// Both orders sort copies of their keys rather than comparing through the row pointers:
+// the same stable order, without touching scattered rows at every comparison.
+
+namespace {
+// A distance that is not a number (never produced by the program) sorts last rather than
+// breaking the order.
+double DistanceKey(const CDisplayCalcResultData &row)
+{
+    const double d = row.GetConfirmedDistance();
+    return std::isnan(d) ? std::numeric_limits<double>::infinity() : d;
+}
+
+template <typename Key>
+bool ByDistanceThenPosition(const Key &a, const Key &b)
+{
+    if (a.distance < b.distance || b.distance < a.distance)
+        return a.distance < b.distance;
+    return a.position < b.position;
+}
+} // namespace
+
+void CDisplayCalcResultList::Reorder(const std::vector<SortKey> &keys)
+{
+    std::vector<std::unique_ptr<CDisplayCalcResultData>> sorted;
+    sorted.reserve(rows_.size());
+    for (const SortKey &key : keys)
+        sorted.push_back(std::move(rows_[key.position]));
+    rows_ = std::move(sorted);
+}
+
 void CDisplayCalcResultList::RankByAmount()
 {
-    // Priced rows first, each group keeping its order, then each group sorted stably.
-    const auto unpriced = std::stable_partition(rows_.begin(), rows_.end(),
-                                                [](const auto &row) { return row->GetTotal() != 0; });
-    std::stable_sort(rows_.begin(), unpriced, [](const auto &a, const auto &b) {
-        if (a->GetTotal() != b->GetTotal())
-            return a->GetTotal() < b->GetTotal();
-        return a->GetConfirmedDistance() < b->GetConfirmedDistance();
+    std::vector<SortKey> keys;
+    keys.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        keys.push_back({rows_[i]->GetTotal(), DistanceKey(*rows_[i]), i});
+    // Rows with a total first, each group in its previous order.
+    const auto unpriced = std::stable_partition(keys.begin(), keys.end(),
+                                                [](const SortKey &k) { return k.total != 0; });
+    // Ties broken by the previous position: the order of a stable sort.
+    std::sort(keys.begin(), unpriced, [](const SortKey &a, const SortKey &b) {
+        if (a.total != b.total)
+            return a.total < b.total;
+        if (a.distance < b.distance || b.distance < a.distance)
+            return a.distance < b.distance;
+        return a.position < b.position;
     });
-    std::stable_sort(unpriced, rows_.end(), [](const auto &a, const auto &b) {
-        return a->GetConfirmedDistance() < b->GetConfirmedDistance();
-    });
-    qint32 rank = 1;
-    for (auto row = rows_.begin(); row != unpriced; ++row)
-        (*row)->SetRank(rank++);
+    std::sort(unpriced, keys.end(), ByDistanceThenPosition<SortKey>);
+    const size_t priced = static_cast<size_t>(unpriced - keys.begin());
+    Reorder(keys);
+    for (size_t i = 0; i < priced; ++i)
+        rows_[i]->SetRank(static_cast<qint32>(i + 1));
 }
 
 void CDisplayCalcResultList::SortByDistance()
 {
-    std::stable_sort(rows_.begin(), rows_.end(), [](const auto &a, const auto &b) {
-        return a->GetConfirmedDistance() < b->GetConfirmedDistance();
-    });
+    std::vector<SortKey> keys;
+    keys.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        keys.push_back({0, DistanceKey(*rows_[i]), i});
+    std::sort(keys.begin(), keys.end(), ByDistanceThenPosition<SortKey>);
+    Reorder(keys);
 }

@@ -21,6 +21,12 @@ public:
     bool Next();
     CDisplayCalcResultData *Current() const { return IsEnd() ? nullptr : rows_[cursor_].get(); }
 
+    // Row index (0-based) in display order, without moving the cursor; nullptr outside.
+    CDisplayCalcResultData *Row(int index) const
+    {
+        return (index >= 0 && static_cast<size_t>(index) < rows_.size()) ? rows_[static_cast<size_t>(index)].get()
+                                                                        : nullptr;
+    }
     // The row shown on grid row n (1-based); the first row for n outside 1..Count(); nullptr
     // for an empty list. The cursor is left on the row returned.
     CDisplayCalcResultData *At(int n);
@@ -34,6 +40,14 @@ public:
     void SortByDistance();
 
 private:
+    struct SortKey {
+        qint32 total;
+        double distance;
+        size_t position; // before sorting: ties keep this order
+    };
+    // Puts the rows into the order of keys (each naming a row by its position before).
+    void Reorder(const std::vector<SortKey> &keys);
+
     std::vector<std::unique_ptr<CDisplayCalcResultData>> rows_;
     size_t cursor_ = 0;
 };

@@ -90,10 +90,15 @@ double COutputDataManager::DistanceToCurrentSite()
     if (!site)
         throw IndexError(QStringLiteral("処分場が選ばれていません"));
     ParseJobSite();
-    deltaX = jobX_ - site->GetX();
-    deltaY = jobY_ - site->GetY();
+    return SiteDistance(*site);
+}
+
+double COutputDataManager::SiteDistance(const CSyobunjoData &site)
+{
+    deltaX = jobX_ - site.GetX();
+    deltaY = jobY_ - site.GetY();
     const double d = std::sqrt(deltaX * deltaX + deltaY * deltaY) * kKmPerMetre;
-    return RoundToDecimals(d, 1);
+    return RoundToDecimals(d, 1); // to 0.1 km, half away from zero
 }
 
 QString COutputDataManager::DirectionToCurrentSite() const
@@ -160,8 +165,18 @@ CDisplayCalcResultList *COutputDataManager::Calculate(bool conditionsChanged)
 
 bool COutputDataManager::KeepAndReprice(bool conditionsChanged)
 {
-    for (resultList_->First(); !resultList_->IsEnd(); resultList_->Next()) {
-        CDisplayCalcResultData *row = resultList_->Current();
+    // Rows and index slots lie scattered in memory: each is requested a few rows ahead.
+    constexpr int kRowsAhead = 8;
+    constexpr int kSlotsAhead = 4;
+    const int count = resultList_->Count();
+    for (int i = 0; i < count; ++i) {
+        if (const CDisplayCalcResultData *ahead = resultList_->Row(i + kRowsAhead)) {
+            __builtin_prefetch(ahead); // the numbers lead the row: two cache lines
+            __builtin_prefetch(reinterpret_cast<const char *>(ahead) + 64);
+        }
+        if (const CDisplayCalcResultData *ahead = resultList_->Row(i + kSlotsAhead))
+            currentSiteList->PrefetchCoordinates(ahead->GetSiteX(), ahead->GetSiteY());
+        CDisplayCalcResultData *row = resultList_->Row(i);
         const CSyobunjoData *site = currentSiteList->FindByCoordinates(row->GetSiteX(), row->GetSiteY());
         if (!site)
             return false; // a row of another list (cost item changed unannounced): rebuild
@@ -173,17 +188,22 @@ bool COutputDataManager::KeepAndReprice(bool conditionsChanged)
         row->UpdateConfirmedDistance();
         PriceRow(*row);
     }
+    // The cursor ends past the last row, where walking the rows leaves it.
+    resultList_->First();
+    while (resultList_->Next()) {
+    }
     return true;
 }
 
 void COutputDataManager::Rebuild()
 {
     resultList_->Clear();
+    ParseJobSite(); // once: the job site does not move during the run
     for (currentSiteList->First(); !currentSiteList->IsEnd(); currentSiteList->Next()) {
-        const double d = DistanceToCurrentSite();
+        const CSyobunjoData *site = currentSiteList->Current();
+        const double d = SiteDistance(*site); // as DistanceToCurrentSite
         if (d > kReachKm)
             continue; // exactly 60.0 km after rounding is still listed
-        const CSyobunjoData *site = currentSiteList->Current();
         auto row = std::make_unique<CDisplayCalcResultData>();
         row->SetName(site->GetName());
         row->SetStraightDistance(d);

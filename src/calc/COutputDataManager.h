@@ -13,6 +13,7 @@ class CBugakariList;
 class CDistrictUnitPrice;
 class CJobSiteCoordinatesData;
 class CSekouPackageData;
+class CSyobunjoData;
 class CSyobunjoList;
 
 // The calculation driver. It owns every reference table, the job site and the results; a
@@ -84,6 +85,7 @@ private:
     bool KeepAndReprice(bool conditionsChanged);
     void Rebuild();
     void ParseJobSite();
+    double SiteDistance(const CSyobunjoData &site); // km, one decimal; sets deltaX, deltaY
 
     // Owned tables, created in this order and destroyed in the reverse order.
     std::unique_ptr<CDisplayCalcResultList> resultList_;

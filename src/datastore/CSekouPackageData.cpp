@@ -129,6 +129,9 @@ bool CSekouPackageData::TakePackage(int titleLine)
         upperNumbers.push_back(upper);
         valueNumbers.push_back(value);
     }
+    bandTexts_.clear();
+    for (const QString &upper : std::as_const(uppers))
+        bandTexts_.append(upper + QStringLiteral("km以下"));
     BandUpperBounds = uppers;
     BandValues = values;
     bandUppers_ = std::move(upperNumbers);
@@ -178,5 +181,5 @@ int CSekouPackageData::FindBand(double d) const
 QString CSekouPackageData::GetBandText(double d) const
 {
     const int band = FindBand(d);
-    return band < 0 ? kBeyondText : BandUpperBounds.at(band) + QStringLiteral("km以下");
+    return band < 0 ? kBeyondText : bandTexts_.at(band);
 }

@@ -68,6 +68,7 @@ private:
     QStringList BandValues;      // yen, as written
     std::vector<double> bandUppers_; // the same, converted once per search
     std::vector<double> bandValues_;
+    QStringList bandTexts_; // BandUpperBounds[i] + "km以下"
     double TruckPrice = 0.0;
     qint32 TruckClass = 0;
     double BasePrice = 0.0;

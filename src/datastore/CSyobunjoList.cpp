@@ -7,17 +7,29 @@
 
 #include <cstring>
 
-size_t qHash(const CSyobunjoList::CoordinateKey &key, size_t seed) noexcept
+namespace {
+// Equal doubles must hash alike: +0.0 and -0.0 are equal, so both are hashed as +0.0.
+quint64 Bits(double v)
 {
-    // Equal doubles must hash alike: +0.0 and -0.0 are equal, so both are hashed as +0.0.
-    const double x = key.x == 0.0 ? 0.0 : key.x;
-    const double y = key.y == 0.0 ? 0.0 : key.y;
-    quint64 bx = 0;
-    quint64 by = 0;
-    std::memcpy(&bx, &x, sizeof bx);
-    std::memcpy(&by, &y, sizeof by);
-    return qHashMulti(seed, bx, by);
+    const double normalised = v == 0.0 ? 0.0 : v;
+    quint64 bits = 0;
+    std::memcpy(&bits, &normalised, sizeof bits);
+    return bits;
 }
+
+// A well-mixed hash of a place: coordinates in whole metres have all-zero low mantissa bits,
+// so every bit of both is spread over the low bits that choose the slot (splitmix64 finish).
+size_t PlaceHash(double x, double y)
+{
+    quint64 h = Bits(x) ^ (Bits(y) * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return static_cast<size_t>(h);
+}
+} // namespace
 
 CSyobunjoList::CSyobunjoList(int costItem)
 {
@@ -54,13 +66,36 @@ void CSyobunjoList::Load(int costItem, const CSyobunjoSource &source)
         }
     }
     // Without a cost-item line the list stays empty, without a message.
-    firstSiteAt_.reserve(static_cast<qsizetype>(sites_.size()));
-    for (size_t i = 0; i < sites_.size(); ++i) {
-        const CoordinateKey key{sites_[i]->X, sites_[i]->Y};
-        if (!firstSiteAt_.contains(key))
-            firstSiteAt_.insert(key, i);
-    }
+    BuildIndex();
     First();
+}
+
+size_t CSyobunjoList::SlotOf(double x, double y) const
+{
+    // The slot where (x, y) is or would be; coordinates are never NaN (the reader refuses it).
+    const size_t mask = slots_.size() - 1;
+    size_t slot = PlaceHash(x, y) & mask;
+    while (slots_[slot].site != kEmpty && !(slots_[slot].x == x && slots_[slot].y == y))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void CSyobunjoList::BuildIndex()
+{
+    size_t size = 16;
+    while (size < 2 * sites_.size())
+        size *= 2;
+    slots_.assign(size, Slot());
+    for (size_t i = 0; i < sites_.size(); ++i) {
+        Slot &slot = slots_[SlotOf(sites_[i]->X, sites_[i]->Y)];
+        if (slot.site == kEmpty) // the first site at a place keeps it
+            slot = Slot{sites_[i]->X, sites_[i]->Y, i};
+    }
+}
+
+void CSyobunjoList::PrefetchCoordinates(double x, double y) const
+{
+    __builtin_prefetch(&slots_[PlaceHash(x, y) & (slots_.size() - 1)]);
 }
 
 bool CSyobunjoList::Next()
@@ -73,11 +108,11 @@ bool CSyobunjoList::Next()
 
 CSyobunjoData *CSyobunjoList::FindByCoordinates(double x, double y)
 {
-    const auto found = firstSiteAt_.constFind(CoordinateKey{x, y});
-    if (found == firstSiteAt_.cend()) {
+    const Slot &slot = slots_[SlotOf(x, y)];
+    if (slot.site == kEmpty) {
         cursor_ = sites_.size();
         return nullptr;
     }
-    cursor_ = found.value();
+    cursor_ = slot.site;
     return sites_[cursor_].get();
 }

@@ -2,8 +2,6 @@
 
 #include "datastore/CSyobunjoData.h"
 
-#include <QHash>
-
 #include <memory>
 #include <vector>
 
@@ -34,19 +32,25 @@ public:
     // cursor is left on the site found, or past the last site, as a search from the first
     // site would leave it; the answer comes from an index, not a walk.
     CSyobunjoData *FindByCoordinates(double x, double y);
+    // A hint that FindByCoordinates(x, y) follows soon: starts loading its index slot.
+    void PrefetchCoordinates(double x, double y) const;
 
 private:
     void Load(int costItem, const CSyobunjoSource &source);
 
-    struct CoordinateKey {
-        double x;
-        double y;
-        bool operator==(const CoordinateKey &other) const { return x == other.x && y == other.y; }
+    // Open-addressing index from coordinates to the first site there: one slot read per
+    // lookup in the usual case, which matters when every row of a long result is looked up.
+    struct Slot {
+        double x = 0.0;
+        double y = 0.0;
+        size_t site = kEmpty;
     };
-    friend size_t qHash(const CoordinateKey &key, size_t seed) noexcept;
+    static constexpr size_t kEmpty = static_cast<size_t>(-1);
+    size_t SlotOf(double x, double y) const;
+    void BuildIndex();
 
     QString entry_;
     std::vector<std::unique_ptr<CSyobunjoData>> sites_;
     size_t cursor_ = 0;
-    QHash<CoordinateKey, size_t> firstSiteAt_; // coordinates -> first site index
+    std::vector<Slot> slots_; // size a power of two, at least twice the sites
 };

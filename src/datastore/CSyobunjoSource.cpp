@@ -51,6 +51,17 @@ void CSyobunjoSource::LoadSites()
     }
     // Sites share a handful of cost-item texts: map each distinct text once.
     QHash<QString, QString> halfWidthOf;
+    // Units and sources repeat from site to site: one shared text each.
+    QHash<QStringView, QString> shared;
+    const auto intern = [&shared](QStringView text) {
+        auto known = shared.constFind(text);
+        if (known == shared.cend()) {
+            const QString copy = text.toString();
+            known = shared.insert(QStringView(copy), copy);
+            return copy;
+        }
+        return known.value();
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto fields = CommaFields(lines.at(i));
         if (fields.size() < kMinSiteFields)
@@ -65,8 +76,8 @@ void CSyobunjoSource::LoadSites()
         site.halfWidthCostItem = known.value();
         site.name = fields[7].toString();
         site.feeText = fields[10].toString();
-        site.unit = fields[11].toString();
-        site.source = fields[21].toString();
+        site.unit = intern(fields[11]);
+        site.source = intern(fields[21]);
         siteLines_.push_back(std::move(site));
     }
     feeReported_.assign(siteLines_.size(), false);

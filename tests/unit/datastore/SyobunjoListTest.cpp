@@ -189,3 +189,44 @@ TEST(CSyobunjoList, ASiteOfTwoCostItemsIsInBothListsAsSeparateObjects)
     EXPECT_EQ(c.Count(), 0);
     EXPECT_NE(a.Current(), b.Current());
 }
+
+TEST(CSyobunjoList, IndexedLookupAgreesWithASearchFromTheFirstSite)
+{
+    SiteTables t;
+    t.CostItems("ｺﾝｸﾘｰﾄ塊\n");
+    QStringList sites;
+    QStringList coordinates;
+    // 600 sites on a 7 x 5 grid of whole metres: many share a place; "-0" equals 0.
+    for (int i = 0; i < 600; ++i) {
+        sites << SiteLine(QStringLiteral("K%1").arg(i).toUtf8().constData(), "ｺﾝｸﾘｰﾄ塊",
+                          QStringLiteral("%1").arg(i).toUtf8().constData(), "1");
+        const int gx = (i * 7919) % 7;
+        const int gy = (i * 104729) % 5;
+        coordinates << QStringLiteral("%1,K%1,%2,%3")
+                           .arg(i)
+                           .arg(gx == 0 && i % 2 ? QStringLiteral("-0") : QString::number(gx * 1000))
+                           .arg(gy * -1000.5);
+    }
+    t.Sites(sites);
+    t.Coordinates(coordinates);
+    CSyobunjoList list(0);
+    ASSERT_EQ(list.Count(), 600);
+    for (int gx = -1; gx <= 7; ++gx) {
+        for (int gy = -1; gy <= 5; ++gy) {
+            const double x = gx * 1000.0;
+            const double y = gy * -1000.5;
+            // The search as a walk from the first site.
+            const CSyobunjoData *walked = nullptr;
+            for (list.First(); !list.IsEnd(); list.Next()) {
+                if (list.Current()->GetX() == x && list.Current()->GetY() == y) {
+                    walked = list.Current();
+                    break;
+                }
+            }
+            EXPECT_EQ(list.FindByCoordinates(x, y), walked) << x << "," << y;
+            EXPECT_EQ(list.Current(), walked); // the cursor where the walk stopped
+            EXPECT_EQ(list.IsEnd(), walked == nullptr);
+            EXPECT_EQ(list.FindByCoordinates(x == 0.0 ? -0.0 : x, y), walked);
+        }
+    }
+}
