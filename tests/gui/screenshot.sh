@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$runtime"/. "$work"/
 rm -f "$work"/F_chiku.ini "$work"/dat/.rabineku.lock
 cd "$work"
-export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu RABINEKU_MESSAGES_TO_STDERR=1
+export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu RABINEKU_MESSAGES_TO_STDERR=1
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   ./rabineku 2>program.log &
   pid=$!

@@ -12,11 +12,11 @@ struct RowSpec {
 
 void Fill(CDisplayCalcResultList &list, std::initializer_list<RowSpec> rows)
 {
-    for (const RowSpec &spec : rows) {
+    for (const RowSpec &wanted : rows) {
         auto row = std::make_unique<CDisplayCalcResultData>();
-        row->SetName(QString::fromUtf8(spec.name));
-        row->SetTotal(spec.total);
-        row->SetStraightDistance(spec.distance);
+        row->SetName(QString::fromUtf8(wanted.name));
+        row->SetTotal(wanted.total);
+        row->SetStraightDistance(wanted.distance);
         row->UpdateConfirmedDistance();
         list.Add(std::move(row));
     }
