@@ -1,0 +1,649 @@
+// The condition panel driven with real key and mouse events: method switch and restore, the
+// lists that follow each choice, the coordinate fields, the initial district and what the
+// calculation button hands to the driver.
+#include "GuiTestSupport.h"
+#include "calc/COutputDataManager.h"
+#include "calc/RowSources.h"
+#include "datastore/CDistrictUnitPrice.h"
+#include "datastore/CSekouPackageData.h"
+#include "datastore/CSyobunjoList.h"
+#include "datastore/IniReader.h"
+#include "forms/TMainForm.h"
+#include "geo/CCoordinatesConvert.h"
+#include "geo/CJobSiteCoordinatesData.h"
+#include "platform/Conversions.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+std::string S(const QString &text)
+{
+    return text.toStdString();
+}
+
+QStringList ItemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Chooses item index of box as a user does: F4 drops the list down, the cursor keys move
+// to the item, Enter takes it (also when it is the item already shown).
+void Choose(QComboBox *box, int index)
+{
+    QTest::keyClick(box, Qt::Key_F4);
+    QAbstractItemView *view = box->view();
+    ASSERT_TRUE(view->window()->isVisible()) << "the list did not drop down";
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_FALSE(view->window()->isVisible());
+    ASSERT_EQ(box->currentIndex(), index);
+}
+
+// A click on the round indicator at the left of a radio button.
+void Click(QRadioButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+void Click(QPushButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What the driver took over from the last package search.
+struct PackageState {
+    qint32 truckClass = 0;
+    QStringList bounds, values;
+    double truckRatio = 0, baseRatio = 0, areaRatio = 0;
+    bool operator==(const PackageState &) const = default;
+};
+
+PackageState StateOf(const CSekouPackageData &p)
+{
+    return {p.GetTruckClass(), p.GetBandUpperBounds(), p.GetBandValues(), p.GetTruckRatio(),
+            p.GetBaseRatio(), p.GetAreaRatio()};
+}
+
+// The package that a direct search with these words finds.
+PackageState Searched(COutputDataManager &driver, const QStringList &words)
+{
+    if (words.size() == 2)
+        driver.SetPackageConditions(words[0], words[1]);
+    else if (words.size() == 3)
+        driver.SetPackageConditions(words[0], words[1], words[2]);
+    else
+        driver.SetPackageConditions(words[0], words[1], words[2], words[3]);
+    return StateOf(driver.PackageTable());
+}
+
+// A job site among the sample disposal sites (metres, zone VI).
+const QString kJobX = QStringLiteral("-100000.5");
+const QString kJobY = QStringLiteral("30000");
+
+class ConditionPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TMainForm::LastPackageCostItemChoice = -1;
+        TMainForm::LastBugakariCostItemChoice = -1;
+        Start();
+    }
+
+    void Start()
+    {
+        window.reset();
+        window = MakeStartedWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(messages.messages.empty()) << S(messages.messages[0].text);
+    }
+
+    void TypeCoordinates(const QString &x = kJobX, const QString &y = kJobY)
+    {
+        window->EditX->clear();
+        window->EditY->clear();
+        QTest::keyClicks(window->EditX, x);
+        QTest::keyClicks(window->EditY, y);
+    }
+
+    // The further-choice panels shown, by name, and the top of the common block.
+    QString Shown() const
+    {
+        QStringList shown;
+        if (!window->PanelGaraUnpan->isHidden())
+            shown << QStringLiteral("GaraUnpan");
+        if (!window->PanelJinkai->isHidden())
+            shown << QStringLiteral("Jinkai");
+        if (!window->PanelDensen->isHidden())
+            shown << QStringLiteral("Densen");
+        return shown.join(u',');
+    }
+    int CommonTop() const { return window->PanelCommon->y(); }
+
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    RecordingMessageService messages;
+    std::unique_ptr<TMainForm> window;
+    // The shipped lists, read the way the window reads them.
+    PlainChoiceList plain;
+    CSPSyubetsuComboBox spHaulTypes{plain};
+    CSPGaraHasseiComboBox spDebris{plain};
+    CSPTsumikomiComboBox spLoading{plain};
+    CSyubetsuComboBox bugakariHaulTypes{plain};
+};
+
+TEST_F(ConditionPanel, StartsWithThePackageMethodAndItsFirstChoices)
+{
+    EXPECT_EQ(window->CalcMode, 1);
+    EXPECT_TRUE(window->RadioButtonSP->isChecked());
+    EXPECT_EQ(Shown(), Q("GaraUnpan"));
+    EXPECT_EQ(CommonTop(), 360);
+    EXPECT_EQ(ItemsOf(window->ComboBoxSyobunHimoku), CSPHimokuRowSource().Items());
+    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(0));
+    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(0));
+    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(0));
+    EXPECT_EQ(window->ComboBoxTsumikomi->currentIndex(), 0);
+    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked());
+    EXPECT_TRUE(window->RadioButtonDTCarry->isChecked());
+    EXPECT_FALSE(window->ButtonCalc->isEnabled());
+}
+
+TEST_F(ConditionPanel, EachPackageHaulTypeShowsItsPanelAndMovesTheCommonBlock)
+{
+    Choose(window->ComboBoxSyobunHimoku, 2); // ｱｽﾌｧﾙﾄ殻: four haul types
+    ASSERT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(2));
+    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(2));
+    const struct {
+        int haulType;
+        const char *shown;
+        int top;
+    } cases[] = {{3, "Densen", 312}, {1, "Jinkai", 336}, {2, "", 280}, {0, "GaraUnpan", 360}, {2, "", 280}};
+    for (const auto &c : cases) {
+        Choose(window->ComboBoxUnpanSyubetsu, c.haulType);
+        EXPECT_EQ(Shown(), Q(c.shown)) << c.haulType;
+        EXPECT_EQ(CommonTop(), c.top) << c.haulType;
+    }
+    EXPECT_EQ(window->ComboBoxSekisai->currentText(), Q("ｱｽﾌｧﾙﾄ塊"));
+
+    // Debris work 1 of cost item 2 takes the loading list of the cable-duct paving work.
+    Choose(window->ComboBoxUnpanSyubetsu, 0);
+    Choose(window->ComboBoxGaraHassei, 1);
+    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(3));
+    EXPECT_EQ(window->ComboBoxTsumikomi->itemText(0), Q("小型ﾊﾞｯｸﾎｳ積込"));
+    Choose(window->ComboBoxTsumikomi, 1);
+    // Choosing haul type 0 again starts its lists over.
+    Choose(window->ComboBoxUnpanSyubetsu, 0);
+    EXPECT_EQ(window->ComboBoxGaraHassei->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(2));
+}
+
+TEST_F(ConditionPanel, HaulTypeChoiceChangesNoPanelUnderTheLabourProductivityMethod)
+{
+    Click(window->RadioButtonBugakari);
+    ASSERT_EQ(window->CalcMode, 0);
+    EXPECT_EQ(Shown(), QString());
+    EXPECT_EQ(CommonTop(), 280);
+    EXPECT_EQ(ItemsOf(window->ComboBoxSyobunHimoku), CHimokuRowSource().Items());
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(0));
+    Choose(window->ComboBoxUnpanSyubetsu, 0);
+    Choose(window->ComboBoxUnpanSyubetsu, 3);
+    EXPECT_EQ(Shown(), QString());
+    EXPECT_EQ(CommonTop(), 280);
+}
+
+TEST_F(ConditionPanel, SwitchingBackRestoresTheChoicesOfTheLastPackageCalculation)
+{
+    // Never calculated: everything comes back as zero.
+    Click(window->RadioButtonBugakari);
+    Click(window->RadioButtonSP);
+    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
+    EXPECT_EQ(Shown(), Q("GaraUnpan"));
+    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked());
+
+    TypeCoordinates();
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    Choose(window->ComboBoxUnpanSyubetsu, 0);
+    Choose(window->ComboBoxGaraHassei, 1);
+    Choose(window->ComboBoxTsumikomi, 1);
+    Click(window->RadioButtonDIDTrue);
+    Click(window->ButtonCalc);
+    // Changed afterwards without a calculation: not remembered.
+    Choose(window->ComboBoxUnpanSyubetsu, 3);
+
+    Click(window->RadioButtonBugakari);
+    EXPECT_EQ(Shown(), QString());
+    EXPECT_EQ(CommonTop(), 280);
+    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked()); // the labour-productivity DID choice
+    Click(window->RadioButtonSP);
+    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 2);
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(2));
+    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(2));
+    EXPECT_EQ(window->ComboBoxGaraHassei->currentIndex(), 1);
+    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(3));
+    EXPECT_EQ(window->ComboBoxTsumikomi->currentIndex(), 1);
+    EXPECT_TRUE(window->RadioButtonDIDTrue->isChecked());
+    EXPECT_EQ(Shown(), Q("GaraUnpan"));
+    EXPECT_EQ(CommonTop(), 360);
+
+    // Haul type 1 with a lent truck; the debris choices hidden by it are saved all the same.
+    Choose(window->ComboBoxUnpanSyubetsu, 1);
+    Click(window->RadioButtonDTLend);
+    Click(window->ButtonCalc);
+    EXPECT_EQ(window->Conditions().GetPackageDebrisWork(), 1);
+    EXPECT_EQ(window->Conditions().GetPackageLoading(), 1);
+    EXPECT_EQ(window->Conditions().GetPackageHaulType(), 1);
+    EXPECT_FALSE(window->Conditions().GetPackageDumpTruckBrought());
+    Click(window->RadioButtonDTCarry);
+    Click(window->RadioButtonBugakari);
+    Click(window->RadioButtonSP);
+    EXPECT_EQ(Shown(), Q("Jinkai"));
+    EXPECT_EQ(CommonTop(), 336);
+    EXPECT_TRUE(window->RadioButtonDTLend->isChecked());
+
+    // Haul type 3.
+    Choose(window->ComboBoxUnpanSyubetsu, 3);
+    Click(window->ButtonCalc);
+    Click(window->RadioButtonBugakari);
+    Click(window->RadioButtonSP);
+    EXPECT_EQ(Shown(), Q("Densen"));
+    EXPECT_EQ(CommonTop(), 312);
+    EXPECT_EQ(window->ComboBoxSekisai->currentIndex(), 0);
+}
+
+TEST_F(ConditionPanel, LabourProductivityAlwaysStartsAtTheFirstCostItemAndRestoresOnlyDid)
+{
+    TypeCoordinates();
+    Click(window->RadioButtonBugakari);
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(2));
+    Choose(window->ComboBoxUnpanSyubetsu, 4);
+    Click(window->RadioButtonDIDTrue);
+    Click(window->ButtonCalc);
+    EXPECT_EQ(window->Conditions().GetBugakariCostItem(), 2);
+    EXPECT_EQ(window->Conditions().GetBugakariHaulType(), 4);
+    EXPECT_TRUE(window->Conditions().GetBugakariDid());
+
+    Click(window->RadioButtonSP);
+    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked()); // the package DID choice
+    Click(window->RadioButtonBugakari);
+    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(0));
+    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
+    EXPECT_TRUE(window->RadioButtonDIDTrue->isChecked());
+}
+
+TEST_F(ConditionPanel, ClickingTheActiveMethodChangesNothing)
+{
+    Choose(window->ComboBoxSyobunHimoku, 1);
+    Choose(window->ComboBoxUnpanSyubetsu, 2);
+    Click(window->RadioButtonSP);
+    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 1);
+    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 2);
+    EXPECT_EQ(CommonTop(), 280);
+}
+
+TEST_F(ConditionPanel, ChoosingTheSameCostItemAgainKeepsTheHaulType)
+{
+    Choose(window->ComboBoxSyobunHimoku, 1);
+    Choose(window->ComboBoxUnpanSyubetsu, 2);
+    Choose(window->ComboBoxSyobunHimoku, 1);
+    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 2);
+    EXPECT_EQ(CommonTop(), 280);
+    // Another cost item starts over at its first haul type.
+    Choose(window->ComboBoxSyobunHimoku, 0);
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(0));
+    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
+    EXPECT_EQ(Shown(), Q("GaraUnpan"));
+    EXPECT_EQ(CommonTop(), 360);
+
+    Click(window->RadioButtonBugakari);
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    Choose(window->ComboBoxUnpanSyubetsu, 3);
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 3);
+}
+
+TEST_F(ConditionPanel, ACostItemChosenBeforeAMethodSwitchGetsItsOwnHaulTypesAgain)
+{
+    // The switch back shows cost item 0 with its haul types; choosing the cost item of
+    // before must not leave cost item 0's haul types beside it.
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    Click(window->RadioButtonBugakari);
+    Click(window->RadioButtonSP);
+    ASSERT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(0));
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(2));
+    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(2));
+
+    Click(window->RadioButtonBugakari);
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    Click(window->RadioButtonSP);
+    Click(window->RadioButtonBugakari);
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(2));
+}
+
+TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
+{
+    const struct {
+        const char *before;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *after;
+    } cases[] = {
+        {"", Qt::Key_Period, Qt::NoModifier, ""},
+        {"12", Qt::Key_Period, Qt::NoModifier, "12."},
+        {"12.5", Qt::Key_Period, Qt::NoModifier, "12.5"},
+        {"", Qt::Key_Minus, Qt::NoModifier, "-"},
+        {"-", Qt::Key_Minus, Qt::NoModifier, "-"},
+        {"12", Qt::Key_Minus, Qt::NoModifier, "12"},
+        {"-", Qt::Key_Period, Qt::NoModifier, "-."},
+        {"12", Qt::Key_7, Qt::NoModifier, "127"},
+        {"12", Qt::Key_A, Qt::NoModifier, "12"},
+        {"12", Qt::Key_E, Qt::ShiftModifier, "12"},
+        {"", Qt::Key_Space, Qt::NoModifier, ""},
+        {"12", Qt::Key_Comma, Qt::NoModifier, "12"},
+        {"12", Qt::Key_Backspace, Qt::NoModifier, "1"},
+    };
+    for (QLineEdit *edit : {window->EditX, window->EditY}) {
+        for (const auto &c : cases) {
+            edit->setText(Q(c.before));
+            QTest::keyClick(edit, c.key, c.modifiers);
+            EXPECT_EQ(edit->text(), Q(c.after)) << c.before << " + key " << c.key;
+        }
+    }
+    // Control with a letter types a control character, refused: no undo, no copy.
+    window->EditX->setText(Q("12"));
+    QTest::keyClick(window->EditX, Qt::Key_3);
+    QTest::keyClick(window->EditX, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->EditX->text(), Q("123"));
+    QGuiApplication::clipboard()->setText(Q("kept"));
+    window->EditX->selectAll();
+    QTest::keyClick(window->EditX, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("kept"));
+    // "." into an empty Y is refused whatever X holds.
+    window->EditX->setText(Q("123"));
+    window->EditY->clear();
+    QTest::keyClick(window->EditY, Qt::Key_Period);
+    EXPECT_EQ(window->EditY->text(), QString());
+    // Keys that type nothing still move and delete.
+    window->EditX->setText(Q("12"));
+    QTest::keyClick(window->EditX, Qt::Key_Left);
+    QTest::keyClick(window->EditX, Qt::Key_3);
+    EXPECT_EQ(window->EditX->text(), Q("132"));
+    QTest::keyClick(window->EditX, Qt::Key_Home);
+    QTest::keyClick(window->EditX, Qt::Key_Delete);
+    EXPECT_EQ(window->EditX->text(), Q("32"));
+}
+
+TEST_F(ConditionPanel, ControlVReplacesTheTextByAtMostHundredCharactersUnfiltered)
+{
+    window->EditY->setText(Q("30000"));
+    QString long150;
+    for (int i = 0; i < 15; ++i)
+        long150 += Q("1234567890");
+    QGuiApplication::clipboard()->setText(long150);
+    window->EditX->setText(Q("55"));
+    window->EditX->setCursorPosition(1);
+    QTest::keyClick(window->EditX, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->EditX->text(), long150.left(100));
+    EXPECT_TRUE(window->ButtonCalc->isEnabled());
+
+    QGuiApplication::clipboard()->setText(Q("123abc"));
+    QTest::keyClick(window->EditX, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->EditX->text(), Q("123abc"));
+    EXPECT_FALSE(window->ButtonCalc->isEnabled());
+}
+
+TEST_F(ConditionPanel, CalculationButtonNeedsTwoNumbersOtherThanZero)
+{
+    const struct {
+        const char *x, *y;
+        bool enabled;
+    } cases[] = {
+        {"", "", false},         {"-100000.5", "", false}, {"-100000.5", "0", false},
+        {"0.0", "30000", false}, {"-", "30000", false},    {"-100000.5", "30000", true},
+        {"1", "-2", true},       {"1", "0.", false},
+    };
+    for (const auto &c : cases) {
+        TypeCoordinates(Q(c.x), Q(c.y));
+        EXPECT_EQ(window->ButtonCalc->isEnabled(), c.enabled) << c.x << " / " << c.y;
+    }
+    // Emptying a field with backspace disables it again.
+    TypeCoordinates(Q("5"), Q("6"));
+    ASSERT_TRUE(window->ButtonCalc->isEnabled());
+    QTest::keyClick(window->EditY, Qt::Key_Backspace);
+    EXPECT_FALSE(window->ButtonCalc->isEnabled());
+}
+
+TEST_F(ConditionPanel, DropDownListsAreAsWideAsTheirFirstLongestItem)
+{
+    // The first of the two longest items decides, though the second is wider.
+    const QString narrow(60, u'i');
+    const QString wide(60, u'W');
+    window->ComboBoxArea->clear();
+    window->ComboBoxArea->addItems({Q("北部地区"), narrow, wide});
+    QTest::keyClick(window->ComboBoxArea, Qt::Key_F4);
+    QWidget *list = window->ComboBoxArea->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    const int expected = QFontMetrics(window->font()).horizontalAdvance(narrow) + 30;
+    ASSERT_GT(expected, window->ComboBoxArea->width()) << "the test needs an item wider than the box";
+    EXPECT_EQ(list->width(), expected);
+    QTest::keyClick(window->ComboBoxArea->view(), Qt::Key_Escape);
+
+    // Short items: the list keeps the box's width.
+    QTest::keyClick(window->ComboBoxTsumikomi, Qt::Key_F4);
+    list = window->ComboBoxTsumikomi->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->width(), window->ComboBoxTsumikomi->width());
+    QTest::keyClick(window->ComboBoxTsumikomi->view(), Qt::Key_Escape);
+}
+
+TEST_F(ConditionPanel, AChoiceTooLongForItsBoxShowsInTheHint)
+{
+    window->ComboBoxGaraHassei->setFixedWidth(40);
+    Choose(window->ComboBoxGaraHassei, 1);
+    EXPECT_EQ(window->ComboBoxGaraHassei->toolTip(), window->ComboBoxGaraHassei->currentText());
+    window->ComboBoxGaraHassei->setFixedWidth(1000);
+    Choose(window->ComboBoxGaraHassei, 0);
+    EXPECT_EQ(window->ComboBoxGaraHassei->toolTip(), QString());
+    // The loading method's hint follows its own choice.
+    window->ComboBoxTsumikomi->setFixedWidth(40);
+    Choose(window->ComboBoxTsumikomi, 1);
+    EXPECT_EQ(window->ComboBoxTsumikomi->toolTip(), window->ComboBoxTsumikomi->currentText());
+}
+
+class InitialDistrict : public ConditionPanel {
+protected:
+    void SetUp() override // each test writes its file before the window starts
+    {
+        TMainForm::LastPackageCostItemChoice = -1;
+        TMainForm::LastBugakariCostItemChoice = -1;
+    }
+    QString FilePath() const { return runtime.Path() + QStringLiteral("F_chiku.ini"); }
+};
+
+TEST_F(InitialDistrict, ComesFromTheSavedFileOrIsTheFourth)
+{
+    const struct {
+        const char *file; // nullptr: no file
+        int expected;
+    } cases[] = {
+        {nullptr, 3},
+        {"[ラビネク]\r\n地区=北東部地区\r\n", 1},
+        {"[ラビネク]\r\n地区=どこにもない地区\r\n", 3},
+        {"[ラビネク]\r\n", 3},
+        {"[ほか]\r\n地区=北東部地区\r\n", 3},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(FilePath());
+        if (c.file)
+            WriteUtf8Ini(FilePath(), Q(c.file));
+        Start();
+        EXPECT_EQ(window->ComboBoxArea->currentIndex(), c.expected) << (c.file ? c.file : "no file");
+    }
+}
+
+TEST_F(InitialDistrict, SaveWritesTheShownDistrictForTheNextStart)
+{
+    Start();
+    Choose(window->ComboBoxArea, 5);
+    const QString name = window->ComboBoxArea->currentText();
+    Click(window->ButtonAreaSave);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(IniReader(FilePath()).ReadString(Q("ラビネク"), Q("地区"), QString()), name);
+    Start();
+    EXPECT_EQ(window->ComboBoxArea->currentIndex(), 5);
+}
+
+TEST_F(InitialDistrict, AReadOnlyFileRefusesTheSaveAndStaysAsItWas)
+{
+    WriteUtf8Ini(FilePath(), Q("[ラビネク]\r\n地区=北東部地区\r\n"));
+    const QByteArray before = ReadAll(FilePath());
+    QFile::setPermissions(FilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    Start();
+    Choose(window->ComboBoxArea, 0);
+    Click(window->ButtonAreaSave);
+    QFile::setPermissions(FilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("ラビネクPro"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(messages.messages[0].text.contains(FilePath())) << S(messages.messages[0].text);
+    EXPECT_EQ(ReadAll(FilePath()), before);
+}
+
+TEST_F(InitialDistrict, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    WriteUtf8Ini(FilePath(), Q("[ラビネク]\r\n地区=北東部地区\r\n"));
+    const QByteArray before = ReadAll(FilePath());
+    Start();
+    Choose(window->ComboBoxArea, 0);
+    const auto folderPermissions = QFile::permissions(runtime.Path());
+    QFile::setPermissions(runtime.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Click(window->ButtonAreaSave);
+    QFile::setPermissions(runtime.Path(), folderPermissions);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("ラビネクPro"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(ReadAll(FilePath()), before);
+}
+
+TEST_F(ConditionPanel, CalculationHandsEachPackageHaulTypeToTheDriver)
+{
+    COutputDataManager &driver = *window->OutputData();
+    const QString did = Q("有り"), noDid = Q("無し");
+    const struct {
+        int haulType;
+        bool didRoute, lent;
+        QStringList words;
+    } cases[] = {
+        {0, false, false, {Q("殻運搬(ｱｽﾌｧﾙﾄ殻)"), Q("舗装版破砕"), Q("機械積込"), noDid}},
+        {1, true, true, {Q("塵芥運搬(ｱｽﾌｧﾙﾄ殻)"), Q("ｺﾝｸﾘｰﾄ塊等の重量物"), Q("貸与"), did}},
+        {1, false, false, {Q("塵芥運搬(ｱｽﾌｧﾙﾄ殻)"), Q("ｺﾝｸﾘｰﾄ塊等の重量物"), Q("持込"), noDid}},
+        {2, true, false, {Q("切削殻運搬(ｱｽﾌｧﾙﾄ殻)"), did}},
+        {3, false, false, {Q("電線共同溝殻運搬(ｱｽﾌｧﾙﾄ殻)"), Q("ｱｽﾌｧﾙﾄ塊"), noDid}},
+    };
+    TypeCoordinates();
+    Choose(window->ComboBoxArea, 6);
+    Choose(window->ComboBoxSyobunHimoku, 2);
+    PackageState previous = StateOf(driver.PackageTable());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(S(c.words.join(u' ')));
+        Choose(window->ComboBoxUnpanSyubetsu, c.haulType);
+        Click(c.didRoute ? window->RadioButtonDIDTrue : window->RadioButtonDIDFalse);
+        if (c.haulType == 1)
+            Click(c.lent ? window->RadioButtonDTLend : window->RadioButtonDTCarry);
+        window->SelectedRow = -1;
+        Click(window->ButtonCalc);
+        EXPECT_TRUE(messages.messages.empty()) << S(messages.messages[0].text); // every search found
+        EXPECT_EQ(driver.Method(), 1);
+        EXPECT_EQ(driver.CurrentSiteList(), driver.SiteList(2));
+        EXPECT_EQ(driver.PackageTable().GetAreaPrice(), driver.DistrictPrices().GetAreaPrice(6));
+        EXPECT_EQ(window->SelectedRow, 1);
+        const PackageState taken = StateOf(driver.PackageTable());
+        EXPECT_FALSE(taken == previous) << "the calculation searched no new package";
+        EXPECT_TRUE(taken == Searched(driver, c.words)) << "another package than the words find";
+        previous = taken;
+    }
+    EXPECT_EQ(window->LastCostItemIndex, 2);
+
+    // The job site: the typed X and Y with their latitude and longitude.
+    double latitude = 0, longitude = 0;
+    CCoordinatesConvert().ConvertXYToLatLon(-100000.5, 30000.0, latitude, longitude);
+    EXPECT_EQ(driver.JobSite().GetX(), Q("-100000.5"));
+    EXPECT_EQ(driver.JobSite().GetY(), Q("30000"));
+    EXPECT_EQ(driver.JobSite().GetLatitude(), FloatToText(latitude));
+    EXPECT_EQ(driver.JobSite().GetLongitude(), FloatToText(longitude));
+    CDisplayCalcResultList *rows = driver.Calculate(true);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_GT(rows->Count(), 0);
+}
+
+TEST_F(ConditionPanel, CalculationHandsTheLabourProductivityConditionsToTheDriver)
+{
+    COutputDataManager &driver = *window->OutputData();
+    TypeCoordinates();
+    Choose(window->ComboBoxArea, 2);
+    Click(window->RadioButtonBugakari);
+    Choose(window->ComboBoxSyobunHimoku, 1);
+    Choose(window->ComboBoxUnpanSyubetsu, 1);
+    Click(window->RadioButtonDIDTrue);
+    Click(window->ButtonCalc);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(driver.Method(), 0);
+    EXPECT_EQ(driver.CurrentSiteList(), driver.SiteList(1));
+    EXPECT_EQ(window->LastCostItemIndex, 1);
+    // The rows are priced as the same conditions given directly price them.
+    auto haulCosts = [&driver](bool changed) {
+        QMap<QString, qint32> costs; // by site, whatever order the ranking gives
+        CDisplayCalcResultList *rows = driver.Calculate(changed);
+        for (rows->First(); !rows->IsEnd(); rows->Next())
+            costs.insert(rows->Current()->GetName(), rows->Current()->GetHaulCost());
+        return costs;
+    };
+    const QMap<QString, qint32> fromPanel = haulCosts(true);
+    ASSERT_FALSE(fromPanel.isEmpty());
+    driver.SetBugakariConditions(2, false, 1, 0);
+    ASSERT_NE(haulCosts(false), fromPanel) << "the test needs conditions that price differently";
+    driver.SetBugakariConditions(2, true, 1, 1);
+    EXPECT_EQ(haulCosts(false), fromPanel);
+}
+
+} // namespace
