@@ -12,8 +12,11 @@
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 
+#include <QEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +82,64 @@ bool IsAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Suspends a widget's redrawing for a scope, also when the scope is left by an error.
+class RedrawSuspended {
+public:
+    explicit RedrawSuspended(QWidget *widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
+    ~RedrawSuspended() { Resume(); }
+    RedrawSuspended(const RedrawSuspended &) = delete;
+    RedrawSuspended &operator=(const RedrawSuspended &) = delete;
+    void Resume()
+    {
+        if (!widget_->updatesEnabled())
+            widget_->setUpdatesEnabled(true);
+    }
+
+private:
+    QWidget *widget_;
+};
+
+// Keeps the top panel of the results tab in shape when the window is resized: the sort group
+// stays at the right edge, the controls between the left buttons and the sort group keep their
+// relative horizontal position (their centres scale with the panel's width), and the left
+// buttons stay where they are. Positions are those designed for a panel as wide as the
+// window's designed client area.
+class ResultPanelAnchors : public QObject {
+public:
+    ResultPanelAnchors(QWidget *panel, QWidget *rightEdge, const QList<QWidget *> &middle, int designedWidth)
+        : QObject(panel), designedWidth_(designedWidth), rightEdge_(rightEdge)
+    {
+        rightMargin_ = designedWidth - rightEdge->geometry().right() - 1;
+        for (QWidget *w : middle)
+            middle_.append({w, w->x() + w->width() / 2.0});
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int width = static_cast<QWidget *>(watched)->width();
+            rightEdge_->move(width - rightMargin_ - rightEdge_->width(), rightEdge_->y());
+            for (const Middle &m : middle_) {
+                const double centre = m.designedCentre * width / designedWidth_;
+                m.widget->move(static_cast<int>(centre - m.widget->width() / 2.0 + 0.5), m.widget->y());
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Middle {
+        QWidget *widget;
+        double designedCentre; // px from the panel's left edge
+    };
+    int designedWidth_;
+    QWidget *rightEdge_;
+    int rightMargin_ = 0;
+    QList<Middle> middle_;
+};
+
 } // namespace
 
 void TMainForm::ConnectResultsTab()
@@ -120,6 +181,11 @@ void TMainForm::ConnectResultsTab()
             [this](int row, int column, int, int) { StringGridSelectCell(row, column); });
     connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { StringGridDblClick(); });
 
+    new ResultPanelAnchors(PanelCalcResult, RadioGroupSortMode,
+                           {ButtonSendLaLo, LabelCalcResult1, LabelCalcResult2, EditGetLowest, LabelCalcResult3,
+                            BitBtnGetLowest},
+                           kClientWidth);
+
     StringGrid->installEventFilter(this);
     StringGrid->viewport()->installEventFilter(this);
     EditGetLowest->installEventFilter(this);
@@ -129,10 +195,12 @@ void TMainForm::ConnectResultsTab()
 
 void TMainForm::ShowResults(bool changed)
 {
+    if (!OutputData())
+        return; // the tables did not load: nothing to calculate with
     const QString prev = CellText(StringGrid, SelectedRow - 1, kNameColumn);
     ClearGrid();
     OutputData()->SetSortMode(SortMode);
-    StringGrid->setUpdatesEnabled(false);
+    RedrawSuspended redraw(StringGrid);
     int count = 0;
     {
         // The grid's own cell-change notifications would re-run the selection rule for every
@@ -149,14 +217,14 @@ void TMainForm::ShowResults(bool changed)
         }
     }
     if (count == 0) {
-        StringGrid->setUpdatesEnabled(true);
+        redraw.Resume();
         ShowInformation(QStringLiteral("計算結果"),
                         QStringLiteral("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
         return;
     }
     StringGrid->setRowCount(count);
     ReselectRow(prev);
-    StringGrid->setUpdatesEnabled(true);
+    redraw.Resume();
     StringGrid->viewport()->update();
     PageControl->setCurrentWidget(TabCalcResult);
 }

@@ -481,6 +481,30 @@ TEST_F(ResultsTab, TopNFieldTakesUpToFiveHalfWidthDigits)
     EXPECT_EQ(window->EditGetLowest->text(), Q("7."));
 }
 
+TEST_F(ResultsTab, TopPanelKeepsTheSortGroupRightAndTheMiddleControlsInProportion)
+{
+    window->show();
+    window->PageControl->setCurrentWidget(window->TabCalcResult);
+    struct Designed {
+        QWidget *widget;
+        double centre; // px, in a panel as wide as the designed client area
+    };
+    const Designed middle[] = {{window->ButtonSendLaLo, 416 + 265 / 2.0}, {window->EditGetLowest, 884 + 49 / 2.0},
+                               {window->BitBtnGetLowest, 832 + 153 / 2.0}};
+    for (int width : {1462, 1000}) {
+        SCOPED_TRACE(width);
+        window->resize(width, TMainForm::kClientHeight);
+        Settle();
+        const int panel = window->PanelCalcResult->width();
+        EXPECT_EQ(window->RadioGroupSortMode->geometry().right(), panel - 1 - (TMainForm::kClientWidth - 1145));
+        EXPECT_EQ(window->ButtonToMain->x(), 168);
+        for (const Designed &d : middle) {
+            const double centre = d.widget->x() + d.widget->width() / 2.0;
+            EXPECT_NEAR(centre, d.centre * panel / TMainForm::kClientWidth, 1.0) << d.widget->x();
+        }
+    }
+}
+
 // A picture of the results tab after a calculation, saved in the build folder for a look.
 // Under a real display (QT_QPA_PLATFORM=xcb, e.g. Xvfb) the whole screen is saved as well.
 TEST_F(ResultsTab, SavesAPictureOfTheTabAfterACalculation)
