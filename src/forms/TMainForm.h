@@ -202,4 +202,13 @@ private:
     int browserWidthLoss_ = 0; // pixels the browser panel gave up to a narrow screen
 public:
     int BrowserWidthLoss() const { return browserWidthLoss_; }
+
+    // Results tab, grid events (TMainFormResults.cpp). row and column are the grid's own
+    // indexes: row q shows result row q + 1, the number SelectedRow counts in.
+    void StringGridSelectCell(int row, int column);
+    void StringGridDblClick();
+    // Sends the selected site to the route page, with the control that asked as sender. A
+    // double click in the grid runs it; empty (nothing happens) until the road-distance
+    // retrieval is wired in.
+    std::function<void(QObject *sender)> ButtonSendLaLoHook;
 };

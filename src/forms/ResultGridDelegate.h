@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QTableWidget;
+
+// Background of a results-table column: green for the two columns the estimator types into
+// (haul distance 3, manual disposal fee 9), pink for the rank (13), light cyan elsewhere.
+QColor ResultColumnBackground(int column);
+// Highlight of the three cheapest sites, by the text of the rank column: "1" red, "2" orange,
+// "3" yellow; an invalid colour for any other text.
+QColor ResultRankColour(const QString &rankText);
+// The columns an estimator may type into.
+bool IsResultEditColumn(int column);
+
+// Draws the cells of the results table and makes its in-place editor.
+//
+// Each data cell is filled with its column's colour and its text drawn on one line, left
+// aligned and vertically centred. Every cell of the table's current row is then painted over
+// in the selection-highlight colour; in other rows ranked 1 to 3 the cells outside the haul
+// distance, manual fee and rank columns get the rank's colour. Qt's own selection drawing is
+// not used: the highlight always follows the current row.
+//
+// The editor writes every change straight into its cell, so the cell always holds what the
+// estimator sees, and hands each key press to keyFilter first (a true answer drops the key).
+class ResultGridDelegate : public QStyledItemDelegate {
+public:
+    using KeyFilter = std::function<bool(QObject *editor, QEvent *event)>;
+
+    explicit ResultGridDelegate(QTableWidget *grid);
+
+    void SetKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    QTableWidget *grid_;
+    KeyFilter keyFilter_;
+};
+
+// The header row of the results table: the section keeps the style's header look and its
+// text is drawn centred, starting 4 px below the top, one line per line break, so that the
+// long headers fit narrow columns.
+class ResultGridHeader : public QHeaderView {
+public:
+    explicit ResultGridHeader(QWidget *parent = nullptr);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+};

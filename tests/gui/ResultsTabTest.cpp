@@ -1,0 +1,525 @@
+// The results tab on the shipped data: refill, drawn colours, editing keys, sort choice,
+// selection across refills and the top-N field.
+#include "GuiTestSupport.h"
+#include "calc/COutputDataManager.h"
+#include "calc/ConditionModel.h"
+#include "calc/ResultCells.h"
+#include "forms/TMainForm.h"
+#include "geo/CCoordinatesConvert.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMap>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A job site in the middle of the shipped data's area, and its cheapest sites for cost item 0
+// by the labour-productivity method in district 4.
+constexpr double kJobX = -150000;
+constexpr double kJobY = 30000;
+const char *const kCheapest = "こまくさ再生砕石センター";    // 8.4 km, fee 2600
+const char *const kThirdCheapest = "あけぼの総合リサイクルセンター"; // 22.2 km, fee 2050
+
+// Types text into a widget key by key; '\b' is Backspace. Characters outside Latin-1 are sent
+// with their text only, as a keyboard layout producing them does.
+void Type(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        else if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A double click as the mouse gives it: press, release, double click, release.
+void DoubleClick(QWidget *widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// The colour covering most of a rectangle of the image: the cell's background, whatever its
+// text.
+QColor DominantColour(const QImage &image, const QRect &rect)
+{
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    QRgb best = 0;
+    int bestCount = -1;
+    for (const auto &[rgb, count] : counts)
+        if (count > bestCount) {
+            best = rgb;
+            bestCount = count;
+        }
+    return QColor::fromRgb(best);
+}
+
+std::string Rgb(const QColor &c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
+}
+
+class ResultsTab : public ::testing::Test {
+protected:
+    void SetUp() override { window = MakeStartedWindow(); }
+
+    // Labour-productivity method, district 4, cost item 0, haul type 0, as the condition panel
+    // gives them to the driver; then the results tab is refilled.
+    void Calculate(double x, double y)
+    {
+        CalcConditions conditions;
+        conditions.method = kBugakariMethod;
+        conditions.district = 3;
+        ApplyConditions(*window->OutputData(), conditions);
+        double latitude = 0;
+        double longitude = 0;
+        CCoordinatesConvert().ConvertXYToLatLon(x, y, latitude, longitude);
+        window->OutputData()->SetJobSiteCoordinates(latitude, longitude, x, y);
+        window->ShowResults(false);
+    }
+
+    // Shown at its designed size, past its first activation (which loads the route page and
+    // goes back to the main tab).
+    void ShowWindow()
+    {
+        window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
+        window->show();
+        window->FormActivate();
+        Settle();
+    }
+
+    QTableWidget *Grid() const { return window->StringGrid; }
+
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem *item = Grid()->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    int RowOf(const QString &name) const
+    {
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            if (Cell(r, 1) == name)
+                return r;
+        return -1;
+    }
+
+    // Makes the cell current and answers its in-place editor, if one is shown.
+    QLineEdit *Select(int row, int column)
+    {
+        Grid()->setCurrentCell(row, column);
+        return qobject_cast<QLineEdit *>(Grid()->indexWidget(Grid()->model()->index(row, column)));
+    }
+
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    RecordingMessageService messages;
+    std::unique_ptr<TMainForm> window;
+};
+
+TEST_F(ResultsTab, CalculationFillsOneRowPerResultWithTheColumnTexts)
+{
+    window->PageControl->setCurrentWidget(window->TabMain);
+    Calculate(kJobX, kJobY);
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_NE(window->ResultList, nullptr);
+    const int count = window->ResultList->Count();
+    ASSERT_GT(count, 10);
+    ASSERT_EQ(Grid()->rowCount(), count);
+    for (int r = 0; r < count; ++r) {
+        const QStringList expected = ResultCells(*window->ResultList->At(r + 1), r + 1);
+        for (int c = 0; c < 15; ++c)
+            EXPECT_EQ(Cell(r, c), expected[c]) << "row " << r << " column " << c;
+    }
+    // The cheapest site in full, column by column.
+    const QStringList first = {Q("1"), Q(kCheapest), Q("8.4"), Q("0"), Q("8.4"), Q("北西"), Q("2600"),
+                               Q("t"), Q("公表単価(2024年4月)"), Q("0"), Q("2600"), Q("959"), Q("3559"),
+                               Q("1"), Q("8.999km以下")};
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(Cell(0, c), first[c]) << "column " << c;
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
+    EXPECT_EQ(window->SelectedRow, 1);
+    EXPECT_EQ(Grid()->currentRow(), 0);
+    // Header texts on several lines, 45 px header, 16 px rows.
+    EXPECT_EQ(Grid()->horizontalHeaderItem(2)->text(), Q("直接\n参考\n距離"));
+    EXPECT_EQ(Grid()->horizontalHeaderItem(14)->text(), Q("運搬費が\n変更となる\n距離"));
+    EXPECT_EQ(Grid()->horizontalHeader()->height(), 45);
+    EXPECT_EQ(Grid()->rowHeight(0), 16);
+    EXPECT_EQ(Grid()->rowHeight(count - 1), 16);
+
+    window->ButtonToMain->click();
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
+}
+
+TEST_F(ResultsTab, DrawnColoursFollowColumnsRanksAndTheCurrentRow)
+{
+    ShowWindow();
+    Calculate(kJobX, kJobY);
+    Grid()->setCurrentCell(5, 0);
+    Settle();
+    const QImage image = Grid()->viewport()->grab().toImage();
+    const QColor red(255, 0, 0), orange(255, 200, 40), yellow(255, 255, 0);
+    const QColor cyan(217, 255, 255), green(0, 255, 0), pink(255, 197, 255);
+    const QColor highlight = Grid()->palette().color(QPalette::Active, QPalette::Highlight);
+    ASSERT_EQ(Cell(0, 13), Q("1"));
+    ASSERT_EQ(Cell(1, 13), Q("2"));
+    ASSERT_EQ(Cell(2, 13), Q("3"));
+    struct Case {
+        int row, column;
+        QColor colour;
+    };
+    const Case cases[] = {
+        // Ranks 1 to 3: the rank's colour outside the two editable columns and the rank column.
+        {0, 0, red}, {0, 1, red}, {0, 8, red}, {0, 14, red}, {0, 3, green}, {0, 9, green}, {0, 13, pink},
+        {1, 2, orange}, {1, 12, orange}, {1, 3, green}, {1, 13, pink},
+        {2, 4, yellow}, {2, 10, yellow}, {2, 9, green}, {2, 13, pink},
+        // Rank 5: the columns' own colours.
+        {4, 0, cyan}, {4, 1, cyan}, {4, 6, cyan}, {4, 14, cyan}, {4, 3, green}, {4, 9, green}, {4, 13, pink},
+        // The current row, every column.
+        {5, 0, highlight}, {5, 1, highlight}, {5, 3, highlight}, {5, 9, highlight}, {5, 13, highlight},
+    };
+    for (const Case &c : cases) {
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(c.row, c.column));
+        ASSERT_TRUE(image.rect().contains(cell)) << c.row << "," << c.column;
+        EXPECT_EQ(Rgb(DominantColour(image, cell)), Rgb(c.colour)) << "row " << c.row << " column " << c.column;
+    }
+    // The header texts are drawn: dark pixels in each line's band of the three-line header.
+    QHeaderView *header = Grid()->horizontalHeader();
+    const QImage headerImage = header->grab().toImage();
+    const int section = header->sectionViewportPosition(2);
+    const int lineHeight = header->fontMetrics().height();
+    for (int line = 0; line < 3; ++line) {
+        int dark = 0;
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight && y < headerImage.height(); ++y)
+            for (int x = section + 2; x < section + header->sectionSize(2) - 2; ++x)
+                dark += qGray(headerImage.pixel(x, y)) < 96 ? 1 : 0;
+        EXPECT_GT(dark, 5) << "header line " << line;
+    }
+}
+
+TEST_F(ResultsTab, HaulDistanceAbove60IsRefusedOnEnterAndTheCellReadsZero)
+{
+    Calculate(kJobX, kJobY);
+    const QString name = Cell(2, 1);
+    QLineEdit *editor = Select(2, 3);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("75"));
+    EXPECT_EQ(Cell(2, 3), Q("75"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("無効な値"));
+    EXPECT_EQ(messages.messages[0].text, Q("運搬距離は0km以上60km以下を入力してください。"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(Cell(2, 3), Q("0"));
+    EXPECT_EQ(editor->text(), Q("0"));
+    EXPECT_EQ(Cell(2, 1), name); // not re-ordered
+    EXPECT_EQ(window->ResultList->FindByName(name)->GetHaulDistance(), 0.0);
+}
+
+TEST_F(ResultsTab, HaulDistanceWithinRangeRepricesReordersAndKeepsTheSiteSelected)
+{
+    Calculate(kJobX, kJobY);
+    ASSERT_EQ(Cell(2, 1), Q(kThirdCheapest));
+    QLineEdit *editor = Select(2, 3);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("12.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(messages.messages.empty());
+    // Its low fee (2050) and the shorter haul now make it the cheapest.
+    const int row = RowOf(Q(kThirdCheapest));
+    ASSERT_EQ(row, 0);
+    EXPECT_EQ(Cell(row, 3), Q("12.5"));
+    EXPECT_EQ(Cell(row, 4), Q("12.5"));
+    EXPECT_EQ(Cell(row, 13), Q("1"));
+    EXPECT_EQ(Cell(1, 1), Q(kCheapest));
+    EXPECT_EQ(Cell(1, 13), Q("2"));
+    const CDisplayCalcResultData *result = window->ResultList->FindByName(Q(kThirdCheapest));
+    EXPECT_EQ(result->GetConfirmedDistance(), 12.5);
+    EXPECT_LT(result->GetTotal(), window->ResultList->FindByName(Q(kCheapest))->GetTotal());
+    for (int r = 0; r < Grid()->rowCount(); ++r) {
+        EXPECT_EQ(Cell(r, 0), QString::number(r + 1));
+        EXPECT_EQ(Cell(r, 13), QString::number(r + 1));
+    }
+    // The edited site stays selected in its new row, in the same column, editor shown.
+    EXPECT_EQ(window->SelectedRow, row + 1);
+    EXPECT_EQ(Grid()->currentRow(), row);
+    EXPECT_EQ(Grid()->currentColumn(), 3);
+    EXPECT_NE(Grid()->indexWidget(Grid()->model()->index(row, 3)), nullptr);
+}
+
+TEST_F(ResultsTab, ManualFeeIsAppliedAsAnIntegerOnly)
+{
+    struct Case {
+        const char *typed;
+        qint32 fee;
+    };
+    const Case cases[] = {{"1500", 1500}, {"15.5", 0}};
+    Calculate(kJobX, kJobY);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int row = RowOf(Q(kThirdCheapest));
+        QLineEdit *editor = Select(row, 9);
+        ASSERT_NE(editor, nullptr);
+        Type(editor, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        const CDisplayCalcResultData *result = window->ResultList->FindByName(Q(kThirdCheapest));
+        EXPECT_EQ(result->GetManualDisposalFee(), c.fee);
+        EXPECT_EQ(result->GetConfirmedDisposalFee(), c.fee ? c.fee : 2050);
+        EXPECT_EQ(Cell(RowOf(Q(kThirdCheapest)), 10), QString::number(result->GetConfirmedDisposalFee()));
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultsTab, KeyRulesOfTheEditableCells)
+{
+    struct Case {
+        int column;
+        const char *typed; // '\b' is Backspace
+        const char *cell;
+    };
+    const Case cases[] = {
+        {3, "7\b", "0"},   // the last digit gives way to "0"
+        {3, "\b", "0"},
+        {9, "12\b", "1"},
+        {3, "1.5.", "1.5"}, // one decimal point
+        {9, "4a-x", "4"},   // letters and signs refused
+        {3, "3５", "3"},   // full-width digits refused in the grid
+        {9, "08", "08"},
+    };
+    Calculate(kJobX, kJobY);
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit *editor = Select(++row, c.column); // a fresh editor, its text selected
+        ASSERT_NE(editor, nullptr);
+        Type(editor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Cell(row, c.column), Q(c.cell));
+        EXPECT_EQ(editor->text(), Q(c.cell));
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultsTab, OnlyTheHaulDistanceAndFeeColumnsShowAnEditor)
+{
+    Calculate(kJobX, kJobY);
+    for (int c = 0; c < 15; ++c) {
+        QLineEdit *editor = Select(1, c);
+        const bool editable = c == 3 || c == 9;
+        EXPECT_EQ(editor != nullptr, editable) << "column " << c;
+        if (editor) {
+            EXPECT_EQ(editor->text(), Cell(1, c)) << "column " << c;
+        }
+        EXPECT_EQ(window->SelectedRow, 2);
+    }
+    // Typing in a column that is not editable changes nothing.
+    Select(1, 6);
+    Type(Grid(), QStringLiteral("9"));
+    EXPECT_EQ(Cell(1, 6), Q("2600"));
+}
+
+TEST_F(ResultsTab, DistanceOrderKeepsTheRanksByAmount)
+{
+    Calculate(kJobX, kJobY);
+    QMap<QString, QString> ranks;
+    for (int r = 0; r < Grid()->rowCount(); ++r)
+        ranks[Cell(r, 1)] = Cell(r, 13);
+    window->RadioSortDistance->click();
+    EXPECT_EQ(window->SortMode, 1);
+    ASSERT_EQ(Grid()->rowCount(), ranks.size());
+    double previous = -1;
+    for (int r = 0; r < Grid()->rowCount(); ++r) {
+        const double km = Cell(r, 4).toDouble();
+        EXPECT_GE(km, previous) << "row " << r;
+        previous = km;
+        EXPECT_EQ(Cell(r, 13), ranks.value(Cell(r, 1))) << Cell(r, 1).toStdString();
+        EXPECT_EQ(Cell(r, 0), QString::number(r + 1));
+    }
+    EXPECT_EQ(Cell(2, 13), Q("5")); // the third nearest is the fifth cheapest
+
+    window->RadioSortAmount->click();
+    EXPECT_EQ(window->SortMode, 0);
+    for (int r = 0; r < Grid()->rowCount(); ++r)
+        EXPECT_EQ(Cell(r, 13), QString::number(r + 1));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultsTab, SelectedSiteStaysSelectedAfterARefillOrRowOneWhenGone)
+{
+    Calculate(kJobX, kJobY);
+    Select(5, 0);
+    const QString name = Cell(5, 1);
+    EXPECT_EQ(window->SelectedRow, 6);
+    window->RadioSortDistance->click();
+    const int row = RowOf(name);
+    ASSERT_GE(row, 0);
+    EXPECT_NE(row, 5);
+    EXPECT_EQ(window->SelectedRow, row + 1);
+    EXPECT_EQ(Grid()->currentRow(), row);
+    EXPECT_EQ(Grid()->currentColumn(), 0);
+
+    // A job site far to the south: the site is no longer listed.
+    Calculate(-235000, 20000);
+    ASSERT_GT(Grid()->rowCount(), 1);
+    ASSERT_EQ(RowOf(name), -1);
+    EXPECT_EQ(window->SelectedRow, 1);
+    EXPECT_EQ(Grid()->currentRow(), 0);
+}
+
+TEST_F(ResultsTab, NoSiteWithin60KmShowsTheMessageAndLeavesOneEmptyRow)
+{
+    Calculate(kJobX, kJobY);
+    window->PageControl->setCurrentWidget(window->TabMain);
+    Calculate(kJobX + 400000, kJobY + 400000);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("計算結果"));
+    EXPECT_EQ(messages.messages[0].text,
+              Q("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
+    ASSERT_EQ(Grid()->rowCount(), 1);
+    for (int c = 0; c < 15; ++c)
+        EXPECT_EQ(Cell(0, c), QString()) << "column " << c;
+
+    // Enter on the empty grid finds no site to apply anything to.
+    QLineEdit *editor = Select(0, 3);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(Grid()->rowCount(), 1);
+}
+
+TEST_F(ResultsTab, BeforeTheFirstCalculationTheSortChoiceIsOnlyRemembered)
+{
+    window->RadioSortDistance->click();
+    EXPECT_EQ(window->SortMode, 1);
+    EXPECT_EQ(window->ResultList, nullptr);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(Grid()->rowCount(), 1);
+    // The first calculation comes out nearest first.
+    Calculate(kJobX, kJobY);
+    EXPECT_EQ(Cell(0, 4), Q("8.4"));
+    EXPECT_EQ(Cell(1, 4), Q("12.9"));
+    EXPECT_EQ(Cell(2, 4), Q("13.5"));
+}
+
+TEST_F(ResultsTab, DoubleClickSendsTheSiteOnlyOutsideTheEditableColumns)
+{
+    std::vector<QObject *> senders;
+    window->ButtonSendLaLoHook = [&senders](QObject *sender) { senders.push_back(sender); };
+    ShowWindow();
+    Calculate(kJobX, kJobY);
+    Settle();
+    QWidget *viewport = Grid()->viewport();
+    DoubleClick(viewport, Grid()->visualRect(Grid()->model()->index(2, 1)).center());
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_EQ(senders[0], Grid());
+    EXPECT_EQ(window->SelectedRow, 3);
+    DoubleClick(viewport, Grid()->visualRect(Grid()->model()->index(4, 3)).center());
+    EXPECT_EQ(senders.size(), 1u);
+    EXPECT_EQ(window->SelectedRow, 5);
+}
+
+TEST_F(ResultsTab, TopNFieldTakesUpToFiveHalfWidthDigits)
+{
+    struct Case {
+        const char *typed; // '\b' is Backspace
+        const char *text;
+    };
+    const Case cases[] = {
+        {"５", "5"},
+        {"１０", "10"},
+        {"123456", "12345"},
+        {"１２３４５６", "12345"},
+        {"1a2ｂ", "12"},
+        {"12\b3", "13"},
+        {"7.", "7."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        window->EditGetLowest->clear();
+        Type(window->EditGetLowest, QString::fromUtf8(c.typed));
+        EXPECT_EQ(window->EditGetLowest->text(), Q(c.text));
+    }
+    // Enter goes on to the run button and types nothing.
+    ShowWindow();
+    QApplication::setActiveWindow(window.get());
+    window->PageControl->setCurrentWidget(window->TabCalcResult);
+    window->EditGetLowest->setFocus();
+    Settle();
+    QTest::keyClick(window->EditGetLowest, Qt::Key_Return);
+    Settle();
+    EXPECT_TRUE(window->BitBtnGetLowest->hasFocus());
+    EXPECT_EQ(window->EditGetLowest->text(), Q("7."));
+}
+
+TEST_F(ResultsTab, TopPanelKeepsTheSortGroupRightAndTheMiddleControlsInProportion)
+{
+    window->show();
+    window->PageControl->setCurrentWidget(window->TabCalcResult);
+    struct Designed {
+        QWidget *widget;
+        double centre; // px, in a panel as wide as the designed client area
+    };
+    const Designed middle[] = {{window->ButtonSendLaLo, 416 + 265 / 2.0}, {window->EditGetLowest, 884 + 49 / 2.0},
+                               {window->BitBtnGetLowest, 832 + 153 / 2.0}};
+    for (int width : {1462, 1000}) {
+        SCOPED_TRACE(width);
+        window->resize(width, TMainForm::kClientHeight);
+        Settle();
+        const int panel = window->PanelCalcResult->width();
+        EXPECT_EQ(window->RadioGroupSortMode->geometry().right(), panel - 1 - (TMainForm::kClientWidth - 1145));
+        EXPECT_EQ(window->ButtonToMain->x(), 168);
+        for (const Designed &d : middle) {
+            const double centre = d.widget->x() + d.widget->width() / 2.0;
+            EXPECT_NEAR(centre, d.centre * panel / TMainForm::kClientWidth, 1.0) << d.widget->x();
+        }
+    }
+}
+
+// A picture of the results tab after a calculation, saved in the build folder for a look.
+// Under a real display (QT_QPA_PLATFORM=xcb, e.g. Xvfb) the whole screen is saved as well.
+TEST_F(ResultsTab, SavesAPictureOfTheTabAfterACalculation)
+{
+    ShowWindow();
+    Calculate(kJobX, kJobY);
+    Grid()->setCurrentCell(5, 3);
+    Settle(300);
+    const QString folder = QStringLiteral(RABINEKU_BUILD_DIR) + QLatin1Char('/');
+    const QPixmap picture = window->grab();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("results_tab.png")));
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && window->screen()) {
+        EXPECT_TRUE(window->screen()->grabWindow(0).save(folder + QStringLiteral("results_tab_screen.png")));
+    }
+}
+
+} // namespace
