@@ -21,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
-class TPageControl;
+#include "forms/TPageControl.h"
 class QTableWidget;
 class QWidget;
 
