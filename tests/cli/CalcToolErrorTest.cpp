@@ -42,6 +42,7 @@ TEST(CalcToolErrors, BadArgumentsExitWithTwoAndTheUsage)
         {kSite + QStringList{QStringLiteral("--haul"), QStringLiteral("site=-1")}, "-1"},
         {kSite + QStringList{QStringLiteral("--haul"), QStringLiteral("5")}, "--haul"},
         {kSite + QStringList{QStringLiteral("--fee"), QStringLiteral("site=12.5")}, "site=12.5"},
+        {kSite + QStringList{QStringLiteral("--fee"), QStringLiteral("site=-300")}, "site=-300"},
         {kSite + QStringList{QStringLiteral("--format"), QStringLiteral("xml")}, "xml"},
         {kSite + QStringList{QStringLiteral("--sort"), QStringLiteral("name")}, "name"},
         {kSite + QStringList{QStringLiteral("--dump-truck"), QStringLiteral("own")}, "own"},
