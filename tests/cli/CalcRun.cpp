@@ -43,7 +43,10 @@ CalcRun RunCalc(const QStringList &args, const QString &workDir)
 
 CalcRun RunShipped(const QStringList &args)
 {
-    return RunCalc(QStringList{QStringLiteral("--app-dir"), RuntimeFolder()} + args);
+    // One copy per test program: the tool decodes its tables into the folder it reads, and
+    // the data tests read build/app at the same time.
+    static const RuntimeCopy copy;
+    return RunCalc(QStringList{QStringLiteral("--app-dir"), copy.Path()} + args);
 }
 
 std::vector<QStringList> ParseCsv(const QString &text)

@@ -22,7 +22,7 @@ struct CalcRun {
 // test program is read by accident) and waits for it.
 CalcRun RunCalc(const QStringList &args, const QString &workDir = QString());
 
-// RunCalc with "--app-dir RuntimeFolder()" put first.
+// RunCalc over a private copy of the shipped runtime folder ("--app-dir" put first).
 CalcRun RunShipped(const QStringList &args);
 
 // One CSV text as rows of cells (RFC 4180 quoting, LF line ends).
