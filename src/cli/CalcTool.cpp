@@ -218,18 +218,27 @@ int RunBatch(const CliOptions &o, COutputDataManager &driver)
     return status;
 }
 
+int RunParsed(const CliOptions &o);
+
 } // namespace
 
 int RunCalcTool(const QStringList &args)
 {
     QString error;
     const std::optional<CliOptions> parsed = ParseCliOptions(args, error);
-    if (!parsed) {
+    if (!parsed)
         Err(error);
+    const int status = parsed ? RunParsed(*parsed) : kBadArguments;
+    // Every refusal of an argument, found while parsing or against the data, shows the usage.
+    if (status == kBadArguments)
         std::fputs(CliUsage().toUtf8().constData(), stderr);
-        return kBadArguments;
-    }
-    const CliOptions &o = *parsed;
+    return status;
+}
+
+namespace {
+
+int RunParsed(const CliOptions &o)
+{
     if (o.help) {
         std::fputs(CliUsage().toUtf8().constData(), stdout);
         return kOk;
@@ -277,3 +286,5 @@ int RunCalcTool(const QStringList &args)
         return kDataError;
     }
 }
+
+} // namespace

@@ -131,8 +131,9 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
         } else if (a == QLatin1String("--fee")) {
             QString name, yen;
             qint32 n = 0;
-            if (!SplitEdit(v, name, yen) || !TryTextToInt(yen, n))
-                return fail(QStringLiteral("--fee: '%1' is not NAME=YEN (an integer)").arg(v));
+            // The grid's fee cell takes digits only, so a fee is never negative.
+            if (!SplitEdit(v, name, yen) || !TryTextToInt(yen, n) || n < 0)
+                return fail(QStringLiteral("--fee: '%1' is not NAME=YEN (a whole number of yen, 0 or more)").arg(v));
             o.feeEdits.emplace_back(name, n);
         } else {
             return fail(QStringLiteral("unknown argument '%1'").arg(a));

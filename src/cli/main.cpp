@@ -5,10 +5,20 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
+#include <exception>
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    return RunCalcTool(args);
+    try {
+        return RunCalcTool(args);
+    } catch (const std::exception &e) {
+        // The program's own errors are handled inside; anything else (out of memory, say)
+        // still ends with a message and the data-error status rather than an abort.
+        std::fprintf(stderr, "rabineku-calc: %s\n", e.what());
+        return 1;
+    }
 }

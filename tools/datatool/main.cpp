@@ -6,6 +6,8 @@
 //   rabineku-datatool list DIR             every table code found in DIR, its file and lines
 //   rabineku-datatool ini-utf8 IN OUT      UTF-8 INI source -> UTF-8 with byte-order mark
 //   rabineku-datatool ini-cp932 IN OUT     UTF-8 INI source -> CP932 without byte-order mark
+//   rabineku-datatool synth DIR [--sites N] [--packages M]
+//                                          a synthetic runtime folder for benchmarks
 //
 // The text commands refuse a source that is not valid UTF-8, and ini-cp932 one with a
 // character that CP932 cannot hold, rather than shipping a damaged file.
@@ -14,6 +16,7 @@
 #include "datastore/DataFolder.h"
 #include "datastore/IniReader.h"
 #include "datastore/TextRules.h"
+#include "SyntheticData.h"
 
 #include <QFile>
 #include <QString>
@@ -32,7 +35,8 @@ int Usage()
                  "       rabineku-datatool encode-text IN OUT\n"
                  "       rabineku-datatool list DIR\n"
                  "       rabineku-datatool ini-utf8 IN OUT\n"
-                 "       rabineku-datatool ini-cp932 IN OUT\n");
+                 "       rabineku-datatool ini-cp932 IN OUT\n"
+                 "       rabineku-datatool synth DIR [--sites N] [--packages M]\n");
     return 2;
 }
 
@@ -97,6 +101,31 @@ bool ToCp932(const QString &text, const QString &path, QByteArray &bytes)
     return true;
 }
 
+// synth DIR [--sites N] [--packages M]: N >= 1 sites, M >= 0 package blocks.
+int Synth(const QStringList &args)
+{
+    SyntheticSize size;
+    for (qsizetype i = 1; i < args.size(); i += 2) {
+        bool ok = i + 1 < args.size();
+        const int n = ok ? args[i + 1].toInt(&ok) : 0;
+        if (ok && args[i] == QLatin1String("--sites") && n >= 1)
+            size.sites = n;
+        else if (ok && args[i] == QLatin1String("--packages") && n >= 0)
+            size.packages = n;
+        else {
+            std::fprintf(stderr, "synth: bad argument '%s' (--sites N >= 1, --packages M >= 0)\n",
+                         qPrintable(args[i]));
+            return 2;
+        }
+    }
+    const QString error = WriteSyntheticRuntime(args[0], size);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
 int List(const QString &dir)
 {
     QString folder = dir;
@@ -139,6 +168,8 @@ int main(int argc, char **argv)
         args.append(QString::fromLocal8Bit(argv[i]));
     if (args.size() == 2 && args[0] == QLatin1String("list"))
         return List(args[1]);
+    if (args.size() >= 2 && args[0] == QLatin1String("synth"))
+        return Synth(args.mid(1));
     if (args.size() != 3)
         return Usage();
     QByteArray bytes;

@@ -1,0 +1,117 @@
+// Start-up loading: the whole sequence (decode, driver with every table, district list,
+// initial district, delete) over the shipped data and over synthetic sets of growing size,
+// and its steps one by one, so that a step growing faster than the number of sites shows in
+// the fitted complexity.
+#include "SyntheticData.h"
+
+#include "calc/COutputDataManager.h"
+#include "calc/StartupLoader.h"
+#include "datastore/CEnDecryption.h"
+#include "platform/AppFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// A copy of the shipped runtime folder, so that the benchmark decodes into a folder of its own.
+QString ShippedCopy()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString from = QStringLiteral(RABINEKU_DEFAULT_APP_DIR);
+        for (const QString &sub : {QStringLiteral("dat"), QStringLiteral("EncodeResult")}) {
+            QDir(dir.path()).mkpath(sub);
+            QDirIterator files(from + QLatin1Char('/') + sub, QDir::Files);
+            while (files.hasNext()) {
+                files.next();
+                if (!files.fileName().startsWith(QLatin1Char('.')))
+                    QFile::copy(files.filePath(), dir.filePath(sub + QLatin1Char('/') + files.fileName()));
+            }
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
+// A synthetic runtime folder of sites sites and packages package blocks, written once.
+QString Synthetic(int sites, int packages)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<QTemporaryDir>> folders;
+    auto &dir = folders[{sites, packages}];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        const QString error = WriteSyntheticRuntime(dir->path(), SyntheticSize{sites, packages});
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    }
+    return dir->path();
+}
+
+void Load(benchmark::State &state, const QString &folder)
+{
+    SetAppFolder(folder);
+    for (auto _ : state) {
+        ReferenceData data;
+        LoadReferenceData(data);
+        benchmark::DoNotOptimize(data.driver.get());
+    }
+}
+
+void BM_LoadShipped(benchmark::State &state)
+{
+    Load(state, ShippedCopy());
+}
+BENCHMARK(BM_LoadShipped)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSynthetic(benchmark::State &state)
+{
+    Load(state, Synthetic(static_cast<int>(state.range(0)), 44));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadSynthetic)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Step 1 and 5: decoding the nine tables into plain files and deleting them again.
+void BM_StepDecodeAndDelete(benchmark::State &state)
+{
+    SetAppFolder(Synthetic(static_cast<int>(state.range(0)), 44));
+    for (auto _ : state) {
+        CEnDecryption decoder;
+        decoder.DecodeAll();
+        decoder.DeleteDecodedFiles();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StepDecodeAndDelete)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Step 2: the driver reading every decoded table (the three site lists among them).
+void BM_StepDriver(benchmark::State &state)
+{
+    SetAppFolder(Synthetic(static_cast<int>(state.range(0)), 44));
+    CEnDecryption decoder;
+    decoder.DecodeAll();
+    for (auto _ : state) {
+        COutputDataManager driver;
+        benchmark::DoNotOptimize(&driver);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StepDriver)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The package table grows with the number of package blocks, not of sites.
+void BM_LoadByPackages(benchmark::State &state)
+{
+    Load(state, Synthetic(3000, static_cast<int>(state.range(0))));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadByPackages)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+} // namespace
