@@ -1,32 +1,78 @@
 #include "datastore/UnicodeStrFunc.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
+#include <array>
 
-#include <memory>
-#include <stdexcept>
+// The half-width form as the original platform's locale mapping gives it (to half-width and
+// to katakana). A table over the few blocks that change keeps it cheap: a general
+// transliteration engine costs tens of milliseconds to set up at every start, more than the
+// whole loading of the reference data. A test compares this mapping, character by
+// character, with ICU's "Hiragana-Katakana; Fullwidth-Halfwidth".
 
 namespace {
 
-// ICU's Fullwidth-Halfwidth also maps arrows (U+2190..U+2193), the white circle U+25CB, the
-// black square U+25A0 and the box-drawing line U+2502 onto their half-width forms; the
-// locale mapping of the original platform leaves them as they are, so the filter keeps them
-// out of the transform.
-constexpr char16_t kTransformId[] =
-    u"[^\\u2190-\\u2193\\u25CB\\u25A0\\u2502]; Hiragana-Katakana; Fullwidth-Halfwidth";
+// Full-width katakana U+30A1 (ァ) to U+30FA (ヺ) in their half-width forms; a voiced or
+// semi-voiced kana becomes the kana and its sound mark. Kana without a half-width form (ヮ,
+// ヰ, ヱ, ヵ, ヶ) keep their own.
+constexpr const char16_t *kKatakana[] = {
+    u"ｧ", u"ｱ", u"ｨ", u"ｲ", u"ｩ", u"ｳ", u"ｪ", u"ｴ", u"ｫ", u"ｵ",                         // ァ..オ
+    u"ｶ", u"ｶﾞ", u"ｷ", u"ｷﾞ", u"ｸ", u"ｸﾞ", u"ｹ", u"ｹﾞ", u"ｺ", u"ｺﾞ",                   // カ..ゴ
+    u"ｻ", u"ｻﾞ", u"ｼ", u"ｼﾞ", u"ｽ", u"ｽﾞ", u"ｾ", u"ｾﾞ", u"ｿ", u"ｿﾞ",                   // サ..ゾ
+    u"ﾀ", u"ﾀﾞ", u"ﾁ", u"ﾁﾞ", u"ｯ", u"ﾂ", u"ﾂﾞ", u"ﾃ", u"ﾃﾞ", u"ﾄ", u"ﾄﾞ",            // タ..ド
+    u"ﾅ", u"ﾆ", u"ﾇ", u"ﾈ", u"ﾉ",                                                      // ナ..ノ
+    u"ﾊ", u"ﾊﾞ", u"ﾊﾟ", u"ﾋ", u"ﾋﾞ", u"ﾋﾟ", u"ﾌ", u"ﾌﾞ", u"ﾌﾟ", u"ﾍ", u"ﾍﾞ", u"ﾍﾟ",  // ハ..ペ
+    u"ﾎ", u"ﾎﾞ", u"ﾎﾟ",                                                                // ホ..ポ
+    u"ﾏ", u"ﾐ", u"ﾑ", u"ﾒ", u"ﾓ", u"ｬ", u"ﾔ", u"ｭ", u"ﾕ", u"ｮ", u"ﾖ",                 // マ..ヨ
+    u"ﾗ", u"ﾘ", u"ﾙ", u"ﾚ", u"ﾛ", u"ヮ", u"ﾜ", u"ヰ", u"ヱ", u"ｦ", u"ﾝ",                // ラ..ン
+    u"ｳﾞ", u"ヵ", u"ヶ", u"ﾜﾞ", u"ヸ", u"ヹ", u"ｦﾞ",                                  // ヴ..ヺ
+};
+constexpr char16_t kFirstKatakana = 0x30A1;
+constexpr char16_t kLastKatakana = 0x30FA;
+static_assert(std::size(kKatakana) == kLastKatakana - kFirstKatakana + 1);
 
-const icu::Transliterator &HalfWidthTransform()
+// Appends the half-width form of one UTF-16 unit.
+void AppendHalfWidth(char16_t c, QString &out)
 {
-    // Created once: building a transliterator is costly, applying it is cheap.
-    static const std::unique_ptr<icu::Transliterator> transform = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
-            icu::UnicodeString(kTransformId), UTRANS_FORWARD, status));
-        if (U_FAILURE(status) || !t)
-            throw std::runtime_error("ICU half-width transliterator is not available");
-        return t;
-    }();
-    return *transform;
+    if (c < 0x3000) {
+        out.append(QChar(c)); // Latin, symbols, arrows, box drawing: unchanged
+        return;
+    }
+    if (c >= 0x3041 && c <= 0x3094)
+        c = static_cast<char16_t>(c + 0x60); // hiragana to katakana (small ゕゖ stay)
+    else if (c == 0x309D || c == 0x309E)
+        c = static_cast<char16_t>(c + 0x60); // ゝゞ to ヽヾ
+    if (c >= kFirstKatakana && c <= kLastKatakana) {
+        out.append(QString::fromUtf16(kKatakana[c - kFirstKatakana]));
+        return;
+    }
+    if (c >= 0xFF01 && c <= 0xFF5E) {
+        out.append(QChar(static_cast<char16_t>(c - 0xFEE0))); // full-width ASCII
+        return;
+    }
+    char16_t mapped = 0;
+    switch (c) {
+    case 0x3000: mapped = 0x0020; break; // ideographic space
+    case 0x3001: mapped = 0xFF64; break; // 、
+    case 0x3002: mapped = 0xFF61; break; // 。
+    case 0x300C: mapped = 0xFF62; break; // 「
+    case 0x300D: mapped = 0xFF63; break; // 」
+    // Sound marks, combining and spacing: the full-width spacing marks ゛゜ are symbols with
+    // a half-width form, which the locale mapping uses (ICU leaves them).
+    case 0x3099: case 0x309B: mapped = 0xFF9E; break;
+    case 0x309A: case 0x309C: mapped = 0xFF9F; break;
+    case 0x30FB: mapped = 0xFF65; break; // ・
+    case 0x30FC: mapped = 0xFF70; break; // ー
+    case 0x309F: out.append(QStringLiteral("ﾖﾘ")); return; // the digraph ゟ
+    case 0x30FF: out.append(QStringLiteral("ｺﾄ")); return; // the digraph ヿ
+    case 0xFFE0: mapped = 0x00A2; break; // ￠
+    case 0xFFE1: mapped = 0x00A3; break; // ￡
+    case 0xFFE2: mapped = 0x00AC; break; // ￢
+    case 0xFFE3: mapped = 0x00AF; break; // ￣
+    case 0xFFE4: mapped = 0x00A6; break; // ￤
+    case 0xFFE5: mapped = 0x00A5; break; // ￥
+    case 0xFFE6: mapped = 0x20A9; break; // ￦
+    default: mapped = c; break;
+    }
+    out.append(QChar(mapped));
 }
 
 bool IsAsciiOnly(const QString &text)
@@ -42,11 +88,12 @@ bool IsAsciiOnly(const QString &text)
 QString ToHalfWidth(const QString &text)
 {
     if (IsAsciiOnly(text))
-        return text; // nothing to map; spares the transform on most data lines
-    icu::UnicodeString u(reinterpret_cast<const UChar *>(text.utf16()),
-                         static_cast<int32_t>(text.size()));
-    HalfWidthTransform().transliterate(u);
-    return QString(reinterpret_cast<const QChar *>(u.getBuffer()), u.length());
+        return text; // nothing to map; most data lines
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text)
+        AppendHalfWidth(c.unicode(), out);
+    return out;
 }
 
 bool ContainsHalfWidthPrepared(const QString &halfWidthText, const QString &word)

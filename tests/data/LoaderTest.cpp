@@ -58,8 +58,16 @@ protected:
     {
         app = std::make_unique<TempAppFolder>();
         const QDir source(RuntimeFolder() + QStringLiteral("dat"));
-        for (const QString &name : source.entryList(QDir::Files))
+        for (const QString &name : source.entryList(QDir::Files)) {
+            // Another program may be decoding in build/app at this moment: its decoded
+            // tables come and go, and only the shipped files are copied.
+            bool decoded = false;
+            for (const QString &code : CEnDecryption::EncodedCodes())
+                decoded = decoded || name.startsWith(QLatin1Char('D') + code.mid(1));
+            if (decoded)
+                continue;
             ASSERT_TRUE(QFile::copy(source.filePath(name), app->DataDir() + name)) << S(name);
+        }
 
         RecordingMessageService recorder;
         {
