@@ -2,6 +2,8 @@
 // lists that follow each choice, the coordinate fields, the initial district and what the
 // calculation button hands to the driver.
 #include "GuiTestSupport.h"
+#include "calc/CDisplayCalcResultList.h"
+#include <QTableWidget>
 #include "calc/COutputDataManager.h"
 #include "calc/RowSources.h"
 #include "datastore/CDistrictUnitPrice.h"
@@ -644,6 +646,44 @@ TEST_F(ConditionPanel, CalculationHandsTheLabourProductivityConditionsToTheDrive
     ASSERT_NE(haulCosts(false), fromPanel) << "the test needs conditions that price differently";
     driver.SetBugakariConditions(2, true, 1, 1);
     EXPECT_EQ(haulCosts(false), fromPanel);
+}
+
+TEST_F(ConditionPanel, SameCostItemKeepsTypedFeesAnotherClearsThem)
+{
+    // The second press with the same cost item passes "unchanged" to the driver: the rows stay
+    // with the fee typed into them. With another cost item whose list still holds every
+    // listed site, the rows stay but typed fees are cleared.
+    TypeCoordinates();
+    Click(window->ButtonCalc);
+    ASSERT_GT(window->StringGrid->rowCount(), 0);
+    CDisplayCalcResultList *rows = window->ResultList;
+    ASSERT_NE(rows, nullptr);
+    rows->First();
+    CDisplayCalcResultData *row = rows->Current();
+    const QString name = row->GetName();
+    row->SetManualDisposalFee(1234);
+    Click(window->ButtonCalc);
+    ASSERT_NE(window->ResultList->FindByName(name), nullptr);
+    EXPECT_EQ(window->ResultList->FindByName(name)->GetManualDisposalFee(), 1234);
+    EXPECT_EQ(window->LastCostItemIndex, 0);
+
+    // A cost-item change with the rows kept: choose the item whose list holds every listed site.
+    COutputDataManager &driver = *window->OutputData();
+    int keeping = -1;
+    for (int item = 1; item <= 2 && keeping < 0; ++item) {
+        bool all = true;
+        for (rows = window->ResultList, rows->First(); !rows->IsEnd(); rows->Next())
+            all = all && driver.SiteList(item)->FindByCoordinates(rows->Current()->GetSiteX(), rows->Current()->GetSiteY());
+        if (all)
+            keeping = item;
+    }
+    if (keeping < 0)
+        GTEST_SKIP() << "no cost item of the sample data keeps every listed site";
+    Choose(window->ComboBoxSyobunHimoku, keeping);
+    Click(window->ButtonCalc);
+    ASSERT_NE(window->ResultList->FindByName(name), nullptr);
+    EXPECT_EQ(window->ResultList->FindByName(name)->GetManualDisposalFee(), 0);
+    EXPECT_EQ(window->LastCostItemIndex, keeping);
 }
 
 } // namespace
