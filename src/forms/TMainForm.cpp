@@ -114,7 +114,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             return CoordinateKeyFilter(static_cast<QLineEdit *>(watched), key);
         if (watched == EditGetLowest)
             return EditGetLowestKeyPress(key);
-        if (watched == StringGrid || (StringGrid && watched->parent() && StringGrid->isAncestorOf(static_cast<QWidget *>(watched))))
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (StringGrid && widget && (widget == StringGrid || StringGrid->isAncestorOf(widget)))
             return StringGridKeyPress(key);
     }
     return QMainWindow::eventFilter(watched, event);
