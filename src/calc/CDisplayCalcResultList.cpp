@@ -86,7 +86,7 @@ void CDisplayCalcResultList::RankByAmount()
             return a.distance < b.distance;
         return a.position < b.position;
     });
-    std::sort(unpriced, keys.end(), ByDistanceThenPosition<SortKey>);
+    std::sort(unpriced, keys.end(), [](const SortKey &a, const SortKey &b) { return ByDistanceThenPosition(a, b); });
     const size_t priced = static_cast<size_t>(unpriced - keys.begin());
     Reorder(keys);
     for (size_t i = 0; i < priced; ++i)
@@ -99,6 +99,6 @@ void CDisplayCalcResultList::SortByDistance()
     keys.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
         keys.push_back({0, DistanceKey(*rows_[i]), i});
-    std::sort(keys.begin(), keys.end(), ByDistanceThenPosition<SortKey>);
+    std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) { return ByDistanceThenPosition(a, b); });
     Reorder(keys);
 }
