@@ -25,55 +25,45 @@ std::vector<Point> AreaPoints()
     return points;
 }
 
-void BM_ConvertXYToLatLon(benchmark::State &state)
+// Converts the area's points one per iteration, round and round, with convert(x, y, lat, lon).
+template <typename Convert>
+void OverAreaPoints(benchmark::State &state, Convert convert)
 {
     const std::vector<Point> points = AreaPoints();
-    CCoordinatesConvert convert;
     std::size_t i = 0;
     for (auto _ : state) {
         const Point &p = points[i];
         double latitude = 0.0, longitude = 0.0;
-        convert.ConvertXYToLatLon(p.x, p.y, latitude, longitude);
+        convert(p.x, p.y, latitude, longitude);
         benchmark::DoNotOptimize(latitude);
         benchmark::DoNotOptimize(longitude);
         i = i + 1 == points.size() ? 0 : i + 1;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ConvertXYToLatLon(benchmark::State &state)
+{
+    CCoordinatesConvert converter;
+    OverAreaPoints(state, [&converter](double x, double y, double &lat, double &lon) {
+        converter.ConvertXYToLatLon(x, y, lat, lon);
+    });
 }
 BENCHMARK(BM_ConvertXYToLatLon);
 
 // As the program uses it: a fresh converter for every point.
 void BM_ConvertXYToLatLonFreshInstance(benchmark::State &state)
 {
-    const std::vector<Point> points = AreaPoints();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Point &p = points[i];
-        CCoordinatesConvert convert;
-        double latitude = 0.0, longitude = 0.0;
-        convert.ConvertXYToLatLon(p.x, p.y, latitude, longitude);
-        benchmark::DoNotOptimize(latitude);
-        benchmark::DoNotOptimize(longitude);
-        i = i + 1 == points.size() ? 0 : i + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
+    OverAreaPoints(state, [](double x, double y, double &lat, double &lon) {
+        CCoordinatesConvert().ConvertXYToLatLon(x, y, lat, lon);
+    });
 }
 BENCHMARK(BM_ConvertXYToLatLonFreshInstance);
 
 void BM_ProjTrans(benchmark::State &state)
 {
-    const std::vector<Point> points = AreaPoints();
     const ProjReference proj;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Point &p = points[i];
-        double latitude = 0.0, longitude = 0.0;
-        proj.Convert(p.x, p.y, latitude, longitude);
-        benchmark::DoNotOptimize(latitude);
-        benchmark::DoNotOptimize(longitude);
-        i = i + 1 == points.size() ? 0 : i + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
+    OverAreaPoints(state, [&proj](double x, double y, double &lat, double &lon) { proj.Convert(x, y, lat, lon); });
 }
 BENCHMARK(BM_ProjTrans);
 

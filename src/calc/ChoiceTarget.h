@@ -19,7 +19,6 @@ public:
         items = newItems;
         selected = items.isEmpty() ? -1 : 0;
     }
-    QString SelectedText() const { return selected >= 0 && selected < items.size() ? items.at(selected) : QString(); }
 
     QStringList items;
     int selected = -1;

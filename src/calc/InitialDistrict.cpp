@@ -33,10 +33,8 @@ QByteArray Encode(const QString &text, FileEncoding encoding)
     switch (encoding) {
     case FileEncoding::Utf8Bom:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case FileEncoding::Utf16LeBom: {
-        QStringEncoder enc(QStringEncoder::Utf16LE);
-        return QByteArray("\xFF\xFE") + QByteArray(enc(text));
-    }
+    case FileEncoding::Utf16LeBom:
+        return QByteArray("\xFF\xFE") + EncodeUtf16Le(text);
     case FileEncoding::Utf16BeBom: {
         QStringEncoder enc(QStringEncoder::Utf16BE);
         return QByteArray("\xFE\xFF") + QByteArray(enc(text));

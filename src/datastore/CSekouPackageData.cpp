@@ -48,23 +48,13 @@ bool CSekouPackageData::FindPackage(const QString &word1, const QString &word2,
 
 bool CSekouPackageData::Find(const QStringList &words)
 {
-    // An empty word is found nowhere.
+    // Each word is mapped once; the lines were mapped when the table loaded.
     QStringList halfWidthWords;
-    bool anyEmpty = false;
-    for (const QString &word : words) {
-        anyEmpty = anyEmpty || word.isEmpty();
+    for (const QString &word : words)
         halfWidthWords.append(ToHalfWidth(word));
-    }
-    if (!anyEmpty) {
-        for (qsizetype i = 0; i < halfWidthLines_.size(); ++i) {
-            const QString &line = halfWidthLines_.at(i);
-            bool all = !line.isEmpty();
-            for (qsizetype w = 0; all && w < halfWidthWords.size(); ++w)
-                all = line.contains(halfWidthWords.at(w), Qt::CaseSensitive);
-            if (all)
-                return TakePackage(static_cast<int>(i));
-        }
-    }
+    for (qsizetype i = 0; i < halfWidthLines_.size(); ++i)
+        if (ContainsHalfWidthForms(halfWidthLines_.at(i), halfWidthWords))
+            return TakePackage(static_cast<int>(i));
     QString text = QStringLiteral("施工パッケージのデータから情報の取得に失敗しました。\n\n");
     for (qsizetype k = 0; k < words.size(); ++k)
         text += QStringLiteral("単語%1: %2\n").arg(k + 1).arg(words.at(k));

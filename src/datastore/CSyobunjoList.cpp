@@ -51,10 +51,9 @@ void CSyobunjoList::Load(int costItem, const CSyobunjoSource &source)
     if (costItem >= 0 && costItem < entries.size()) {
         entry_ = entries.at(costItem);
         // A site is taken when its cost-item text, in half-width form, contains the entry's.
-        const QString halfWidthEntry = entry_.isEmpty() ? QString() : ToHalfWidth(entry_);
+        const QStringList halfWidthEntry{ToHalfWidth(entry_)};
         for (const CSyobunjoSource::SiteLine &line : source.SiteLines()) {
-            if (halfWidthEntry.isEmpty() || line.halfWidthCostItem.isEmpty()
-                || !line.halfWidthCostItem.contains(halfWidthEntry, Qt::CaseSensitive))
+            if (!ContainsHalfWidthForms(line.halfWidthCostItem, halfWidthEntry))
                 continue;
             qint32 fee = 0;
             if (!source.Fee(line, fee))

@@ -40,6 +40,17 @@ QString DecodeUtf16Le(const QByteArray &bytes)
     return text;
 }
 
+QByteArray EncodeUtf16Le(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 QStringList SplitAtCommas(const QString &line)
 {
     if (line.isEmpty())

@@ -13,6 +13,8 @@ QStringList CutLines(const QString &text);
 // UTF-16 little-endian bytes to text; a leading byte-order mark is skipped, a lone last byte
 // is dropped.
 QString DecodeUtf16Le(const QByteArray &bytes);
+// Text to UTF-16 little-endian bytes, without a byte-order mark.
+QByteArray EncodeUtf16Le(const QString &text);
 
 // Plain comma split: cut at every comma, no quoting, no trimming; an empty line gives no
 // fields.

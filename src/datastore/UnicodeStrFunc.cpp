@@ -96,18 +96,21 @@ QString ToHalfWidth(const QString &text)
     return out;
 }
 
-bool ContainsHalfWidthPrepared(const QString &halfWidthText, const QString &word)
+bool ContainsHalfWidthForms(const QString &halfWidthText, const QStringList &halfWidthWords)
 {
-    if (halfWidthText.isEmpty() || word.isEmpty())
+    if (halfWidthText.isEmpty())
         return false;
-    return halfWidthText.contains(ToHalfWidth(word), Qt::CaseSensitive);
+    for (const QString &word : halfWidthWords)
+        if (word.isEmpty() || !halfWidthText.contains(word, Qt::CaseSensitive))
+            return false;
+    return true;
 }
 
 bool ContainsHalfWidth(const QString &text, const QString &word)
 {
     if (text.isEmpty() || word.isEmpty())
         return false;
-    return ContainsHalfWidthPrepared(ToHalfWidth(text), word);
+    return ContainsHalfWidthForms(ToHalfWidth(text), {ToHalfWidth(word)});
 }
 
 bool ContainsAllWords(const QString &text, const QString &word1, const QString &word2)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Half-width form: full-width Latin letters, digits, symbols and the ideographic space become
 // half-width, hiragana become katakana, full-width katakana become half-width katakana (a
@@ -19,6 +20,7 @@ bool ContainsAllWords(const QString &text, const QString &word1, const QString &
 bool ContainsAllWords(const QString &text, const QString &word1, const QString &word2,
                       const QString &word3, const QString &word4);
 
-// The same test on a text already in half-width form (searches over many lines map each line
-// once): word is mapped, halfWidthText is taken as it is.
-bool ContainsHalfWidthPrepared(const QString &halfWidthText, const QString &word);
+// The same test on texts already in half-width form, for searches over many lines that map
+// each line and each word once: true when halfWidthText is not empty and holds every word,
+// none of them empty.
+bool ContainsHalfWidthForms(const QString &halfWidthText, const QStringList &halfWidthWords);

@@ -142,6 +142,8 @@ public:
     void ApplyCalcMode();
     void ComboBoxSyobunHimokuChange(int index);
     void ComboBoxUnpanSyubetsuChange(int index);
+    // Shows the further-choice panel of a package haul type and puts PanelCommon under it.
+    void ShowPanelForHaulType(int haulType);
     void ComboBoxGaraHasseiChange(int index);
     void ComboBoxTsumikomiChange(int index);
     void UpdateComboHint(QComboBox *box);

@@ -142,32 +142,26 @@ void TMainForm::ApplyCalcMode()
         const int costItem = ComboBoxSyobunHimoku->currentIndex();
         spSyubetsuComboBox_->SelectList(costItem);
         ComboBoxUnpanSyubetsu->setCurrentIndex(saved.GetPackageHaulType());
-        switch (ComboBoxUnpanSyubetsu->currentIndex()) {
+        const int haulType = ComboBoxUnpanSyubetsu->currentIndex();
+        switch (haulType) {
         case 0:
             spGaraHasseiComboBox_->SelectList(costItem);
             ComboBoxGaraHassei->setCurrentIndex(saved.GetPackageDebrisWork());
             spTsumikomiComboBox_->SelectList(costItem, ComboBoxGaraHassei->currentIndex());
             ComboBoxTsumikomi->setCurrentIndex(saved.GetPackageLoading());
-            PanelGaraUnpan->show();
-            MovePanelTop(PanelCommon, kCommonTopUnderGaraUnpan);
             break;
         case 1:
             ComboBoxJinkai->setCurrentIndex(saved.GetPackageRefuseType());
             (saved.GetPackageDumpTruckBrought() ? RadioButtonDTCarry : RadioButtonDTLend)->setChecked(true);
-            PanelJinkai->show();
-            MovePanelTop(PanelCommon, kCommonTopUnderJinkai);
-            break;
-        case 2:
-            MovePanelTop(PanelCommon, kCommonTopAlone);
             break;
         case 3:
             ComboBoxSekisai->setCurrentIndex(saved.GetPackageLoadClass());
-            PanelDensen->show();
-            MovePanelTop(PanelCommon, kCommonTopUnderDensen);
             break;
         default:
             break;
         }
+        // The other panels are hidden already: the labour-productivity method hides them all.
+        ShowPanelForHaulType(haulType);
         (saved.GetPackageDid() ? RadioButtonDIDTrue : RadioButtonDIDFalse)->setChecked(true);
     } else {
         // The labour-productivity method always starts from its first cost item; only the DID
@@ -216,11 +210,18 @@ void TMainForm::ComboBoxUnpanSyubetsuChange(int index)
     PanelGaraUnpan->hide();
     PanelDensen->hide();
     PanelJinkai->hide();
-    switch (index) {
-    case 0:
-        PanelGaraUnpan->show();
+    if (index == 0) {
         spGaraHasseiComboBox_->SelectList(costItem);
         spTsumikomiComboBox_->SelectList(costItem, 0);
+    }
+    ShowPanelForHaulType(index);
+}
+
+void TMainForm::ShowPanelForHaulType(int haulType)
+{
+    switch (haulType) {
+    case 0:
+        PanelGaraUnpan->show();
         MovePanelTop(PanelCommon, kCommonTopUnderGaraUnpan);
         break;
     case 1:
@@ -235,7 +236,7 @@ void TMainForm::ComboBoxUnpanSyubetsuChange(int index)
         MovePanelTop(PanelCommon, kCommonTopUnderDensen);
         break;
     default:
-        break;
+        break; // any other haul type shows and moves nothing
     }
 }
 

@@ -45,6 +45,13 @@ QPushButton *MakeButton(const QString &text, QWidget *parent, int x, int y, int 
     return button;
 }
 
+QRadioButton *MakeRadio(const QString &text, QWidget *parent, int x, int y, int w, int h = 20)
+{
+    auto *button = new QRadioButton(text, parent);
+    button->setGeometry(x, y, w, h);
+    return button;
+}
+
 void MakeRed(QLabel *label)
 {
     QPalette p = label->palette();
@@ -98,10 +105,8 @@ void TMainForm::CreateConditionPanel(QWidget *p)
 {
     GroupBoxCalcMode = new QGroupBox(QStringLiteral("計算方式の変更"), p);
     GroupBoxCalcMode->setGeometry(8, 8, 281, 48);
-    RadioButtonSP = new QRadioButton(QStringLiteral("施工パッケージ方式"), GroupBoxCalcMode);
-    RadioButtonSP->setGeometry(10, 20, 140, 20);
-    RadioButtonBugakari = new QRadioButton(QStringLiteral("歩掛方式"), GroupBoxCalcMode);
-    RadioButtonBugakari->setGeometry(160, 20, 110, 20);
+    RadioButtonSP = MakeRadio(QStringLiteral("施工パッケージ方式"), GroupBoxCalcMode, 10, 20, 140);
+    RadioButtonBugakari = MakeRadio(QStringLiteral("歩掛方式"), GroupBoxCalcMode, 160, 20, 110);
 
     LabelVerJa = MakeLabel(QStringLiteral("未設定"), p, 29, 60, 130);
     LabelVerEn = MakeLabel(QStringLiteral("未設定"), p, 164, 60, 120);
@@ -140,18 +145,14 @@ void TMainForm::CreateConditionPanel(QWidget *p)
     PanelJinkai->setGeometry(0, 272, 289, 65);
     MakeLabel(QStringLiteral("塵芥の種類"), PanelJinkai, 5, 11);
     ComboBoxJinkai = MakeCombo(PanelJinkai, 92, 7, 189);
-    RadioButtonDTCarry = new QRadioButton(QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ持込"), PanelJinkai);
-    RadioButtonDTCarry->setGeometry(29, 40, 120, 20);
-    RadioButtonDTLend = new QRadioButton(QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ貸与"), PanelJinkai);
-    RadioButtonDTLend->setGeometry(152, 40, 120, 20);
+    RadioButtonDTCarry = MakeRadio(QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ持込"), PanelJinkai, 29, 40, 120);
+    RadioButtonDTLend = MakeRadio(QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ貸与"), PanelJinkai, 152, 40, 120);
     PanelJinkai->hide();
 
     PanelCommon = new QWidget(p);
     PanelCommon->setGeometry(0, 360, 289, 137);
-    RadioButtonDIDTrue = new QRadioButton(QStringLiteral("DID区間有"), PanelCommon);
-    RadioButtonDIDTrue->setGeometry(33, 0, 110, 20);
-    RadioButtonDIDFalse = new QRadioButton(QStringLiteral("DID区間無"), PanelCommon);
-    RadioButtonDIDFalse->setGeometry(158, 0, 110, 20);
+    RadioButtonDIDTrue = MakeRadio(QStringLiteral("DID区間有"), PanelCommon, 33, 0, 110);
+    RadioButtonDIDFalse = MakeRadio(QStringLiteral("DID区間無"), PanelCommon, 158, 0, 110);
     ButtonCalc = MakeButton(QStringLiteral("計算実行"), PanelCommon, 8, 24, 126, 25);
     ButtonCloseMainTab = MakeButton(QStringLiteral("プログラムの終了"), PanelCommon, 155, 24, 126, 25);
     ButtonNyusatsu = MakeButton(QStringLiteral("入札情報サービスシステム（公共調達）"), PanelCommon, 8, 56, 273, 41);
@@ -187,10 +188,8 @@ void TMainForm::CreateResultsTab()
     BitBtnGetLowest = MakeButton(QString(), PanelCalcResult, 832, 32, 153, 41);
     RadioGroupSortMode = new QGroupBox(QStringLiteral("並び替えの方法"), PanelCalcResult);
     RadioGroupSortMode->setGeometry(1020, 12, 125, 57);
-    RadioSortAmount = new QRadioButton(QStringLiteral("金額で並び替え"), RadioGroupSortMode);
-    RadioSortAmount->setGeometry(8, 16, 115, 18);
-    RadioSortDistance = new QRadioButton(QStringLiteral("距離で並び替え"), RadioGroupSortMode);
-    RadioSortDistance->setGeometry(8, 35, 115, 18);
+    RadioSortAmount = MakeRadio(QStringLiteral("金額で並び替え"), RadioGroupSortMode, 8, 16, 115, 18);
+    RadioSortDistance = MakeRadio(QStringLiteral("距離で並び替え"), RadioGroupSortMode, 8, 35, 115, 18);
     RadioSortAmount->setChecked(true);
 
     StringGrid = new QTableWidget(1, 15, TabCalcResult);

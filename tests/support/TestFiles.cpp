@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include "datastore/CEnDecryption.h"
+#include "datastore/TextRules.h"
 #include "platform/AppFolder.h"
 
 #include <QDir>
@@ -10,14 +11,7 @@
 
 QByteArray Utf16LeBytes(const QString &text, bool withBom)
 {
-    QByteArray bytes;
-    if (withBom)
-        bytes.append("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
+    return (withBom ? QByteArray("\xFF\xFE", 2) : QByteArray()) + EncodeUtf16Le(text);
 }
 
 void WriteBytes(const QString &path, const QByteArray &bytes)

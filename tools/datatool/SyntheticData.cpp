@@ -3,6 +3,7 @@
 #include "SyntheticTables.h"
 
 #include "datastore/CEnDecryption.h"
+#include "datastore/TextRules.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -11,14 +12,7 @@ namespace {
 
 QByteArray Utf16Le(const QStringList &lines)
 {
-    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
+    return EncodeUtf16Le(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 QString Write(const QString &path, const QByteArray &bytes)

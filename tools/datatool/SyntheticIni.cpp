@@ -3,13 +3,6 @@
 
 namespace synth {
 
-namespace {
-QString Q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-} // namespace
-
 QString SiteCostItemsIni()
 {
     // A site is listed for a cost item when its cost-item field contains the line.

@@ -9,24 +9,6 @@ namespace synth {
 
 namespace {
 
-QString Q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QStringList Qs(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *t : texts)
-        list.append(Q(t));
-    return list;
-}
-
-QString Fixed(double x, int decimals)
-{
-    return QString::number(x, 'f', decimals);
-}
-
 // Truck classes 0-2 (10 t, 4 t, 2 t): unit-price curve a + b * km, composition ratios of
 // machine, labour and fuel in per cent, and the standard truck price.
 struct TruckClass {

@@ -7,29 +7,11 @@ namespace synth {
 
 namespace {
 
-QString Q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QStringList Qs(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *t : texts)
-        list.append(Q(t));
-    return list;
-}
-
 // Half-up rounding to decimals places, as the price tables were worked out.
 double HalfUp(double x, int decimals)
 {
     const double q = std::pow(10.0, decimals);
     return std::floor(x * q + 0.5) / q;
-}
-
-QString Fixed(double x, int decimals)
-{
-    return QString::number(x, 'f', decimals);
 }
 
 constexpr int kDistricts = 13;

@@ -3,12 +3,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 // The texts of the synthetic runtime folder, one function per file. The choice-list texts
 // are those of the shipped data (data/generate.py), since the package titles must contain
 // exactly the words the condition panel passes.
 namespace synth {
+
+// Small text helpers shared by the table writers.
+inline QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+inline QStringList Qs(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *t : texts)
+        list.append(Q(t));
+    return list;
+}
+// A number with a fixed count of decimals, as the price tables write it.
+inline QString Fixed(double x, int decimals)
+{
+    return QString::number(x, 'f', decimals);
+}
 
 struct Choices {
     QStringList packageItems;                  // SPHimoku, in cost-item order

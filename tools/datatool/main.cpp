@@ -61,17 +61,6 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-QByteArray ToUtf16Le(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 // Reads a UTF-8 source file (a leading byte-order mark is dropped); false when it cannot be
 // read or is not valid UTF-8.
 bool ReadUtf8(const QString &path, QString &text)
@@ -182,7 +171,7 @@ int main(int argc, char **argv)
     if (args[0] == QLatin1String("encode-text")) {
         if (!ReadUtf8(args[1], text))
             return 1;
-        return WriteAll(args[2], CEnDecryption::ApplyKeystream(ToUtf16Le(text))) ? 0 : 1;
+        return WriteAll(args[2], CEnDecryption::ApplyKeystream(EncodeUtf16Le(text))) ? 0 : 1;
     }
     if (args[0] == QLatin1String("ini-utf8")) {
         if (!ReadUtf8(args[1], text))
