@@ -8,7 +8,7 @@
 #include "datastore/CSekouPackageData.h"
 #include "datastore/CSyobunjoList.h"
 #include "datastore/CSyobunjoSource.h"
-#include "geo/CJobSiteCoordinatesData.h"
+#include "calc/CJobSiteCoordinatesData.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
 

@@ -2,9 +2,9 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/RowSources.h"
-#include "calc/StartupLoader.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/RowSources.h"
+#include "estimate/StartupLoader.h"
 #include "cli/CliOptions.h"
 #include "cli/JobsFile.h"
 #include "cli/ResultWriter.h"

@@ -1,9 +1,9 @@
 #include "forms/TMainForm.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/RowSources.h"
-#include "calc/StartupLoader.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/RowSources.h"
+#include "estimate/StartupLoader.h"
 #include "datastore/CWemrixVersionIniManager.h"
 #include "forms/ComboChoiceTarget.h"
 #include "forms/HintTimingStyle.h"

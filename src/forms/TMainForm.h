@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/CCalcConditionData.h"
+#include "estimate/CCalcConditionData.h"
 
 #include <QMainWindow>
 #include <QSize>

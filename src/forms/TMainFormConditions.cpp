@@ -3,9 +3,9 @@
 #include "forms/TMainForm.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/InitialDistrict.h"
-#include "calc/RowSources.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/InitialDistrict.h"
+#include "estimate/RowSources.h"
 #include "forms/ComboChoiceTarget.h"
 #include "forms/ComboDropDownWatcher.h"
 #include "geo/CCoordinatesConvert.h"

@@ -7,7 +7,7 @@
 #include "forms/TPageControl.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/ResultCells.h"
+#include "estimate/ResultCells.h"
 #include "datastore/UnicodeStrFunc.h"
 #include "forms/ResultGridDelegate.h"
 #include "platform/Conversions.h"

@@ -5,14 +5,14 @@
 #include "calc/CDisplayCalcResultList.h"
 #include <QTableWidget>
 #include "calc/COutputDataManager.h"
-#include "calc/RowSources.h"
+#include "estimate/RowSources.h"
 #include "datastore/CDistrictUnitPrice.h"
 #include "datastore/CSekouPackageData.h"
 #include "datastore/CSyobunjoList.h"
 #include "datastore/IniReader.h"
 #include "forms/TMainForm.h"
 #include "geo/CCoordinatesConvert.h"
-#include "geo/CJobSiteCoordinatesData.h"
+#include "calc/CJobSiteCoordinatesData.h"
 #include "platform/Conversions.h"
 
 #include <QAbstractItemView>

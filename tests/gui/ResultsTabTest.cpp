@@ -2,8 +2,8 @@
 // selection across refills and the top-N field.
 #include "GuiTestSupport.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/ResultCells.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/ResultCells.h"
 #include "forms/TMainForm.h"
 #include "geo/CCoordinatesConvert.h"
 

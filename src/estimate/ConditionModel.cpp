@@ -1,4 +1,4 @@
-#include "calc/ConditionModel.h"
+#include "estimate/ConditionModel.h"
 
 #include "calc/COutputDataManager.h"
 #include "datastore/IniReader.h"
