@@ -15,7 +15,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kReachKm = 60.0;        // sites farther than this (after rounding) are not listed
 constexpr double kKmPerMetre = 0.001;
 } // namespace
 
@@ -66,9 +65,9 @@ void COutputDataManager::SetJobSiteCoordinates(double latitude, double longitude
     jobSite_->SetY(FloatToText(y));
 }
 
-void COutputDataManager::SetSortMode(int mode)
+void COutputDataManager::SetSortMode(SortMode mode)
 {
-    sortByDistance = mode;
+    sortMode_ = mode;
 }
 
 void COutputDataManager::ParseJobSite()
@@ -158,7 +157,7 @@ CDisplayCalcResultList *COutputDataManager::Calculate(bool conditionsChanged)
     lastJobX = jobX;
     lastJobY = jobY;
     resultList_->RankByAmount();
-    if (sortByDistance == 1)
+    if (sortMode_ == SortMode::ByDistance)
         resultList_->SortByDistance();
     return resultList_.get();
 }
@@ -202,7 +201,7 @@ void COutputDataManager::Rebuild()
     for (currentSiteList->First(); !currentSiteList->IsEnd(); currentSiteList->Next()) {
         const CSyobunjoData *site = currentSiteList->Current();
         const double d = SiteDistance(*site); // as DistanceToCurrentSite
-        if (d > kReachKm)
+        if (d > kHaulReachKm)
             continue; // exactly 60.0 km after rounding is still listed
         auto row = std::make_unique<CDisplayCalcResultData>();
         row->SetName(site->GetName());
