@@ -4,12 +4,30 @@
 #include <new>
 #include <vector>
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace {
 
 // A free list of row-sized blocks, carved from chunks that live as long as the program. The
 // program calculates on one thread only.
+//
+// Under AddressSanitizer a block on the free list is poisoned, link included: a use of a
+// deleted row is reported as a use of poisoned memory, as the global allocator would report a
+// use after free. The pool opens a block only to read or write its link.
 class RowPool {
 public:
+    ~RowPool()
+    {
+        for (const auto &chunk : chunks_)
+            ASAN_UNPOISON_MEMORY_REGION(chunk.get(), kChunkRows * sizeof(Block));
+    }
+
     void *Take()
     {
         if (!free_) {
@@ -17,10 +35,12 @@ public:
             for (size_t i = 0; i < kChunkRows; ++i) {
                 chunk[i].next = free_;
                 free_ = &chunk[i];
+                ASAN_POISON_MEMORY_REGION(&chunk[i], sizeof(Block));
             }
             chunks_.push_back(std::move(chunk));
         }
         Block *block = free_;
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(Block));
         free_ = block->next;
         return block;
     }
@@ -30,6 +50,7 @@ public:
         auto *block = static_cast<Block *>(memory);
         block->next = free_;
         free_ = block;
+        ASAN_POISON_MEMORY_REGION(block, sizeof(Block));
     }
 
 private:
@@ -50,17 +71,9 @@ RowPool &Pool()
 
 } // namespace
 
-// Under AddressSanitizer every row goes through the global allocator, so that a use of a
-// deleted row is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-
 void *CDisplayCalcResultData::operator new(size_t size)
 {
-    if (!kPooled || size != sizeof(CDisplayCalcResultData))
+    if (size != sizeof(CDisplayCalcResultData))
         return ::operator new(size); // a derived class: not pooled
     return Pool().Take();
 }
@@ -69,7 +82,7 @@ void CDisplayCalcResultData::operator delete(void *memory, size_t size) noexcept
 {
     if (!memory)
         return;
-    if (!kPooled || size != sizeof(CDisplayCalcResultData)) {
+    if (size != sizeof(CDisplayCalcResultData)) {
         ::operator delete(memory);
         return;
     }
