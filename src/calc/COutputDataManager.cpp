@@ -27,7 +27,7 @@ COutputDataManager::COutputDataManager()
     {
         // The three lists take their sites from one reading of the site tables.
         const CSyobunjoSource source;
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < kCostItemCount; ++k)
             siteLists_[k] = std::make_unique<CSyobunjoList>(k, source);
     }
     package_ = std::make_unique<CSekouPackageData>();
@@ -37,7 +37,7 @@ COutputDataManager::~COutputDataManager()
 {
     // Reverse order of creation.
     package_.reset();
-    for (int k = 2; k >= 0; --k)
+    for (int k = kCostItemCount - 1; k >= 0; --k)
         siteLists_[k].reset();
     districtPrices_.reset();
     jobSite_.reset();
@@ -47,7 +47,7 @@ COutputDataManager::~COutputDataManager()
 
 CSyobunjoList *COutputDataManager::SiteList(int costItem) const
 {
-    return (costItem >= 0 && costItem < 3) ? siteLists_[costItem].get() : nullptr;
+    return (costItem >= 0 && costItem < kCostItemCount) ? siteLists_[costItem].get() : nullptr;
 }
 
 void COutputDataManager::SelectCostItem(int index)

@@ -95,7 +95,7 @@ private:
     std::unique_ptr<CBugakariList> bugakariList_;
     std::unique_ptr<CJobSiteCoordinatesData> jobSite_;
     std::unique_ptr<CDistrictUnitPrice> districtPrices_;
-    std::unique_ptr<CSyobunjoList> siteLists_[3];
+    std::unique_ptr<CSyobunjoList> siteLists_[kCostItemCount]; // by cost item
     std::unique_ptr<CSekouPackageData> package_;
 
     CSyobunjoList *currentSiteList = nullptr;

@@ -17,9 +17,18 @@ constexpr int kLargeTruckDivisor = 100;
 
 constexpr int kHaulTypesPerCostItem = 5;
 
+// The table's columns are the cost items in list order, then the column of none chosen.
+constexpr int Column(CostItem item)
+{
+    return static_cast<int>(item);
+}
+constexpr int kNoCostItemColumn = kCostItemCount;
+static_assert(Column(CostItem::Asphalt) + 1 == kNoCostItemColumn);
+
 // By cost item (reinforced concrete, plain concrete, asphalt, none chosen), then haul type.
 // A row with a null quantity section is a haul type the cost item does not offer.
 constexpr BugakariHaulType kBugakariHaulTypes[kCostItemCount + 1][kHaulTypesPerCostItem] = {
+    // CostItem::ReinforcedConcrete
     {
         {u"10t ", u"", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量", 0, kReinforcedConcreteCoefficient, kLargeTruckPosition, kLargeTruckDivisor},
         {u"4t ", u"", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量", 1, kReinforcedConcreteCoefficient, kSmallTruckPosition, kSmallTruckDivisor},
@@ -27,6 +36,7 @@ constexpr BugakariHaulType kBugakariHaulTypes[kCostItemCount + 1][kHaulTypesPerC
         {u"2t ", u" 人力", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量", 2, kReinforcedConcreteCoefficient, kSmallTruckPosition, kSmallTruckDivisor},
         {},
     },
+    // CostItem::PlainConcrete
     {
         {u"10t ", u"", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量", 0, kDebrisCoefficient, kLargeTruckPosition, kLargeTruckDivisor},
         {u"4t ", u"", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量", 1, kDebrisCoefficient, kSmallTruckPosition, kSmallTruckDivisor},
@@ -34,6 +44,7 @@ constexpr BugakariHaulType kBugakariHaulTypes[kCostItemCount + 1][kHaulTypesPerC
         {u"2t ", u" 人力", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量", 2, kDebrisCoefficient, kSmallTruckPosition, kSmallTruckDivisor},
         {},
     },
+    // CostItem::Asphalt
     {
         {u"10t ", u"", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量", 0, kDebrisCoefficient, kLargeTruckPosition, kLargeTruckDivisor},
         {u"4t ", u"", true, u"ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量", 1, kDebrisCoefficient, kSmallTruckPosition, kSmallTruckDivisor},
@@ -67,7 +78,7 @@ const BugakariHaulType *FindBugakariHaulType(int costItem, int haulType)
 {
     if (haulType < 0 || haulType >= kHaulTypesPerCostItem)
         return nullptr;
-    const int column = (costItem >= 0 && costItem < kCostItemCount) ? costItem : kCostItemCount;
+    const int column = (costItem >= 0 && costItem < kCostItemCount) ? costItem : kNoCostItemColumn;
     const BugakariHaulType &row = kBugakariHaulTypes[column][haulType];
     return row.quantitySection ? &row : nullptr;
 }
