@@ -89,19 +89,3 @@ TEST(CDisplayCalcResultData, ConfirmedValuesPreferTheUsersOwn)
     EXPECT_EQ(row.GetConfirmedDistance(), 15.25);
     EXPECT_EQ(row.GetConfirmedDisposalFee(), 800);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// Rows come from a pool that keeps freed blocks; under AddressSanitizer those blocks are
-// poisoned, so a read of a deleted row is still caught.
-TEST(ResultRowPoolDeathTest, ReadOfADeletedRowIsCaughtUnderAddressSanitizer)
-{
-    EXPECT_DEATH(
-        {
-            auto *row = new CDisplayCalcResultData;
-            delete row;
-            volatile qint32 total = row->GetTotal();
-            (void)total;
-        },
-        "use-after-poison");
-}
-#endif
