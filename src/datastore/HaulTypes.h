@@ -20,8 +20,8 @@ inline constexpr int kCostItemCount = 3;
 // Labour-productivity method: what a haul type (position in the haul-type list of a cost
 // item) means.
 struct BugakariHaulType {
-    // Name of the haul table: prefix, then "DID有" or "DID無", then suffix. Empty prefix and
-    // suffix: no table (a cost item outside the lists).
+    // Name of the haul table: prefix, then "DID有" or "DID無", then suffix; hasTable is false
+    // for a cost item outside the lists, which selects no table.
     const char16_t *tablePrefix;
     const char16_t *tableSuffix;
     bool hasTable;
