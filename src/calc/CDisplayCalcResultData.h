@@ -1,20 +1,27 @@
 #pragma once
 
+#include "calc/CompassDirection.h"
+#include "datastore/CSyobunjoData.h"
+
 #include <QString>
 #include <QtGlobal>
 
 // One row of the results: a disposal site within reach of the job site with its distances
 // (km), direction, fees and costs (yen) and rank. A new row has empty texts and zeros.
+// The site's name, unit and source are read from the site itself (the driver's site lists
+// outlive the rows) and the direction from its compass point: no text is copied into a row
+// until it is shown.
 class CDisplayCalcResultData {
 public:
-    const QString &GetName() const { return name; }
+    const QString &GetName() const { return site ? site->GetName() : Empty(); }
     double GetStraightDistance() const { return straightDistance; }
     double GetHaulDistance() const { return haulDistance; }
     double GetConfirmedDistance() const { return confirmedDistance; }
-    const QString &GetDirection() const { return direction; }
+    const QString &GetDirection() const { return CompassName(direction); }
+    int GetCompassPoint() const { return direction; }
     qint32 GetDisposalFee() const { return disposalFee; }
-    const QString &GetUnit() const { return unit; }
-    const QString &GetSource() const { return source; }
+    const QString &GetUnit() const { return site ? site->GetUnit() : Empty(); }
+    const QString &GetSource() const { return site ? site->GetSource() : Empty(); }
     qint32 GetManualDisposalFee() const { return manualDisposalFee; }
     qint32 GetConfirmedDisposalFee() const { return confirmedDisposalFee; }
     qint32 GetHaulCost() const { return haulCost; }
@@ -24,14 +31,13 @@ public:
     double GetSiteX() const { return siteX; }
     double GetSiteY() const { return siteY; }
 
-    void SetName(const QString &value) { name = value; }
+    // The registered site the row lists: its name, unit and source.
+    void SetSite(const CSyobunjoData *value) { site = value; }
     void SetStraightDistance(double value) { straightDistance = value; }
     void SetHaulDistance(double value) { haulDistance = value; }
     void SetConfirmedDistance(double value) { confirmedDistance = value; }
-    void SetDirection(const QString &value) { direction = value; }
+    void SetCompassPoint(int value) { direction = value; }
     void SetDisposalFee(qint32 value) { disposalFee = value; }
-    void SetUnit(const QString &value) { unit = value; }
-    void SetSource(const QString &value) { source = value; }
     void SetManualDisposalFee(qint32 value) { manualDisposalFee = value; }
     void SetConfirmedDisposalFee(qint32 value) { confirmedDisposalFee = value; }
     void SetHaulCost(qint32 value) { haulCost = value; }
@@ -66,9 +72,13 @@ private:
     qint32 haulCost = 0; // yen per unit
     qint32 total = 0;    // yen per unit; 0 = no total
     qint32 rank = 0;     // 1-based; 0 = not ranked
-    QString name;
-    QString direction; // compass name of the site seen from the job site
-    QString unit;
-    QString source;
+    int direction = kNoCompassPoint; // of the site seen from the job site
+    const CSyobunjoData *site = nullptr;
     QString changeDistanceText;
+
+    static const QString &Empty()
+    {
+        static const QString empty;
+        return empty;
+    }
 };

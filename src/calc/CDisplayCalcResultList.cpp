@@ -9,8 +9,22 @@ void CDisplayCalcResultList::Add(std::unique_ptr<CDisplayCalcResultData> row)
     rows_.push_back(std::move(row));
 }
 
+CDisplayCalcResultData &CDisplayCalcResultList::AddNew()
+{
+    if (spare_.empty()) {
+        rows_.push_back(std::make_unique<CDisplayCalcResultData>());
+    } else {
+        rows_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        *rows_.back() = CDisplayCalcResultData();
+    }
+    return *rows_.back();
+}
+
 void CDisplayCalcResultList::Clear()
 {
+    for (auto &row : rows_)
+        spare_.push_back(std::move(row));
     rows_.clear();
     cursor_ = 0;
 }
@@ -62,21 +76,20 @@ bool ByDistanceThenPosition(const Key &a, const Key &b)
 
 void CDisplayCalcResultList::Reorder(const std::vector<SortKey> &keys)
 {
-    std::vector<std::unique_ptr<CDisplayCalcResultData>> sorted;
-    sorted.reserve(rows_.size());
+    sorted_.clear();
     for (const SortKey &key : keys)
-        sorted.push_back(std::move(rows_[key.position]));
-    rows_ = std::move(sorted);
+        sorted_.push_back(std::move(rows_[key.position]));
+    rows_.swap(sorted_);
 }
 
 void CDisplayCalcResultList::RankByAmount()
 {
-    std::vector<SortKey> keys;
-    keys.reserve(rows_.size());
+    std::vector<SortKey> &keys = keys_;
+    keys.clear();
     for (size_t i = 0; i < rows_.size(); ++i)
         keys.push_back({rows_[i]->GetTotal(), DistanceKey(*rows_[i]), i});
-    // Rows with a total first, each group in its previous order.
-    const auto unpriced = std::stable_partition(keys.begin(), keys.end(),
+    // Rows with a total first; the sorts below put each group in its previous order.
+    const auto unpriced = std::partition(keys.begin(), keys.end(),
                                                 [](const SortKey &k) { return k.total != 0; });
     // Ties broken by the previous position: the order of a stable sort.
     std::sort(keys.begin(), unpriced, [](const SortKey &a, const SortKey &b) {
@@ -95,8 +108,8 @@ void CDisplayCalcResultList::RankByAmount()
 
 void CDisplayCalcResultList::SortByDistance()
 {
-    std::vector<SortKey> keys;
-    keys.reserve(rows_.size());
+    std::vector<SortKey> &keys = keys_;
+    keys.clear();
     for (size_t i = 0; i < rows_.size(); ++i)
         keys.push_back({0, DistanceKey(*rows_[i]), i});
     std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) { return ByDistanceThenPosition(a, b); });

@@ -13,6 +13,8 @@ public:
     CDisplayCalcResultList &operator=(const CDisplayCalcResultList &) = delete;
 
     void Add(std::unique_ptr<CDisplayCalcResultData> row);
+    // A new row at the end, with empty texts and zeros: a row cleared before is reused.
+    CDisplayCalcResultData &AddNew();
     void Clear();
     int Count() const { return static_cast<int>(rows_.size()); }
 
@@ -50,4 +52,9 @@ private:
 
     std::vector<std::unique_ptr<CDisplayCalcResultData>> rows_;
     size_t cursor_ = 0;
+    // Rows cleared away, kept for AddNew: a batch rebuilds the rows for every job site.
+    std::vector<std::unique_ptr<CDisplayCalcResultData>> spare_;
+    // Working space of the two orders, kept between runs.
+    std::vector<SortKey> keys_;
+    std::vector<std::unique_ptr<CDisplayCalcResultData>> sorted_;
 };

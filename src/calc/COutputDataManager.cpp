@@ -2,6 +2,7 @@
 // run that rebuilds or keeps the rows.
 #include "calc/COutputDataManager.h"
 
+#include "calc/CompassDirection.h"
 #include "calc/Rounding.h"
 #include "datastore/CBugakariList.h"
 #include "datastore/CDistrictUnitPrice.h"
@@ -16,6 +17,9 @@
 
 namespace {
 constexpr double kKmPerMetre = 0.001;
+// Squared metres: 0.2 km past the reach, far beyond any rounding to 0.1 km.
+constexpr double kSurelyBeyondMetres = (kHaulReachKm + 0.2) * 1000;
+constexpr double kSurelyBeyondSquared = kSurelyBeyondMetres * kSurelyBeyondMetres;
 } // namespace
 
 COutputDataManager::COutputDataManager()
@@ -102,28 +106,12 @@ double COutputDataManager::SiteDistance(const CSyobunjoData &site)
 
 QString COutputDataManager::DirectionToCurrentSite() const
 {
-    return DirectionName(RadiansToDegrees(std::atan2(deltaX, deltaY)));
+    return CompassName(CompassPointExact(deltaX, deltaY));
 }
 
 QString COutputDataManager::DirectionName(double degrees)
 {
-    // Sector boundaries (degrees); each sector includes its upper boundary.
-    static const double kBoundaries[9] = {0, 11.25, 33.75, 56.25, 78.75, 101.25, 123.75, 146.25, 168.75};
-    // Site seen from the job site, for an angle >= 0 (site to the south) and < 0 (north).
-    static const QString kSouthward[9] = {
-        QStringLiteral("西"), QStringLiteral("西南西"), QStringLiteral("南西"),
-        QStringLiteral("南南西"), QStringLiteral("南"), QStringLiteral("南南東"),
-        QStringLiteral("南東"), QStringLiteral("東南東"), QStringLiteral("東")};
-    static const QString kNorthward[9] = {
-        QStringLiteral("西"), QStringLiteral("西北西"), QStringLiteral("北西"),
-        QStringLiteral("北北西"), QStringLiteral("北"), QStringLiteral("北北東"),
-        QStringLiteral("北東"), QStringLiteral("東北東"), QStringLiteral("東")};
-    const double a = std::fabs(degrees);
-    int k = 0;
-    while (k < 9 && !(a <= kBoundaries[k]))
-        ++k;
-    const int sector = k == 0 ? 0 : k - 1;
-    return degrees >= 0 ? kSouthward[sector] : kNorthward[sector];
+    return CompassName(CompassPointOfAngle(degrees));
 }
 
 bool COutputDataManager::AnyResultSiteMissing(bool conditionsChanged)
@@ -200,21 +188,24 @@ void COutputDataManager::Rebuild()
     ParseJobSite(); // once: the job site does not move during the run
     for (currentSiteList->First(); !currentSiteList->IsEnd(); currentSiteList->Next()) {
         const CSyobunjoData *site = currentSiteList->Current();
+        // A site whose squared distance is beyond this cannot round to 60.0 km or less:
+        // it is passed over without the root and the rounding.
+        const double dx = jobX_ - site->GetX();
+        const double dy = jobY_ - site->GetY();
+        if (dx * dx + dy * dy > kSurelyBeyondSquared)
+            continue;
         const double d = SiteDistance(*site); // as DistanceToCurrentSite
         if (d > kHaulReachKm)
             continue; // exactly 60.0 km after rounding is still listed
-        auto row = std::make_unique<CDisplayCalcResultData>();
-        row->SetName(site->GetName());
-        row->SetStraightDistance(d);
-        row->UpdateConfirmedDistance();
-        row->SetDirection(DirectionToCurrentSite());
-        row->SetDisposalFee(site->GetDisposalFee());
-        row->UpdateConfirmedDisposalFee();
-        row->SetUnit(site->GetUnit());
-        row->SetSource(site->GetSource());
-        PriceRow(*row);
-        row->SetSiteX(site->GetX());
-        row->SetSiteY(site->GetY());
-        resultList_->Add(std::move(row));
+        CDisplayCalcResultData &row = resultList_->AddNew();
+        row.SetSite(site);
+        row.SetStraightDistance(d);
+        row.UpdateConfirmedDistance();
+        row.SetCompassPoint(CompassPoint(deltaX, deltaY)); // as DirectionToCurrentSite
+        row.SetDisposalFee(site->GetDisposalFee());
+        row.UpdateConfirmedDisposalFee();
+        PriceRow(row);
+        row.SetSiteX(site->GetX());
+        row.SetSiteY(site->GetY());
     }
 }

@@ -117,9 +117,16 @@ private:
     double jobY_ = 0.0;
     bool jobParsed_ = false;
 
-    // Haul costs depend on the distance only through its band: each band is priced once
-    // per set of conditions.
-    std::vector<std::optional<qint32>> bugakariCostByBand_;
-    std::vector<std::optional<qint32>> packageCostByBand_;
+    // Haul costs and change-distance texts depend on the distance only through its band:
+    // each band is priced once per set of conditions.
+    struct BandPrice {
+        qint32 cost = 0; // yen per unit
+        QString text;    // the change-distance text
+    };
+    const BandPrice &BugakariBandPrice(double d);
+    const BandPrice &PackageBandPrice(double d);
+    std::vector<std::optional<BandPrice>> bugakariByBand_;
+    std::vector<std::optional<BandPrice>> packageByBand_;
+    BandPrice uncachedPrice_; // a distance outside every band
     quint64 packageRevision_ = 0;
 };

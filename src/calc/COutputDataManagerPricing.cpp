@@ -12,7 +12,7 @@
 void COutputDataManager::SetBugakariConditions(int area, bool did, int costItem, int haulType)
 {
     method = kBugakariMethod;
-    bugakariCostByBand_.clear();
+    bugakariByBand_.clear();
     // Throws for a haul type the cost item does not offer: past it, the haul type has its row.
     bugakariUnitPrice = districtPrices_->GetBugakariUnitPrice(area, costItem, haulType);
     bugakariList_->SelectTable(did, costItem, haulType); // a failed selection keeps the last table
@@ -56,13 +56,9 @@ void COutputDataManager::SetPackageDistrictPrices(int area)
 void COutputDataManager::PriceRow(CDisplayCalcResultData &row)
 {
     const double d = row.GetConfirmedDistance();
-    if (method == kPackageMethod) {
-        row.SetHaulCost(PackageHaulCost(d));
-        row.SetChangeDistanceText(PackageChangeDistanceText(d));
-    } else {
-        row.SetHaulCost(BugakariHaulCost(d));
-        row.SetChangeDistanceText(BugakariChangeDistanceText(d));
-    }
+    const BandPrice &price = method == kPackageMethod ? PackageBandPrice(d) : BugakariBandPrice(d);
+    row.SetHaulCost(price.cost);
+    row.SetChangeDistanceText(price.text);
     // A row without a haul cost or without a fee has no total and stays unranked; so has a
     // sum beyond the range of an amount.
     const qint64 total = static_cast<qint64>(row.GetHaulCost()) + row.GetConfirmedDisposalFee();
@@ -71,36 +67,54 @@ void COutputDataManager::PriceRow(CDisplayCalcResultData &row)
     row.SetTotal(priced ? static_cast<qint32>(total) : 0);
 }
 
-qint32 COutputDataManager::BugakariHaulCost(double d)
+const COutputDataManager::BandPrice &COutputDataManager::BugakariBandPrice(double d)
 {
     const CBugakariData *table = bugakariList_->Current();
     const int band = table ? table->FindBand(d) : CBugakariData::kNoBand;
-    if (band < 0)
-        return BugakariBandHaulCost(bugakariList_->LookupBandValue(d), haulCoefficient,
-                                    bugakariUnitPrice, roundingPosition, costDivisor);
-    if (bugakariCostByBand_.size() != static_cast<size_t>(table->BandCount()))
-        bugakariCostByBand_.assign(static_cast<size_t>(table->BandCount()), std::nullopt);
-    std::optional<qint32> &cost = bugakariCostByBand_[static_cast<size_t>(band)];
-    if (!cost)
-        cost = BugakariBandHaulCost(table->LookupBandValue(d), haulCoefficient, bugakariUnitPrice,
-                                    roundingPosition, costDivisor);
-    return *cost;
+    if (band < 0) {
+        // Beyond the table or between its bands: priced afresh (rare).
+        uncachedPrice_.cost = BugakariBandHaulCost(bugakariList_->LookupBandValue(d), haulCoefficient,
+                                                   bugakariUnitPrice, roundingPosition, costDivisor);
+        uncachedPrice_.text = BugakariChangeDistanceText(d);
+        return uncachedPrice_;
+    }
+    if (bugakariByBand_.size() != static_cast<size_t>(table->BandCount()))
+        bugakariByBand_.assign(static_cast<size_t>(table->BandCount()), std::nullopt);
+    std::optional<BandPrice> &price = bugakariByBand_[static_cast<size_t>(band)];
+    if (!price)
+        price = BandPrice{BugakariBandHaulCost(table->LookupBandValue(d), haulCoefficient, bugakariUnitPrice,
+                                               roundingPosition, costDivisor),
+                          table->GetBandText(d)};
+    return *price;
+}
+
+const COutputDataManager::BandPrice &COutputDataManager::PackageBandPrice(double d)
+{
+    const int band = package_->FindBand(d);
+    if (band < 0) {
+        uncachedPrice_.cost = 0; // above 60 km or beyond the last band
+        uncachedPrice_.text = package_->GetBandText(d);
+        return uncachedPrice_;
+    }
+    const size_t bands = static_cast<size_t>(package_->GetBandValues().size());
+    if (packageRevision_ != package_->Revision() || packageByBand_.size() != bands) {
+        packageByBand_.assign(bands, std::nullopt);
+        packageRevision_ = package_->Revision();
+    }
+    std::optional<BandPrice> &price = packageByBand_[static_cast<size_t>(band)];
+    if (!price)
+        price = BandPrice{PackageBandHaulCost(*package_, band), package_->GetBandText(d)};
+    return *price;
+}
+
+qint32 COutputDataManager::BugakariHaulCost(double d)
+{
+    return BugakariBandPrice(d).cost;
 }
 
 qint32 COutputDataManager::PackageHaulCost(double d)
 {
-    const int band = package_->FindBand(d);
-    if (band < 0)
-        return 0; // above 60 km or beyond the last band
-    const size_t bands = static_cast<size_t>(package_->GetBandValues().size());
-    if (packageRevision_ != package_->Revision() || packageCostByBand_.size() != bands) {
-        packageCostByBand_.assign(bands, std::nullopt);
-        packageRevision_ = package_->Revision();
-    }
-    std::optional<qint32> &cost = packageCostByBand_[static_cast<size_t>(band)];
-    if (!cost)
-        cost = PackageBandHaulCost(*package_, band);
-    return *cost;
+    return PackageBandPrice(d).cost;
 }
 
 QString COutputDataManager::BugakariChangeDistanceText(double d) const

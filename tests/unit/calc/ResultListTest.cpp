@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace {
 // Rows named by their position, with a total and a confirmed distance (km).
 struct RowSpec {
@@ -10,11 +12,14 @@ struct RowSpec {
     double distance;
 };
 
+// Rows read their names from their sites, which outlive them.
+std::deque<CSyobunjoData> sites;
+
 void Fill(CDisplayCalcResultList &list, std::initializer_list<RowSpec> rows)
 {
     for (const RowSpec &wanted : rows) {
         auto row = std::make_unique<CDisplayCalcResultData>();
-        row->SetName(QString::fromUtf8(wanted.name));
+        row->SetSite(&sites.emplace_back(QString(), QString(), QString::fromUtf8(wanted.name), 0, QString(), QString()));
         row->SetTotal(wanted.total);
         row->SetStraightDistance(wanted.distance);
         row->UpdateConfirmedDistance();
