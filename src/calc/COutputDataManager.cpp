@@ -69,6 +69,14 @@ void COutputDataManager::SetJobSiteCoordinates(double latitude, double longitude
     jobSite_->SetY(FloatToText(y));
 }
 
+void COutputDataManager::SetJobSitePlaneCoordinates(double x, double y)
+{
+    jobSite_->SetLatitude(QString());
+    jobSite_->SetLongitude(QString());
+    jobSite_->SetX(FloatToText(x));
+    jobSite_->SetY(FloatToText(y));
+}
+
 void COutputDataManager::SetSortMode(SortMode mode)
 {
     sortMode_ = mode;

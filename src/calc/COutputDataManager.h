@@ -38,6 +38,8 @@ public:
     void SelectCostItem(int index);
     // The job site: latitude and longitude (degrees), X and Y (metres).
     void SetJobSiteCoordinates(double latitude, double longitude, double x, double y);
+    // The same with X and Y only: latitude and longitude become empty texts (not known).
+    void SetJobSitePlaneCoordinates(double x, double y);
     void SetSortMode(SortMode mode);
     // Runs the calculation (see the class comment). conditionsChanged: the cost item differs
     // from the previous calculation press; it clears typed fees and rebuilds when a listed

@@ -271,7 +271,7 @@ int RunParsed(const CliOptions &o)
     if ((status = ResolveDistrict(o, data, conditions.district)) != kOk)
         return status;
     try {
-        CalculationRun run(*data.driver);
+        CalculationRun run(*data.driver, false); // nothing printed needs latitude or longitude
         run.SetConditions(conditions);
         return o.jobsFile.isEmpty() ? RunSingle(o, run) : RunBatch(o, run);
     } catch (const AppError &e) {

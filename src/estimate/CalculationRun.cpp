@@ -11,6 +11,10 @@ void CalculationRun::SetConditions(const CalcConditions &conditions)
 
 void CalculationRun::SetJobSite(double x, double y)
 {
+    if (!withLatitudeLongitude_) {
+        driver_.SetJobSitePlaneCoordinates(x, y);
+        return;
+    }
     double latitude = 0.0;
     double longitude = 0.0;
     LatitudeLongitude(x, y, latitude, longitude);

@@ -15,11 +15,17 @@ class CDisplayCalcResultList;
 // order, and the edits typed into the result rows. The lists stay owned by the driver.
 class CalculationRun {
 public:
-    explicit CalculationRun(COutputDataManager &driver) : driver_(driver) {}
+    // withLatitudeLongitude: whether a job site is also converted to latitude and longitude
+    // (the map pages want them); the command-line tool shows neither and saves the work.
+    explicit CalculationRun(COutputDataManager &driver, bool withLatitudeLongitude = true)
+        : driver_(driver), withLatitudeLongitude_(withLatitudeLongitude)
+    {
+    }
 
     // The cost item and the conditions of the chosen method (see ApplyConditions).
     void SetConditions(const CalcConditions &conditions);
-    // The job site by its plane rectangular coordinates (zone VI, metres).
+    // The job site by its plane rectangular coordinates (zone VI, metres). Without the
+    // conversion the driver's job site has empty latitude and longitude texts.
     void SetJobSite(double x, double y);
     // Latitude and longitude (decimal degrees) of plane coordinates X and Y (zone VI, metres).
     static void LatitudeLongitude(double x, double y, double &latitude, double &longitude);
@@ -35,4 +41,5 @@ public:
 
 private:
     COutputDataManager &driver_;
+    bool withLatitudeLongitude_;
 };
