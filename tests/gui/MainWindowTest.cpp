@@ -61,13 +61,15 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_TRUE(window->Panel().LabelVerJa()->text().endsWith(Q("月版")));
     EXPECT_EQ(window->Results().StringGrid()->columnCount(), 15);
     EXPECT_EQ(window->Results().StringGrid()->horizontalHeader()->height(), 45);
-    // The bidding browser opened its start page; the route page waits for the first activation.
-    ASSERT_EQ(browsers.made.size(), 2u);
+    // The bidding browser opened its start page; the route page and its browser wait for the
+    // first activation.
+    ASSERT_EQ(browsers.made.size(), 1u);
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
     EXPECT_EQ(browsers.made[0]->navigations[0], window->Browsers().WebDataDef()->ReadValue(Q("URL"), Q("home")));
-    EXPECT_TRUE(browsers.made[1]->navigations.empty());
+    EXPECT_EQ(window->Browsers().RouteBrowser(), nullptr);
     window->FormActivate();
     window->FormActivate(); // only the first activation loads it
+    ASSERT_EQ(browsers.made.size(), 2u);
     ASSERT_EQ(browsers.made[1]->navigations.size(), 1u);
     EXPECT_TRUE(browsers.made[1]->navigations[0].startsWith(Q("file://")));
     EXPECT_TRUE(window->Browsers().RoutePageLoaded());

@@ -73,11 +73,19 @@ void TBrowserPane::CreateBrowsers()
     if (!MakeBrowser())
         return;
     QWidget *biddingWidget = nullptr;
-    QWidget *routeWidget = nullptr;
     biddingBrowser_ = MakeBrowser()(panelBrowser_, biddingWidget);
-    routeBrowser_ = MakeBrowser()(panelRouteBrowser_, routeWidget);
     if (biddingWidget)
         panelBrowser_->layout()->addWidget(biddingWidget);
+}
+
+void TBrowserPane::CreateRouteBrowser()
+{
+    // The route page's browser sits on a tab that is not shown at start-up: it is made when
+    // the route page is first opened (after the window appears), not before.
+    if (routeBrowser_ || !MakeBrowser())
+        return;
+    QWidget *routeWidget = nullptr;
+    routeBrowser_ = MakeBrowser()(panelRouteBrowser_, routeWidget);
     if (routeWidget)
         panelRouteBrowser_->layout()->addWidget(routeWidget);
 }
@@ -95,6 +103,7 @@ void TBrowserPane::OpenStartPage()
 
 void TBrowserPane::OpenRoutePage()
 {
+    CreateRouteBrowser();
     if (routeBrowser_ && webDataDef_)
         routeBrowser_->Navigate(ResolveWebAddress(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps)));
     routePageLoaded_ = true;

@@ -44,13 +44,13 @@ public:
     void Load();
     // The bidding browser's start page.
     void OpenStartPage();
-    // The route page, loaded once for the road distances.
+    // The route page, loaded once for the road distances; its browser is made here.
     void OpenRoutePage();
     // Closes the bidding popup, if any (the tab changes).
     void ClosePopup();
 
     BrowserControl *BiddingBrowser() const { return biddingBrowser_; }
-    BrowserControl *RouteBrowser() const { return routeBrowser_; }
+    BrowserControl *RouteBrowser() const { return routeBrowser_; } // none before OpenRoutePage
     const boost::shared_ptr<CWebDataDef> &WebDataDef() const { return webDataDef_; }
     // The bidding-information popup, at most one.
     std::unique_ptr<QWidget> &Popup() { return popup_; }
@@ -65,6 +65,7 @@ signals:
 private:
     void CreateRouteTab(QWidget *routeTab);
     void CreateBrowsers();
+    void CreateRouteBrowser();
 
     QLabel *labelAttention_ = nullptr;
     QWidget *panelBrowser_ = nullptr;
