@@ -55,19 +55,20 @@ bool JobsFile::Next(Job &job, bool &ok, QString &error)
         if (lineNumber_ == 1 && fields.size() == 3 && fields[0].trimmed() == QLatin1String("id")
             && fields[1].trimmed() == QLatin1String("x") && fields[2].trimmed() == QLatin1String("y"))
             continue; // header
-        const QString where = QStringLiteral("%1:%2").arg(file_.fileName()).arg(lineNumber_);
+        // Formed only for a bad line: a batch of good lines never needs it.
+        const auto where = [this] { return QStringLiteral("%1:%2").arg(file_.fileName()).arg(lineNumber_); };
         ok = false;
         if (fields.size() != 3) {
-            error = QStringLiteral("%1: expected id,x,y but found %2 fields").arg(where).arg(fields.size());
+            error = QStringLiteral("%1: expected id,x,y but found %2 fields").arg(where()).arg(fields.size());
             return true;
         }
         job.id = fields[0];
         if (!TryTextToDouble(fields[1].trimmed(), job.x) || !TryTextToDouble(fields[2].trimmed(), job.y)) {
-            error = QStringLiteral("%1: '%2,%3' are not two numbers").arg(where, fields[1], fields[2]);
+            error = QStringLiteral("%1: '%2,%3' are not two numbers").arg(where(), fields[1], fields[2]);
             return true;
         }
         if (job.x == 0 || job.y == 0) {
-            error = QStringLiteral("%1: X and Y must both be non-zero").arg(where);
+            error = QStringLiteral("%1: X and Y must both be non-zero").arg(where());
             return true;
         }
         ok = true;

@@ -85,11 +85,22 @@ const QStringList &CsvColumns()
     return columns;
 }
 
+namespace {
+// A cell holding a comma, a quote or a line end is quoted.
+bool NeedsQuotes(const QString &cell)
+{
+    for (const QChar c : cell) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == u'"' || u == u'\n' || u == u'\r')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 QString CsvCell(const QString &cell)
 {
-    const bool quote = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))
-        || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'));
-    if (!quote)
+    if (!NeedsQuotes(cell))
         return cell;
     QString escaped = cell;
     escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -128,11 +139,15 @@ void ResultWriter::End()
 
 void ResultWriter::WriteCsvLine(const QStringList &cells)
 {
-    QStringList quoted;
-    quoted.reserve(cells.size());
-    for (const QString &c : cells)
-        quoted.append(CsvCell(c));
-    Write(quoted.join(QLatin1Char(',')) + QLatin1Char('\n'));
+    QString line;
+    line.reserve(256);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        line += NeedsQuotes(cells[i]) ? CsvCell(cells[i]) : cells[i];
+    }
+    line += QLatin1Char('\n');
+    Write(line);
 }
 
 void ResultWriter::WriteJob(const QString &jobId, CDisplayCalcResultList &list)

@@ -107,3 +107,12 @@ TEST(TextToNumberOr, FallsBackSilently)
     EXPECT_EQ(TextToNumberOr(QStringLiteral("abc"), 7), 7.0);
     EXPECT_EQ(TextToNumberOr(QStringLiteral("12.5"), 7), 12.5);
 }
+
+TEST(ScaleByPowerOfTen, EveryPowerIsTheRepeatedProductOfTen)
+{
+    long double product = 1.0L;
+    for (int n = 0; n <= 40; ++n, product *= 10.0L) {
+        EXPECT_EQ(ScaleByPowerOfTen(1.0L, n), product) << n;
+        EXPECT_EQ(ScaleByPowerOfTen(3.0L, -n), 3.0L / product) << n;
+    }
+}
