@@ -1,10 +1,9 @@
 #include "calc/Rounding.h"
 
-#include "calc/CRound.h"
-
 #include <cmath>
 
 namespace {
+constexpr double kNearIntegerTolerance = 1e-10;
 // The pi of the angle conversion, as the double 3.141592653589793.
 constexpr double kPi = 3.141592653589793;
 
@@ -33,10 +32,20 @@ long double ScaleByPowerOfTen(long double x, int n)
 
 double RoundToDecimals(double x, int n)
 {
-    CRound round;
-    round.SetMethod(CRoundCore::kMethodHalfAwayFromZero);
-    round.SetDigits(n + 1);
-    return round.Round(x);
+    return RoundHalfAwayFromZero(x, n < 0 ? 0 : n); // as CRound with digits n + 1
+}
+
+double RoundHalfAwayFromZero(double x, int n)
+{
+    const double y = static_cast<double>(ScaleByPowerOfTen(x, n));
+    double whole = 0.0;
+    const double fraction = std::modf(y, &whole); // both carry the sign of y
+    const double a = std::fabs(fraction);
+    if (a > kNearIntegerTolerance && 1.0 - a < kNearIntegerTolerance)
+        return static_cast<double>(ScaleByPowerOfTen(y, -n));
+    if (a >= 0.5)
+        whole += std::signbit(y) ? -1.0 : 1.0;
+    return static_cast<double>(ScaleByPowerOfTen(whole, -n));
 }
 
 double CeilAtDigit(double x, int n)

@@ -14,6 +14,11 @@ long double ScaleByPowerOfTen(long double x, int n);
 // x rounded to n >= 0 decimal places, half away from zero, with the near-integer rule of
 // CRoundCore.
 double RoundToDecimals(double x, int n);
+// The rule itself (CRoundCore's half away from zero to n >= 0 decimals): y := x * 10^n
+// stored as a double; a fractional part within 1e-10 of a whole unit (but not zero) leaves
+// y * 10^-n unrounded; otherwise a fraction of at least one half moves the whole part one
+// unit away from zero.
+double RoundHalfAwayFromZero(double x, int n);
 
 // x rounded up (towards +infinity) to a multiple of 10^-n; n = -1 gives the next multiple of
 // 10 at or above x, n = -2 of 100.

@@ -41,11 +41,11 @@ int DisplayWidth(const QString &text)
 }
 
 // The 15 cells of the results table and the site coordinates.
-QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber)
+QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo &memo)
 {
-    QStringList cells = ResultCells(row, rowNumber);
-    cells.append(FloatToText(row.GetSiteX()));
-    cells.append(FloatToText(row.GetSiteY()));
+    QStringList cells = ResultCells(row, rowNumber, &memo);
+    cells.append(memo.Text(row.GetSiteX()));
+    cells.append(memo.Text(row.GetSiteY()));
     return cells;
 }
 
@@ -159,7 +159,7 @@ void ResultWriter::WriteJob(const QString &jobId, CDisplayCalcResultList &list)
         const CDisplayCalcResultData &row = *list.Current();
         if (best_ && row.GetRank() != 1)
             continue;
-        rows.push_back(RowCells(row, rowNumber));
+        rows.push_back(RowCells(row, rowNumber, floatTexts_));
         if (best_)
             break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "estimate/ResultCells.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@ private:
     bool best_;
     bool withJob_;
     bool firstJson_ = true;
+    FloatTextMemo floatTexts_;
 };
 
 // The CSV / JSON column names, in order.

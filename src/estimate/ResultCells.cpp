@@ -3,6 +3,18 @@
 #include "calc/CDisplayCalcResultData.h"
 #include "platform/Conversions.h"
 
+#include <bit>
+
+QString FloatTextMemo::Text(double x)
+{
+    const quint64 key = std::bit_cast<quint64>(x); // 0 and -0 apart, as their texts are
+    if (const auto found = texts_.constFind(key); found != texts_.cend())
+        return *found;
+    if (texts_.size() >= kMaxTexts)
+        texts_.clear();
+    return *texts_.insert(key, FloatToText(x));
+}
+
 namespace {
 QString BlankIfZero(qint32 value)
 {
@@ -10,14 +22,15 @@ QString BlankIfZero(qint32 value)
 }
 } // namespace
 
-QStringList ResultCells(const CDisplayCalcResultData &row, int rowNumber)
+QStringList ResultCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo *memo)
 {
+    const auto text = [memo](double x) { return memo ? memo->Text(x) : FloatToText(x); };
     return {
         QString::number(rowNumber),
         row.GetName(),
-        FloatToText(row.GetStraightDistance()),
-        FloatToText(row.GetHaulDistance()),
-        FloatToText(row.GetConfirmedDistance()),
+        text(row.GetStraightDistance()),
+        text(row.GetHaulDistance()),
+        text(row.GetConfirmedDistance()),
         row.GetDirection(),
         QString::number(row.GetDisposalFee()),
         row.GetUnit(),

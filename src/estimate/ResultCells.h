@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 
 class CDisplayCalcResultData;
@@ -8,7 +9,20 @@ class CDisplayCalcResultData;
 // name, straight-line / haul / confirmed distance (general float text), direction, disposal
 // fee, unit, source, manual fee, confirmed fee, haul cost (plain integers), total and rank
 // (empty when 0), change-distance text.
-QStringList ResultCells(const CDisplayCalcResultData &row, int rowNumber);
+// memo, when given, forms the float texts.
+class FloatTextMemo;
+QStringList ResultCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo *memo = nullptr);
+
+// General float texts (FloatToText) remembered by value: a batch prints the same distances
+// and site coordinates over and over, and forming such a text is the dearest part of a row.
+class FloatTextMemo {
+public:
+    QString Text(double x);
+
+private:
+    static constexpr qsizetype kMaxTexts = 1 << 16; // then it starts afresh
+    QHash<quint64, QString> texts_;                 // by the bits of the value
+};
 
 // Column headers of the results table ("\r\n" is a line break).
 const QStringList &ResultHeaders();
