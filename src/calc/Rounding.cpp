@@ -23,11 +23,16 @@ long double PowerOfTen(int n) // n >= 0; exact in extended precision up to 10^27
         p *= 10.0L;
     return p;
 }
+// Inlined into the rounding below (the exported function cannot be).
+inline long double Scale(long double x, int n)
+{
+    return n >= 0 ? x * PowerOfTen(n) : x / PowerOfTen(-n);
+}
 } // namespace
 
 long double ScaleByPowerOfTen(long double x, int n)
 {
-    return n >= 0 ? x * PowerOfTen(n) : x / PowerOfTen(-n);
+    return Scale(x, n);
 }
 
 double RoundToDecimals(double x, int n)
@@ -37,15 +42,15 @@ double RoundToDecimals(double x, int n)
 
 double RoundHalfAwayFromZero(double x, int n)
 {
-    const double y = static_cast<double>(ScaleByPowerOfTen(x, n));
+    const double y = static_cast<double>(Scale(x, n));
     double whole = 0.0;
     const double fraction = std::modf(y, &whole); // both carry the sign of y
     const double a = std::fabs(fraction);
     if (a > kNearIntegerTolerance && 1.0 - a < kNearIntegerTolerance)
-        return static_cast<double>(ScaleByPowerOfTen(y, -n));
+        return static_cast<double>(Scale(y, -n));
     if (a >= 0.5)
         whole += std::signbit(y) ? -1.0 : 1.0;
-    return static_cast<double>(ScaleByPowerOfTen(whole, -n));
+    return static_cast<double>(Scale(whole, -n));
 }
 
 double CeilAtDigit(double x, int n)
