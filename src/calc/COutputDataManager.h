@@ -127,6 +127,17 @@ private:
     };
     const BandPrice &BugakariBandPrice(double d);
     const BandPrice &PackageBandPrice(double d);
+    // The price of a row's distance under the current method. Listed distances are tenths
+    // of a kilometre up to 60 km, so a batch meets the same few hundred over and over: each
+    // is looked up in its band once, under the same conditions as the band prices.
+    const BandPrice &PriceOfDistance(double d);
+    struct DistancePrice {
+        double d = 0.0; // km, exactly the distance priced
+        bool valid = false;
+        BandPrice price;
+    };
+    std::vector<DistancePrice> bugakariByTenth_; // by the distance in tenths of a km
+    std::vector<DistancePrice> packageByTenth_;
     std::vector<std::optional<BandPrice>> bugakariByBand_;
     std::vector<std::optional<BandPrice>> packageByBand_;
     BandPrice uncachedPrice_; // a distance outside every band

@@ -7,12 +7,14 @@
 #include "datastore/CSekouPackageData.h"
 #include "datastore/HaulTypes.h"
 
+#include <cmath>
 #include <limits>
 
 void COutputDataManager::SetBugakariConditions(int area, bool did, int costItem, int haulType)
 {
     method = kBugakariMethod;
     bugakariByBand_.clear();
+    bugakariByTenth_.clear();
     // Throws for a haul type the cost item does not offer: past it, the haul type has its row.
     bugakariUnitPrice = districtPrices_->GetBugakariUnitPrice(area, costItem, haulType);
     bugakariList_->SelectTable(did, costItem, haulType); // a failed selection keeps the last table
@@ -56,7 +58,7 @@ void COutputDataManager::SetPackageDistrictPrices(int area)
 void COutputDataManager::PriceRow(CDisplayCalcResultData &row)
 {
     const double d = row.GetConfirmedDistance();
-    const BandPrice &price = method == kPackageMethod ? PackageBandPrice(d) : BugakariBandPrice(d);
+    const BandPrice &price = PriceOfDistance(d);
     row.SetHaulCost(price.cost);
     row.SetChangeDistanceText(price.text);
     // A row without a haul cost or without a fee has no total and stays unranked; so has a
@@ -65,6 +67,30 @@ void COutputDataManager::PriceRow(CDisplayCalcResultData &row)
     const bool priced = row.GetHaulCost() != 0 && row.GetConfirmedDisposalFee() != 0
         && total >= std::numeric_limits<qint32>::min() && total <= std::numeric_limits<qint32>::max();
     row.SetTotal(priced ? static_cast<qint32>(total) : 0);
+}
+
+const COutputDataManager::BandPrice &COutputDataManager::PriceOfDistance(double d)
+{
+    constexpr int kTenths = static_cast<int>(kHaulReachKm * 10) + 1; // 0.0 to 60.0 km
+    const bool package = method == kPackageMethod;
+    if (package && packageRevision_ != package_->Revision()) {
+        packageByBand_.clear(); // re-sized by the band look-up
+        packageByTenth_.clear();
+        packageRevision_ = package_->Revision();
+    }
+    const double tenths = d * 10;
+    if (!(tenths >= 0 && tenths < kTenths))
+        return package ? PackageBandPrice(d) : BugakariBandPrice(d); // a typed haul distance
+    std::vector<DistancePrice> &cache = package ? packageByTenth_ : bugakariByTenth_;
+    if (cache.size() != static_cast<size_t>(kTenths))
+        cache.assign(static_cast<size_t>(kTenths), DistancePrice{});
+    DistancePrice &entry = cache[static_cast<size_t>(std::lround(tenths)) % cache.size()];
+    if (entry.valid && entry.d == d)
+        return entry.price;
+    entry.price = package ? PackageBandPrice(d) : BugakariBandPrice(d);
+    entry.d = d;
+    entry.valid = true;
+    return entry.price;
 }
 
 const COutputDataManager::BandPrice &COutputDataManager::BugakariBandPrice(double d)

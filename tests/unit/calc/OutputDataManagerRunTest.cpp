@@ -151,6 +151,44 @@ TEST(COutputDataManager, PackagePricesComeFromTheDistrictAndTheTruckClass)
     EXPECT_EQ(row.GetTotal(), 0);
 }
 
+// A row's price is remembered by its distance: every change of conditions must still reach
+// the row's next pricing, under either method.
+TEST(COutputDataManager, RowPricesFollowEveryChangeOfConditions)
+{
+    EngineTables t;
+    t.Prices("20000", {Q("1"), Q("5000")}, {Q("1"), Q("6600"), Q("1")}, {Q("1"), Q("5500"), Q("1")});
+    t.Quantities("0\n0\n1\n0\n");
+    t.HaulTables(AllHaulTables({Q("0,1")}));
+    t.Packages({Q("運搬 4t 機械 積込 有り"),
+                PackageRow(Q("60"), 1, Q("1000"), Q("30,30,40,40,20,20,11000,20000,5000"))});
+    COutputDataManager driver;
+    const auto priced = [&driver](double km) {
+        CDisplayCalcResultData row;
+        row.SetConfirmedDistance(km);
+        driver.PriceRow(row);
+        return row.GetHaulCost();
+    };
+    driver.SetPackageConditions(Q("４ｔ"), Q("機械"), Q("積込"), Q("有り"));
+    driver.SetPackageDistrictPrices(1);
+    EXPECT_EQ(priced(30), 1030);
+    driver.SetPackageDistrictPrices(0); // the area price changes: so does the same distance's
+    EXPECT_EQ(priced(30), 830);
+    // Labour method: unit price 6,600 (truck price 1), 1.37 for cost item 0, 1.3 for item 1.
+    driver.SetBugakariConditions(1, false, 0, 1);
+    const qint32 item0 = priced(30);
+    driver.SetBugakariConditions(1, false, 1, 1);
+    const qint32 item1 = priced(30);
+    EXPECT_NE(item0, item1);
+    EXPECT_EQ(item1, driver.BugakariHaulCost(30));
+    driver.SetBugakariConditions(1, false, 0, 1);
+    EXPECT_EQ(priced(30), item0);
+    // Back to the package, whose prices were not changed meanwhile.
+    driver.SetPackageConditions(Q("４ｔ"), Q("機械"), Q("積込"), Q("有り"));
+    EXPECT_EQ(priced(30), 830);
+    EXPECT_EQ(priced(30.05), 830); // off the tenths: priced on its own
+    EXPECT_EQ(priced(61), 0);
+}
+
 namespace {
 // Cost item 0 lists 甲, 乙, 丙; cost item 1 lists 甲 (its own fee, unit and source), 乙, 丙
 // and 丁. 甲 is 2 km away, 乙 4 km, 丙 6 km, 丁 8 km.
