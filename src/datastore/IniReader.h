@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/Cp932.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -51,8 +53,3 @@ private:
 
 // Decodes the bytes of an INI file by its byte-order mark, or as CP932 without one.
 QString DecodeIniBytes(const QByteArray &bytes);
-
-// Text to CP932 bytes (for writing a legacy INI file). Characters without a CP932 form
-// become "?".
-QByteArray EncodeCp932(const QString &text);
-QString DecodeCp932(const QByteArray &bytes);
