@@ -65,8 +65,11 @@ void IniReader::Parse(const QString &text)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            sections_.push_back(Section{TrimControl(line.mid(1, line.size() - 2)), {}});
+            sections_.push_back(Section{TrimControl(line.mid(1, line.size() - 2)), {}, {}});
             current = &sections_.back();
+            const QString folded = current->name.toCaseFolded();
+            if (!firstOfSection_.contains(folded))
+                firstOfSection_.insert(folded, static_cast<qsizetype>(sections_.size() - 1));
             continue;
         }
         if (!current)
@@ -78,6 +81,9 @@ void IniReader::Parse(const QString &text)
             entry.key = TrimControl(line.left(eq));
             entry.value = TrimControl(line.mid(eq + 1));
             entry.whole = entry.key + QLatin1Char('=') + entry.value;
+            const QString folded = entry.key.toCaseFolded();
+            if (!current->firstOfKey.contains(folded))
+                current->firstOfKey.insert(folded, static_cast<qsizetype>(current->entries.size()));
         } else {
             entry.whole = line;
         }
@@ -87,10 +93,8 @@ void IniReader::Parse(const QString &text)
 
 const IniReader::Section *IniReader::Find(const QString &section) const
 {
-    for (const Section &s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto found = firstOfSection_.constFind(section.toCaseFolded());
+    return found == firstOfSection_.cend() ? nullptr : &sections_[static_cast<size_t>(found.value())];
 }
 
 bool IniReader::SectionExists(const QString &section) const
@@ -118,10 +122,11 @@ QStringList IniReader::ReadSectionLines(const QString &section) const
 
 QString IniReader::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    if (const Section *s = Find(section))
-        for (const Entry &e : s->entries)
-            if (e.hasKey && e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return e.value;
+    if (const Section *s = Find(section)) {
+        const auto found = s->firstOfKey.constFind(key.toCaseFolded());
+        if (found != s->firstOfKey.cend())
+            return s->entries[static_cast<size_t>(found.value())].value;
+    }
     return def;
 }
 

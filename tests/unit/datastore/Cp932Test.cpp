@@ -69,8 +69,9 @@ TEST(Cp932Test, DoubleByteCharactersUnchanged)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(DecodeCp932(QByteArray(c.bytes)), Q(c.text)) << c.text;
-        if (c.roundTrip)
+        if (c.roundTrip) {
             EXPECT_EQ(EncodeCp932(Q(c.text)), QByteArray(c.bytes)) << c.text;
+        }
     }
 }
 
