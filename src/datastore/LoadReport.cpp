@@ -10,14 +10,18 @@ void ReportOpenFailure(const QString &failureText)
     ShowWarning(ExecutableFileName(), failureText);
 }
 
-void ReportMalformedPlace(const QString &path, const QString &place, const QString &problem)
+void ReportMalformedPlace(const QString &path, const QString &place, const QString &problem,
+                          const QString &consequence)
 {
     ShowWarning(ExecutableFileName(),
-                QStringLiteral("ファイル \"%1\" の%2を読み込めません: %3\nこの行は使用せずに読み込みを続けます。")
-                    .arg(QFileInfo(path).absoluteFilePath(), place, problem));
+                QStringLiteral("ファイル \"%1\" の%2を読み込めません: %3\n%4")
+                    .arg(QFileInfo(path).absoluteFilePath(), place, problem,
+                         consequence.isEmpty() ? QStringLiteral("この行は使用せずに読み込みを続けます。")
+                                               : consequence));
 }
 
-void ReportMalformedLine(const QString &path, int lineNumber, const QString &problem)
+void ReportMalformedLine(const QString &path, int lineNumber, const QString &problem,
+                         const QString &consequence)
 {
-    ReportMalformedPlace(path, QStringLiteral(" %1 行目").arg(lineNumber), problem);
+    ReportMalformedPlace(path, QStringLiteral(" %1 行目").arg(lineNumber), problem, consequence);
 }

@@ -11,5 +11,8 @@ void ReportOpenFailure(const QString &failureText);
 
 // A line of a table file that cannot be used: names the file, the 1-based line (or the
 // place within the file, when the line number is not known) and what is wrong with it.
-void ReportMalformedLine(const QString &path, int lineNumber, const QString &problem);
-void ReportMalformedPlace(const QString &path, const QString &place, const QString &problem);
+// consequence says what was left out; by default the line itself.
+void ReportMalformedLine(const QString &path, int lineNumber, const QString &problem,
+                         const QString &consequence = QString());
+void ReportMalformedPlace(const QString &path, const QString &place, const QString &problem,
+                          const QString &consequence = QString());
