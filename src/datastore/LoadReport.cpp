@@ -25,3 +25,9 @@ void ReportMalformedLine(const QString &path, int lineNumber, const QString &pro
 {
     ReportMalformedPlace(path, QStringLiteral(" %1 行目").arg(lineNumber), problem, consequence);
 }
+
+void ReportFileProblem(const QString &path, const QString &problem, const QString &consequence)
+{
+    ShowWarning(ExecutableFileName(), QStringLiteral("ファイル \"%1\": %2\n%3")
+                                          .arg(QFileInfo(path).absoluteFilePath(), problem, consequence));
+}

@@ -16,3 +16,7 @@ void ReportMalformedLine(const QString &path, int lineNumber, const QString &pro
                          const QString &consequence = QString());
 void ReportMalformedPlace(const QString &path, const QString &place, const QString &problem,
                           const QString &consequence = QString());
+
+// A problem of a whole file (not of one of its lines): names the file and says what is
+// wrong and what is done about it.
+void ReportFileProblem(const QString &path, const QString &problem, const QString &consequence);

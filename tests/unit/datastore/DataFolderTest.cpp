@@ -1,3 +1,4 @@
+#include "RecordingMessageService.h"
 #include "TestFiles.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
@@ -5,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -127,4 +130,65 @@ TEST(CEnDecryption, PlainTableWithoutEncodedCounterpartIsReadAndKept)
         EXPECT_EQ(LoadTableLines(GetDataFilePath(Q("DT02"))).size(), 2);
     }
     EXPECT_TRUE(QFile::exists(app.DataDir() + QStringLiteral("DT02_area.txt")));
+}
+
+TEST(CEnDecryption, DecodedFilesAreCreatedFreshNeverThroughALink)
+{
+    TempAppFolder app;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    WriteBytes(victim, QByteArray("keep me"));
+    WriteEncodedTable(app.DataDir() + QStringLiteral("ER01_base.txt"), {Q("h"), Q("2")});
+    // A link to a file outside, and a dangling link, under the decoded names.
+    const QString linkPath = app.DataDir() + QStringLiteral("DR01_base.txt");
+    ASSERT_TRUE(QFile::link(victim, linkPath));
+    WriteEncodedTable(app.DataDir() + QStringLiteral("ET02_area.txt"), {Q("h"), Q("100")});
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("created")),
+                            app.DataDir() + QStringLiteral("DT02_area.txt")));
+    {
+        CEnDecryption dec;
+        dec.DecodeAll();
+        EXPECT_FALSE(QFileInfo(linkPath).isSymLink());
+        EXPECT_EQ(LoadTableLines(linkPath), (QStringList{Q("h"), Q("2")}));
+        EXPECT_EQ(LoadTableLines(GetDataFilePath(Q("DT02"))), (QStringList{Q("h"), Q("100")}));
+    }
+    QFile in(victim);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(outside.filePath(QStringLiteral("created"))));
+    EXPECT_EQ(FolderEntries(app.DataDir()), (QStringList{Q("ER01_base.txt"), Q("ET02_area.txt")}));
+}
+
+TEST(CEnDecryption, ANameThatDecodesToItselfIsSkippedWithAMessage)
+{
+    TempAppFolder app;
+    const QString path = app.DataDir() + QStringLiteral("DEA01.txt");
+    const QByteArray before = Utf16LeBytes(Q("地区\r\n北部地区\r\n"));
+    WriteBytes(path, before);
+    RecordingMessageService messages;
+    CEnDecryption dec;
+    dec.DecodeAll(); // "EA01" finds DEA01.txt, whose decoded name is its own
+    EXPECT_TRUE(dec.DecodedFiles().isEmpty());
+    dec.DeleteDecodedFiles();
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(path)) << messages.messages[0].text.toStdString();
+}
+
+TEST(CEnDecryption, ATableCutShortByAFullDiskIsNotLeftAsAFragment)
+{
+    TempAppFolder app;
+    QStringList lines{Q("地区")};
+    for (int i = 0; i < 200; ++i)
+        lines << Q("地区%1").arg(i);
+    WriteEncodedTable(app.DataDir() + QStringLiteral("EA01_district.txt"), lines);
+    {
+        const FileSizeLimit limit(100);
+        CEnDecryption dec;
+        dec.DecodeAll();
+        EXPECT_EQ(FindDataFile(Q("DA01"), app.DataDir()), QString());
+    }
+    EXPECT_EQ(FolderEntries(app.DataDir()), QStringList{Q("EA01_district.txt")});
 }
