@@ -80,7 +80,14 @@ QString TMainForm::ResolveWebAddress(const QString &value)
         || value.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)
         || value.startsWith(QLatin1String("about:"), Qt::CaseInsensitive))
         return value;
-    return QUrl::fromLocalFile(AppFolder() + value).toString();
+    // A value without scheme names a file of the program's own folder, and only there.
+    QString path;
+    if (!ResolveInsideAppFolder(value, path)) {
+        ShowWarning(ExecutableFileName(),
+                    QStringLiteral("Web定義の値 \"%1\" はプログラムのフォルダの外を指すため開きません。").arg(value));
+        return QString();
+    }
+    return QUrl::fromLocalFile(path).toString();
 }
 
 void TMainForm::CreateBrowsers()
@@ -102,8 +109,11 @@ void TMainForm::PageControlChanging()
 
 void TMainForm::ButtonNyusatsuInfoClick()
 {
-    if (BrowserNyusatsuInfo && WebDataDef)
-        BrowserNyusatsuInfo->Navigate(ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyHome)));
+    if (!BrowserNyusatsuInfo || !WebDataDef)
+        return;
+    const QString address = ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyHome));
+    if (!address.isEmpty())
+        BrowserNyusatsuInfo->Navigate(address);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
@@ -270,8 +280,11 @@ void TMainForm::FormActivate()
     activated_ = true;
     // The route page is loaded once, on the first activation, for the road distances.
     PageControl->setCurrentWidget(TabGoogleMap);
-    if (BrowserGoogleMaps && WebDataDef)
-        BrowserGoogleMaps->Navigate(ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps)));
+    if (BrowserGoogleMaps && WebDataDef) {
+        const QString address = ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps));
+        if (!address.isEmpty())
+            BrowserGoogleMaps->Navigate(address);
+    }
     PageControl->setCurrentWidget(TabMain);
     RoutePageLoaded = true;
 }

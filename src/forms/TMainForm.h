@@ -59,8 +59,8 @@ public:
     using BrowserFactory = std::function<BrowserControl *(QWidget *parent, QWidget *&widget)>;
     static BrowserFactory &MakeBrowser();
 
-    // An address of the web definitions: a value without a scheme names a file beside the
-    // executable.
+    // An address of the web definitions: a value without a scheme names a file inside the
+    // executable's folder; one that leads outside it is refused with a message (empty text).
     static QString ResolveWebAddress(const QString &value);
 
     // Designed sizes of the window: client 1162 x 631, outer 1178 x 669.

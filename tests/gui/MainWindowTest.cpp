@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +187,18 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     emit window->PageControl->tabBar()->tabBarClicked(1); // the user clicks "計算結果"
     EXPECT_TRUE(popup.isNull());
     EXPECT_EQ(window->BrowserPopup, nullptr);
+}
+
+TEST(MainWindow, ARelativeWebAddressLeadingOutOfTheProgramsFolderIsRefused)
+{
+    TempAppFolder app;
+    RecordingMessageService messages;
+    EXPECT_EQ(TMainForm::ResolveWebAddress(QStringLiteral("../../../../etc/os-release")), QString());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("../../../../etc/os-release")));
+    EXPECT_EQ(TMainForm::ResolveWebAddress(QStringLiteral("status/route.html")),
+              QUrl::fromLocalFile(app.Path() + QStringLiteral("status/route.html")).toString());
+    EXPECT_EQ(TMainForm::ResolveWebAddress(QStringLiteral("https://example.org/a")),
+              QStringLiteral("https://example.org/a"));
+    EXPECT_EQ(messages.messages.size(), 1u);
 }
