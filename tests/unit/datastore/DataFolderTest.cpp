@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
+#include "datastore/DataFolderLock.h"
 #include "platform/AppError.h"
 
 #include <QDir>
@@ -12,6 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QString Q(const char *utf8)
@@ -191,4 +198,70 @@ TEST(CEnDecryption, ATableCutShortByAFullDiskIsNotLeftAsAFragment)
         EXPECT_EQ(FindDataFile(Q("DA01"), app.DataDir()), QString());
     }
     EXPECT_EQ(FolderEntries(app.DataDir()), QStringList{Q("EA01_district.txt")});
+}
+
+namespace {
+// Runs check in a child process as another user (nobody, when this process is root: root
+// may write any file), and returns its exit code.
+int RunAsOtherUser(const std::function<int()> &check)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+} // namespace
+
+TEST(DataFolderLock, ALockFileOnlyReadableStillLocksAndExcludes)
+{
+    TempAppFolder app;
+    const QString lockPath = app.DataDir() + QStringLiteral(".rabineku.lock");
+    WriteBytes(lockPath, QByteArray());
+    // Another user's lock file: readable for us, not writable.
+    ::chmod(QFile::encodeName(QFileInfo(app.Path()).absolutePath()).constData(), 0755);
+    ::chmod(QFile::encodeName(app.Path()).constData(), 0755);
+    ::chmod(QFile::encodeName(app.DataDir()).constData(), 0755);
+    ::chmod(QFile::encodeName(lockPath).constData(), 0444);
+    const QString folder = app.DataDir();
+    // Alone, the read-only lock is taken.
+    EXPECT_EQ(RunAsOtherUser([&] {
+                  try {
+                      DataFolderLock lock(folder);
+                      return lock.Held() ? 0 : 1;
+                  } catch (const AppError &) {
+                      return 2;
+                  }
+              }),
+              0);
+    // While this process holds the lock, the read-only one would have to wait for it.
+    DataFolderLock held(folder);
+    EXPECT_EQ(RunAsOtherUser([&] {
+                  const int fd = ::open(QFile::encodeName(folder + QStringLiteral(".rabineku.lock")).constData(),
+                                        O_RDONLY);
+                  if (fd < 0)
+                      return 3;
+                  return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 4;
+              }),
+              0);
+}
+
+TEST(DataFolderLock, NoLockAtAllStopsNamingTheLockFile)
+{
+    TempAppFolder app;
+    const QString lockPath = app.DataDir() + QStringLiteral(".rabineku.lock");
+    QTemporaryDir outside;
+    // A link planted in the lock file's place is never followed.
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("planted")), lockPath));
+    try {
+        DataFolderLock lock(app.DataDir());
+        ADD_FAILURE() << "went on without a lock";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.Text().contains(lockPath)) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(outside.filePath(QStringLiteral("planted"))));
 }
