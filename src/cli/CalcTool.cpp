@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 
 namespace {
@@ -148,6 +151,13 @@ CDisplayCalcResultList *CalculateJob(COutputDataManager &driver, int sortMode, d
     return driver.Calculate(false);
 }
 
+// The results could not be written whole: the run failed, whatever was written.
+int OutputFailed()
+{
+    Err(QStringLiteral("cannot write the results to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return kDataError;
+}
+
 bool IsEmpty(CDisplayCalcResultList *list)
 {
     list->First();
@@ -186,8 +196,7 @@ int RunSingle(const CliOptions &o, COutputDataManager &driver)
     }
     writer.Begin();
     writer.WriteJob(QString(), *list);
-    writer.End();
-    return kOk;
+    return writer.End() ? kOk : OutputFailed();
 }
 
 int RunBatch(const CliOptions &o, COutputDataManager &driver)
@@ -214,7 +223,8 @@ int RunBatch(const CliOptions &o, COutputDataManager &driver)
             Err(QStringLiteral("job %1: ").arg(job.id) + kNoSiteMessage);
         writer.WriteJob(job.id, *list);
     }
-    writer.End();
+    if (!writer.End())
+        return OutputFailed();
     return status;
 }
 
@@ -247,6 +257,12 @@ int RunParsed(const CliOptions &o)
         double latitude = 0;
         double longitude = 0;
         CCoordinatesConvert().ConvertXYToLatLon(*o.x, *o.y, latitude, longitude);
+        // Far outside the zone the series give no number, or no latitude at all.
+        if (!(std::fabs(latitude) <= 90.0) || !(std::fabs(longitude) <= 180.0)) {
+            Err(QStringLiteral("--to-latlon %1 %2: too far outside plane rectangular zone VI to convert")
+                    .arg(FloatToText(*o.x), FloatToText(*o.y)));
+            return kDataError;
+        }
         std::printf("%s %s\n", FloatToText(latitude).toUtf8().constData(),
                     FloatToText(longitude).toUtf8().constData());
         return kOk;

@@ -24,6 +24,15 @@ bool SplitEdit(const QString &text, QString &name, QString &value)
     return true;
 }
 
+// The options followed by a value.
+const QStringList kValueOptions = {
+    QStringLiteral("--app-dir"),    QStringLiteral("--x"),          QStringLiteral("--y"),
+    QStringLiteral("--jobs"),       QStringLiteral("--method"),     QStringLiteral("--district"),
+    QStringLiteral("--cost-item"),  QStringLiteral("--haul-type"),  QStringLiteral("--debris-work"),
+    QStringLiteral("--loading"),    QStringLiteral("--dump-truck"), QStringLiteral("--sort"),
+    QStringLiteral("--format"),     QStringLiteral("--haul"),       QStringLiteral("--fee"),
+};
+
 } // namespace
 
 QString CliUsage()
@@ -31,7 +40,7 @@ QString CliUsage()
     return QStringLiteral(
         "usage: rabineku-calc [--app-dir DIR] --x X --y Y [conditions] [--haul NAME=KM]... [--fee NAME=YEN]...\n"
         "                     [--sort amount|distance] [--format table|csv|json] [--best]\n"
-        "       rabineku-calc [--app-dir DIR] --jobs FILE [conditions] [--sort ...] [--format csv|json] [--best]\n"
+        "       rabineku-calc [--app-dir DIR] --jobs FILE|- [conditions] [--sort ...] [--format csv|json] [--best]\n"
         "       rabineku-calc --to-latlon X Y\n"
         "conditions: --method package|bugakari  --district N|NAME  --cost-item N  --haul-type N\n"
         "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n");
@@ -69,6 +78,8 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             o.toLatLon = true;
             o.x = x;
             o.y = y;
+        } else if (!kValueOptions.contains(a)) {
+            return fail(QStringLiteral("unknown argument '%1'").arg(a));
         } else if (!next(v)) {
             return fail(QStringLiteral("%1 needs a value").arg(a));
         } else if (a == QLatin1String("--app-dir")) {
