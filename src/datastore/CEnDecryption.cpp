@@ -2,6 +2,7 @@
 
 #include "datastore/DataFolder.h"
 #include "datastore/LoadReport.h"
+#include "datastore/SignalCleanup.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -68,6 +69,7 @@ void CEnDecryption::DecodeFile(const QString &path)
 
     // Created fresh: an old file or a link planted under the decoded name is removed, never
     // written through. Only a file this decoder created is recorded, so only that is deleted.
+    SignalCleanup::Register(decodedPath); // before it exists: a signal never leaves it behind
     QString reason;
     const int fd = CreateFreshFile(decodedPath, reason);
     if (fd < 0)
@@ -87,6 +89,7 @@ void CEnDecryption::DecodeFile(const QString &path)
 
 void CEnDecryption::DeleteDecodedFiles()
 {
+    SignalCleanup::Clear();
     for (const QString &path : decoded_)
         QFile::remove(path);
 }

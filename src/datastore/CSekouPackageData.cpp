@@ -21,12 +21,8 @@ const QString kBandLeftOut =
 CSekouPackageData::CSekouPackageData()
 {
     path_ = GetDataFilePath(QStringLiteral("DSP2"));
-    try {
-        Lines = LoadTableLines(path_);
-    } catch (const FileOpenError &error) {
-        ReportOpenFailure(error.Text());
+    if (!ReadTableOrReport(QStringLiteral("DSP2"), Lines))
         return;
-    }
     lineReported_.assign(static_cast<size_t>(Lines.size()), false);
     halfWidthLines_.reserve(Lines.size());
     for (const QString &line : std::as_const(Lines))

@@ -122,6 +122,7 @@ TEST(COutputDataManager, ABrokenBandRowSpoilsOnlyItsOwnBand)
     WriteTable(t.Dat("DS24.txt"), {Q("車種1"), Q("52000"), Q("52000"), Q("1")});
     RecordingMessageService messages;
     COutputDataManager driver;
+    messages.messages.clear(); // the tables this test leaves out
     driver.SetPackageConditions(Q("10t"), Q("無し"));
     driver.SetPackageDistrictPrices(0);
     EXPECT_TRUE(messages.messages.empty()); // the package itself is found and used
