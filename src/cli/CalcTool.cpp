@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/Conversions.h"
+#include "platform/MessageService.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,6 +152,35 @@ CDisplayCalcResultList *CalculateJob(COutputDataManager &driver, int sortMode, d
     return driver.Calculate(false);
 }
 
+// Counts the data reports that go to standard error (warnings and errors of the program's
+// own), for --strict.
+class CountingMessages : public MessageService {
+public:
+    explicit CountingMessages(MessageService &inner) : inner_(inner) {}
+    MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
+                       MessageButtons buttons) override
+    {
+        if (icon == MessageIcon::Warning || icon == MessageIcon::Error)
+            ++count;
+        return inner_.Show(caption, text, icon, buttons);
+    }
+    int count = 0;
+
+private:
+    MessageService &inner_;
+};
+
+CountingMessages *g_reports = nullptr; // set while a --strict run counts
+
+// With --strict, a data report so far ends the run before results are printed.
+bool StrictStop(const CliOptions &o)
+{
+    if (!o.strict || !g_reports || g_reports->count == 0)
+        return false;
+    Err(QStringLiteral("--strict: the data has problems (reported above); no results are printed"));
+    return true;
+}
+
 // The results could not be written whole: the run failed, whatever was written.
 int OutputFailed()
 {
@@ -194,6 +224,8 @@ int RunSingle(const CliOptions &o, COutputDataManager &driver)
         for (const auto &[name, fee] : o.feeEdits)
             list = ApplyEdit(driver, o.sortMode, list, name, nullptr, &fee);
     }
+    if (StrictStop(o))
+        return kDataError;
     writer.Begin();
     writer.WriteJob(QString(), *list);
     return writer.End() ? kOk : OutputFailed();
@@ -207,6 +239,8 @@ int RunBatch(const CliOptions &o, COutputDataManager &driver)
         return kDataError;
     }
     ResultWriter writer(stdout, o.format, o.best, true);
+    if (StrictStop(o))
+        return kDataError;
     writer.Begin();
     int status = kOk;
     JobsFile::Job job;
@@ -219,6 +253,10 @@ int RunBatch(const CliOptions &o, COutputDataManager &driver)
             continue;
         }
         CDisplayCalcResultList *list = CalculateJob(driver, o.sortMode, job.x, job.y);
+        if (StrictStop(o)) {
+            // A problem found by this job's calculation: the jobs before it are written.
+            return writer.End() ? kDataError : OutputFailed();
+        }
         if (IsEmpty(list))
             Err(QStringLiteral("job %1: ").arg(job.id) + kNoSiteMessage);
         writer.WriteJob(job.id, *list);
@@ -278,6 +316,20 @@ int RunParsed(const CliOptions &o)
         Err(QStringLiteral("X and Y must both be non-zero numbers"));
         return kBadArguments;
     }
+    // With --strict every data report is counted, the loaders' and the calculation's.
+    CountingMessages counting(MessageService::Instance());
+    MessageService *previous = o.strict ? MessageService::Install(&counting) : nullptr;
+    g_reports = o.strict ? &counting : nullptr;
+    struct Restore {
+        bool installed;
+        MessageService *previous;
+        ~Restore()
+        {
+            g_reports = nullptr;
+            if (installed)
+                MessageService::Install(previous);
+        }
+    } restore{o.strict, previous};
     CalcConditions conditions;
     int status = ResolveConditions(o, conditions);
     if (status != kOk)
@@ -291,6 +343,8 @@ int RunParsed(const CliOptions &o)
         return kDataError;
     }
     if (!data.driver)
+        return kDataError;
+    if (StrictStop(o))
         return kDataError;
     if ((status = ResolveDistrict(o, data, conditions.district)) != kOk)
         return status;

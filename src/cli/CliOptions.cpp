@@ -39,11 +39,13 @@ QString CliUsage()
 {
     return QStringLiteral(
         "usage: rabineku-calc [--app-dir DIR] --x X --y Y [conditions] [--haul NAME=KM]... [--fee NAME=YEN]...\n"
-        "                     [--sort amount|distance] [--format table|csv|json] [--best]\n"
+        "                     [--sort amount|distance] [--format table|csv|json] [--best] [--strict]\n"
         "       rabineku-calc [--app-dir DIR] --jobs FILE|- [conditions] [--sort ...] [--format csv|json] [--best]\n"
         "       rabineku-calc --to-latlon X Y\n"
         "conditions: --method package|bugakari  --district N|NAME  --cost-item N  --haul-type N\n"
-        "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n");
+        "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n"
+        "--strict: a problem found in the data (reported on standard error) exits with 1\n"
+        "          before any result is printed\n");
 }
 
 std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &error)
@@ -68,6 +70,8 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             o.did = true;
         } else if (a == QLatin1String("--best")) {
             o.best = true;
+        } else if (a == QLatin1String("--strict")) {
+            o.strict = true;
         } else if (a == QLatin1String("--to-latlon")) {
             QString xs, ys;
             if (!next(xs) || !next(ys))
