@@ -105,19 +105,19 @@ TEST(CalcToolDataReports, ManyBadLinesGiveOneBoundedMessagePerFile)
     const QString name = FindDataFile(QStringLiteral("EC01"), app.DataDir());
     QFile encoded(app.DataDir() + name);
     ASSERT_TRUE(encoded.open(QIODevice::ReadOnly));
-    // The shipped coordinates, then 20000 lines without a site code and one with a field of
-    // a million characters.
+    // First a line of a site with an X of a million characters (the message quotes the
+    // field), then the shipped coordinates, then 20000 lines without a site code.
     QStringList lines = CutLines(DecodeUtf16Le(CEnDecryption::ApplyKeystream(encoded.readAll())));
     encoded.close();
+    lines.prepend(Q("1,SY001,") + QString(1000000, QLatin1Char('9')) + Q("z,5"));
     for (int i = 0; i < 20000; ++i)
         lines << Q("x");
-    lines << QString(1000000, QLatin1Char('z'));
     ReplaceTable(app, "EC01", lines);
     const CalcRun run = RunIn(app);
     EXPECT_EQ(run.exitCode, 0) << run.err.left(2000).toStdString();
     EXPECT_EQ(run.err.count(QStringLiteral("DC01")), 1) << run.err.left(2000).toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("20001 行"))) << run.err.left(2000).toStdString();
-    EXPECT_LT(run.err.size(), 4000);
+    EXPECT_LT(run.err.size(), 4000); // the million-character field is never echoed whole
     EXPECT_FALSE(run.out.isEmpty());
     EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
 }
