@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,4 +126,35 @@ TEST(InitialDistrict, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough)
     EXPECT_FALSE(QFileInfo(InitialDistrictFilePath()).isSymLink());
     EXPECT_EQ(IniReader(InitialDistrictFilePath()).ReadString(Q("ラビネク"), Q("地区"), QString()),
               Q("南部地区"));
+}
+
+TEST(InitialDistrict, OnARealFullFileSystemTheOldFileStays)
+{
+    // Needs a small file system of its own (as root: mount -t tmpfs -o size=64k tmpfs DIR).
+    const QString root = qEnvironmentVariable("RABINEKU_FULL_DISK_DIR");
+    if (root.isEmpty())
+        GTEST_SKIP() << "set RABINEKU_FULL_DISK_DIR to a small, empty file system to run";
+    const QString folder = root + QStringLiteral("/app/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString previous = AppFolder();
+    SetAppFolder(folder);
+    const QString path = InitialDistrictFilePath();
+    const QByteArray before = EncodeCp932(Q("[ラビネク]\r\n地区=北部地区\r\n"));
+    WriteBytes(path, before);
+    // Fill every block that is left.
+    const QString filler = root + QStringLiteral("/filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    const QString error = SaveInitialDistrict(Q("南部地区"));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), before);
+    QFile::remove(filler);
+    EXPECT_EQ(SaveInitialDistrict(Q("南部地区")), QString());
+    QFile::remove(path);
+    SetAppFolder(previous);
 }
