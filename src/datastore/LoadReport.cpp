@@ -55,15 +55,6 @@ QString BoundedText(const QString &text)
     return text.left(kMaxTextLength) + QStringLiteral("…(全 %1 文字)").arg(text.size());
 }
 
-void ReportOpenFailure(const QString &failureText)
-{
-    if (g_collector) {
-        g_collector->Collected().FileOf(failureText);
-        return;
-    }
-    ShowWarning(ExecutableFileName(), failureText);
-}
-
 void ReportMalformedPlace(const QString &path, const QString &place, const QString &problem,
                           const QString &consequence)
 {
@@ -119,11 +110,7 @@ QStringList LoadReportCollector::Messages() const
     QStringList messages;
     for (const Data::File &f : data_->files) {
         QStringList parts;
-        if (f.problems.isEmpty() && f.badLines == 0) {
-            parts.append(f.name); // an open failure: its text names the file and the reason
-        } else {
-            parts.append(QStringLiteral("ファイル \"%1\":").arg(f.name));
-        }
+        parts.append(QStringLiteral("ファイル \"%1\":").arg(f.name));
         parts += f.problems;
         if (f.droppedProblems > 0)
             parts.append(QStringLiteral("ほかに %1 件の問題があります。").arg(f.droppedProblems));

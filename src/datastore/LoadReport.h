@@ -15,10 +15,6 @@
 // loading (a broken band found during a calculation) a report is shown at once. Every text
 // taken from a file is cut to a bounded length.
 
-// The open failure of a table file: the failure text (full path and the system's reason)
-// under the executable's name, with the warning icon.
-void ReportOpenFailure(const QString &failureText);
-
 // A line of a table file that cannot be used: names the file, the 1-based line (or the
 // place within the file, when the line number is not known) and what is wrong with it.
 // consequence says what was left out; by default the line itself.
