@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,11 +27,15 @@ QString SingleInstanceLock::LockFilePath(const QString &name)
 SingleInstanceLock::SingleInstanceLock(const QString &name)
 {
     const QString path = LockFilePath(name);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        error_ = QStringLiteral("利用者専用の実行時フォルダ (XDG_RUNTIME_DIR) が使えません。");
         return;
+    }
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        error_ = QStringLiteral("ロックファイル \"%1\" を作れません: %2").arg(path, SystemReason(errno));
         return;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
         existed_ = errno == EWOULDBLOCK;
 }

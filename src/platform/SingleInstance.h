@@ -14,6 +14,7 @@ public:
 
     bool Created() const { return fd_ >= 0; }       // false: the lock could not be made at all
     bool AlreadyExisted() const { return existed_; } // another instance holds it
+    QString Error() const { return error_; }          // why the lock could not be made
 
     // The lock file of a name; empty when the user has no private runtime folder.
     static QString LockFilePath(const QString &name);
@@ -21,6 +22,7 @@ public:
 private:
     int fd_ = -1;
     bool existed_ = false;
+    QString error_;
 };
 
 // True when a running process reports exactly this executable name (case-sensitive).

@@ -54,3 +54,20 @@ TEST(SecondInstance, IsRefusedWithTheRunningMessageAndLeavesTheFirstRunning)
     first.kill();
     first.waitForFinished(10000);
 }
+
+TEST(SecondInstance, AnInstanceLockThatCannotBeMadeIsSaidNotSilent)
+{
+    RuntimeCopy runtime;
+    QTemporaryDir runtimeFolder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_GUI_BINARY), runtime.Path() + QStringLiteral("rabineku")));
+    // A link planted in the lock's place is never followed.
+    ASSERT_TRUE(QFile::link(runtimeFolder.filePath(QStringLiteral("elsewhere")),
+                            runtimeFolder.filePath(QStringLiteral("WemrixParvaulTools.lock"))));
+    QProcess program;
+    StartProgram(program, runtime.Path(), runtimeFolder.path());
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("WemrixParvaulTools.lock"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(runtimeFolder.filePath(QStringLiteral("elsewhere"))));
+}
