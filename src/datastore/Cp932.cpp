@@ -13,7 +13,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct ConverterCloser {
     void operator()(UConverter *c) const { ucnv_close(c); }
@@ -57,9 +58,9 @@ void AppendDoubleBytes(UConverter *conv, const char *bytes, qsizetype size, QStr
     UErrorCode status = U_ZERO_ERROR;
     const qsizetype start = out.size();
     out.resize(start + size); // at most one UTF-16 unit per byte
-    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data() + start),
-                                    static_cast<int32_t>(size), bytes,
-                                    static_cast<int32_t>(size), &status);
+    const int32_t n =
+        ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data() + start),
+                      static_cast<int32_t>(size), bytes, static_cast<int32_t>(size), &status);
     if (U_FAILURE(status)) {
         out.resize(start);
         for (qsizetype i = 0; i < size; i += 2)
@@ -119,7 +120,8 @@ QString DecodeCp932(const QByteArray &bytes)
     return out;
 }
 
-namespace {
+namespace
+{
 // The single byte of a character, or -1 when it has none.
 int SingleByteOf(char16_t c)
 {
@@ -153,9 +155,10 @@ QByteArray EncodeCp932(const QString &text)
         if (conv) {
             ucnv_reset(conv.get());
             UErrorCode status = U_ZERO_ERROR;
-            written = ucnv_fromUChars(conv.get(), encoded.data(), static_cast<int32_t>(encoded.size()),
-                                      reinterpret_cast<const UChar *>(text.utf16() + runStart),
-                                      static_cast<int32_t>(units), &status);
+            written =
+                ucnv_fromUChars(conv.get(), encoded.data(), static_cast<int32_t>(encoded.size()),
+                                reinterpret_cast<const UChar *>(text.utf16() + runStart),
+                                static_cast<int32_t>(units), &status);
             if (U_FAILURE(status))
                 written = -1;
         }

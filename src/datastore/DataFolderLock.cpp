@@ -22,7 +22,8 @@ DataFolderLock::DataFolderLock(const QString &dataFolder)
     const QByteArray path = QFile::encodeName(lockPath);
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-        fd_ = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // flock needs no write access
+        fd_ = ::open(path.constData(),
+                     O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // flock needs no write access
     int reason = errno;
     if (fd_ >= 0) {
         while (::flock(fd_, LOCK_EX) != 0) {
@@ -35,10 +36,11 @@ DataFolderLock::DataFolderLock(const QString &dataFolder)
         }
     }
     if (fd_ < 0)
-        throw AppError(QStringLiteral("データフォルダのロックファイル \"%1\" を開けません: %2\n"
-                                      "同時に動いているほかの読み込みと復号したファイルを消し合わないよう、"
-                                      "データの読み込みを中止します。")
-                           .arg(QFileInfo(lockPath).absoluteFilePath(), SystemReason(reason)));
+        throw AppError(
+            QStringLiteral("データフォルダのロックファイル \"%1\" を開けません: %2\n"
+                           "同時に動いているほかの読み込みと復号したファイルを消し合わないよう、"
+                           "データの読み込みを中止します。")
+                .arg(QFileInfo(lockPath).absoluteFilePath(), SystemReason(reason)));
 }
 
 DataFolderLock::~DataFolderLock()

@@ -7,11 +7,12 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr qsizetype kMaxTextLength = 80;  // characters of a file's text within a message
-constexpr int kLineNumbersShown = 5;       // line numbers listed per file
-constexpr int kFileProblemsShown = 5;      // whole-file problems listed per file
+constexpr qsizetype kMaxTextLength = 80; // characters of a file's text within a message
+constexpr int kLineNumbersShown = 5;     // line numbers listed per file
+constexpr int kFileProblemsShown = 5;    // whole-file problems listed per file
 
 const QString kLineLeftOut = QStringLiteral("この行は使用せずに読み込みを続けます。");
 const QString kLinesLeftOut = QStringLiteral("これらの行は使用せずに読み込みを続けました。");
@@ -27,13 +28,13 @@ QString FullPath(const QString &path)
 
 struct LoadReportCollector::Data {
     struct File {
-        QString name;                  // as shown
-        QStringList problems;          // whole-file problems, the first few
+        QString name;         // as shown
+        QStringList problems; // whole-file problems, the first few
         int droppedProblems = 0;
         int badLines = 0;
-        QList<int> firstLines;         // the first few bad line numbers (or places)
+        QList<int> firstLines; // the first few bad line numbers (or places)
         QStringList firstPlaces;
-        QString firstLineProblem;      // what is wrong with the first bad line
+        QString firstLineProblem; // what is wrong with the first bad line
         QString lineConsequence;
     };
     std::vector<File> files;
@@ -69,10 +70,9 @@ void ReportMalformedPlace(const QString &path, const QString &place, const QStri
             f.firstPlaces.append(place.trimmed());
         return;
     }
-    ShowWarning(ExecutableFileName(),
-                QStringLiteral("ファイル \"%1\" の%2を読み込めません: %3\n%4")
-                    .arg(FullPath(path), place, BoundedText(problem),
-                         consequence.isEmpty() ? kLineLeftOut : consequence));
+    ShowWarning(ExecutableFileName(), QStringLiteral("ファイル \"%1\" の%2を読み込めません: %3\n%4")
+                                          .arg(FullPath(path), place, BoundedText(problem),
+                                               consequence.isEmpty() ? kLineLeftOut : consequence));
 }
 
 void ReportMalformedLine(const QString &path, int lineNumber, const QString &problem,
@@ -115,7 +115,8 @@ QStringList LoadReportCollector::Messages() const
         if (f.droppedProblems > 0)
             parts.append(QStringLiteral("ほかに %1 件の問題があります。").arg(f.droppedProblems));
         if (f.badLines == 1) {
-            parts.append(QStringLiteral("%1を読み込めません: %2").arg(f.firstPlaces.value(0), f.firstLineProblem));
+            parts.append(QStringLiteral("%1を読み込めません: %2")
+                             .arg(f.firstPlaces.value(0), f.firstLineProblem));
             parts.append(f.lineConsequence.isEmpty() ? kLineLeftOut : f.lineConsequence);
         } else if (f.badLines > 1) {
             QString places = f.firstPlaces.join(QStringLiteral("、"));

@@ -32,7 +32,8 @@ void ReportFileProblem(const QString &file, const QString &problem, const QStrin
 // that a multi-megabyte field never fills a message.
 QString BoundedText(const QString &text);
 
-class LoadReportCollector {
+class LoadReportCollector
+{
 public:
     LoadReportCollector();  // reports are collected from now on
     ~LoadReportCollector(); // the reporting before it is restored

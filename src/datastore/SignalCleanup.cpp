@@ -6,10 +6,11 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
-constexpr int kMaxFiles = 32;      // more than the nine decoded tables
-constexpr size_t kMaxPath = 4096;  // PATH_MAX on Linux
+constexpr int kMaxFiles = 32;     // more than the nine decoded tables
+constexpr size_t kMaxPath = 4096; // PATH_MAX on Linux
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 char g_paths[kMaxFiles][kMaxPath];
@@ -35,10 +36,12 @@ SignalCleanup::SignalCleanup()
     g_active = 1;
     for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
         g_installed[i] = false;
-        struct sigaction current {};
+        struct sigaction current {
+        };
         if (::sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
             continue; // an ignored signal (nohup) stays ignored
-        struct sigaction action {};
+        struct sigaction action {
+        };
         action.sa_handler = DeleteAndEnd;
         sigemptyset(&action.sa_mask);
         for (int other : kSignals)

@@ -40,10 +40,12 @@ bool WriteAll(int fd, const QByteArray &bytes, QString &error)
 int CreateFreshFile(const QString &path, QString &error)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info {
+    };
     if (::lstat(native.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
         ::unlink(native.constData()); // an old file or a planted link: never written through
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         error = SystemReason(errno);
     return fd;
@@ -53,18 +55,22 @@ QString ReplaceFileContents(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     const auto failure = [&](const QString &reason) {
-        return QStringLiteral("Cannot write file \"%1\". %2").arg(QFileInfo(path).absoluteFilePath(), reason);
+        return QStringLiteral("Cannot write file \"%1\". %2")
+            .arg(QFileInfo(path).absoluteFilePath(), reason);
     };
     // The mode of an existing regular file carries over; a new file gets the usual 0666
     // less the user's mask.
-    struct stat old {};
+    struct stat old {
+    };
     const bool keepMode = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
 
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        temporary =
+            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0666);
         if (fd < 0 && errno != EEXIST)
             return failure(SystemReason(errno));
     }

@@ -11,8 +11,8 @@
 // holds either its old content or the whole new one, and a link at path is replaced, not
 // followed. Every write, the flush and the rename are checked; on a failure the temporary
 // file is removed, path stays as it was, and the result is the error's text naming path and
-// the system's reason (in the form of the platform's file errors). An empty result means success. An existing file's permissions carry
-// over to the new one.
+// the system's reason (in the form of the platform's file errors). An empty result means success.
+// An existing file's permissions carry over to the new one.
 QString ReplaceFileContents(const QString &path, const QByteArray &bytes);
 
 // Creates path as a new, empty file for writing: whatever non-folder entry is in the way

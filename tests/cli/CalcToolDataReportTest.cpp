@@ -22,9 +22,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-const QStringList kSite = {QStringLiteral("--x"), QStringLiteral("-150000"), QStringLiteral("--y"),
-                           QStringLiteral("30000"), QStringLiteral("--format"), QStringLiteral("csv")};
+namespace
+{
+const QStringList kSite = {QStringLiteral("--x"),      QStringLiteral("-150000"),
+                           QStringLiteral("--y"),      QStringLiteral("30000"),
+                           QStringLiteral("--format"), QStringLiteral("csv")};
 
 QString Q(const char *utf8)
 {
@@ -47,7 +49,9 @@ void ReplaceTable(const RuntimeCopy &app, const char *code, const QStringList &l
 
 void RemoveTable(const RuntimeCopy &app, const char *code)
 {
-    ASSERT_TRUE(QFile::remove(app.DataDir() + FindDataFile(QString::fromLatin1(code), app.DataDir()))) << code;
+    ASSERT_TRUE(
+        QFile::remove(app.DataDir() + FindDataFile(QString::fromLatin1(code), app.DataDir())))
+        << code;
 }
 
 CalcRun RunIn(const RuntimeCopy &app, const QStringList &extra = {})
@@ -64,17 +68,31 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
         const char *named; // what the report must name
     } cases[] = {
         {"no site table", [](const RuntimeCopy &a) { RemoveTable(a, "ET19"); }, "DT19"},
-        {"garbage site table", [](const RuntimeCopy &a) { ReplaceTable(a, "ET19", {Q("garbage"), Q("x,y")}); }, "DT19"},
+        {"garbage site table",
+         [](const RuntimeCopy &a) {
+             ReplaceTable(a, "ET19", {Q("garbage"), Q("x,y")});
+         },
+         "DT19"},
         {"no coordinate table", [](const RuntimeCopy &a) { RemoveTable(a, "EC01"); }, "DC01"},
-        {"garbage coordinate table", [](const RuntimeCopy &a) { ReplaceTable(a, "EC01", {Q("a b c")}); }, "DC01"},
+        {"garbage coordinate table",
+         [](const RuntimeCopy &a) { ReplaceTable(a, "EC01", {Q("a b c")}); }, "DC01"},
         {"no cost-item list",
-         [](const RuntimeCopy &a) { QFile::remove(a.DataDir() + QStringLiteral("SyobunjoKikakuSource.ini")); },
+         [](const RuntimeCopy &a) {
+             QFile::remove(a.DataDir() + QStringLiteral("SyobunjoKikakuSource.ini"));
+         },
          "SyobunjoKikakuSource.ini"},
         {"no labour haul table", [](const RuntimeCopy &a) { RemoveTable(a, "EB01"); }, "DB01"},
         {"no base price", [](const RuntimeCopy &a) { RemoveTable(a, "ER01"); }, "DR01"},
-        {"truck prices cut short", [](const RuntimeCopy &a) { ReplaceTable(a, "ES24", {Q("車種別単価1"), Q("14200"), Q("89")}); }, "ES24"},
+        {"truck prices cut short",
+         [](const RuntimeCopy &a) {
+             ReplaceTable(a, "ES24", {Q("車種別単価1"), Q("14200"), Q("89")});
+         },
+         "ES24"},
         {"one district more than area prices",
-         [](const RuntimeCopy &a) { ReplaceTable(a, "EA01", QStringList{Q("地区名")} + ShippedDistricts() + QStringList{Q("新地区")}); },
+         [](const RuntimeCopy &a) {
+             ReplaceTable(a, "EA01",
+                          QStringList{Q("地区名")} + ShippedDistricts() + QStringList{Q("新地区")});
+         },
          "ET02"},
     };
     for (const auto &c : cases) {
@@ -84,8 +102,10 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
         const CalcRun strict = RunIn(app, {QStringLiteral("--strict")});
         // The file is named: its decoded name (D...) or, for the encoded one, E....
         const QString named = QString::fromLatin1(c.named);
-        const QString decodedNamed = named.startsWith(QLatin1Char('E')) ? QLatin1Char('D') + named.mid(1) : named;
-        EXPECT_TRUE(lenient.err.contains(decodedNamed)) << c.label << "\n" << lenient.err.toStdString();
+        const QString decodedNamed =
+            named.startsWith(QLatin1Char('E')) ? QLatin1Char('D') + named.mid(1) : named;
+        EXPECT_TRUE(lenient.err.contains(decodedNamed)) << c.label << "\n"
+                                                        << lenient.err.toStdString();
         EXPECT_EQ(strict.exitCode, 1) << c.label << "\n" << strict.err.toStdString();
         EXPECT_TRUE(strict.out.isEmpty()) << c.label;
         EXPECT_TRUE(strict.err.contains(QStringLiteral("--strict"))) << c.label;
@@ -129,7 +149,8 @@ TEST(CalcToolDataReports, AMissingTableIsNamedByItsCodeInJapanese)
         RemoveTable(app, "EA01");
         const CalcRun run = RunIn(app);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains(QStringLiteral("表 DA01 のファイルが見つかりません"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("表 DA01 のファイルが見つかりません")))
+            << run.err.toStdString();
         EXPECT_FALSE(run.err.contains(QStringLiteral("Is a directory"))) << run.err.toStdString();
     }
     {
@@ -140,7 +161,8 @@ TEST(CalcToolDataReports, AMissingTableIsNamedByItsCodeInJapanese)
         const CalcRun run = RunIn(app, {QStringLiteral("--method"), QStringLiteral("bugakari")});
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("表 DT02"))) << run.err.toStdString();
-        EXPECT_FALSE(run.err.contains(QStringLiteral("List index out of bounds"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("List index out of bounds")))
+            << run.err.toStdString();
     }
 }
 
@@ -154,7 +176,8 @@ TEST(CalcToolDataReports, ASignalDuringLoadingDeletesTheDecodedTables)
         QFile::remove(fifo);
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QProcess process;
-        process.start(QStringLiteral(RABINEKU_CALC_PROGRAM), QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite);
+        process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
+                      QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite);
         ASSERT_TRUE(process.waitForStarted(10000));
         int writer = -1;
         const bool reached = AppClock().WaitUntil(

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 QString Q(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -56,16 +57,16 @@ TEST(Cp932Test, DoubleByteCharactersUnchanged)
         const char *text;
         bool roundTrip = true; // false: the character's own code is elsewhere
     } cases[] = {
-        {"\x81\x40", "\u3000"},                 // ideographic space
-        {"\x82\xA0", "あ"},                     // hiragana
-        {"\x83\x5F", "ダ"},                     // trail byte in the ASCII range
-        {"\x88\x9F", "亜"},                     // first kanji of level 1
-        {"\x87\x40", "①"},                     // NEC special characters
-        {"\xED\x40", "纊", false},              // NEC-selected IBM extension, written 0xFA5C
-        {"\xFA\x40", "ⅰ"},                     // IBM extensions
-        {"\x81\x80", "÷"},                     // trail byte 0x80
-        {"\x82\xA0\xB1\x82\xA2", "あｱい"},      // half-width katakana between double bytes
-        {"k=\x83\x5C\x1C", "k=ソ\x1C"},         // 0x5C as trail byte, then a control code
+        {"\x81\x40", "\u3000"},            // ideographic space
+        {"\x82\xA0", "あ"},                // hiragana
+        {"\x83\x5F", "ダ"},                // trail byte in the ASCII range
+        {"\x88\x9F", "亜"},                // first kanji of level 1
+        {"\x87\x40", "①"},                 // NEC special characters
+        {"\xED\x40", "纊", false},         // NEC-selected IBM extension, written 0xFA5C
+        {"\xFA\x40", "ⅰ"},                 // IBM extensions
+        {"\x81\x80", "÷"},                 // trail byte 0x80
+        {"\x82\xA0\xB1\x82\xA2", "あｱい"}, // half-width katakana between double bytes
+        {"k=\x83\x5C\x1C", "k=ソ\x1C"},    // 0x5C as trail byte, then a control code
     };
     for (const auto &c : cases) {
         EXPECT_EQ(DecodeCp932(QByteArray(c.bytes)), Q(c.text)) << c.text;
@@ -79,10 +80,18 @@ TEST(Cp932Test, ControlCodesAfterAValueStayInTheValueAndFindTheSection)
 {
     // Trimming takes U+0000..U+0020 off the ends, so a 0x1C after the value is dropped and a
     // section name holding 0x1C is found by that name.
-    const IniReader ini = IniReader::FromText(DecodeCp932(QByteArray("[a\x1C" "b]\r\nk=v\x1C\r\nj=w\x7F\r\n")));
-    EXPECT_TRUE(ini.SectionExists(QStringLiteral("a\x1C" "b")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("a\x1C" "b"), QStringLiteral("k"), QString()), QStringLiteral("v"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("a\x1C" "b"), QStringLiteral("j"), QString()),
+    const IniReader ini =
+        IniReader::FromText(DecodeCp932(QByteArray("[a\x1C"
+                                                   "b]\r\nk=v\x1C\r\nj=w\x7F\r\n")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("a\x1C"
+                                                 "b")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("a\x1C"
+                                            "b"),
+                             QStringLiteral("k"), QString()),
+              QStringLiteral("v"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("a\x1C"
+                                            "b"),
+                             QStringLiteral("j"), QString()),
               QStringLiteral("w\x7F"));
 }
 

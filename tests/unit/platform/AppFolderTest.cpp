@@ -1,5 +1,5 @@
-#include "TestFiles.h"
 #include "platform/AppFolder.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +33,8 @@ TEST(ResolveInsideAppFolder, RelativeValuesStayInsideTheProgramsFolder)
         const bool ok = ResolveInsideAppFolder(QString::fromUtf8(c.value), resolved);
         EXPECT_EQ(ok, c.resolved != nullptr) << c.value;
         if (ok && c.resolved) {
-            EXPECT_EQ(resolved, QDir::cleanPath(app.Path() + QString::fromUtf8(c.resolved))) << c.value;
+            EXPECT_EQ(resolved, QDir::cleanPath(app.Path() + QString::fromUtf8(c.resolved)))
+                << c.value;
         }
     }
 }
