@@ -6,7 +6,7 @@
 #include "TestFiles.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/StartupLoader.h"
+#include "estimate/StartupLoader.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/CIni.h"
 #include "platform/AppFolder.h"

@@ -2,14 +2,14 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/RowSources.h"
-#include "calc/StartupLoader.h"
+#include "estimate/CalculationRun.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/RowSources.h"
+#include "estimate/StartupLoader.h"
 #include "cli/CliOptions.h"
 #include "cli/JobsFile.h"
 #include "cli/ResultWriter.h"
 #include "datastore/DataFolder.h"
-#include "geo/CCoordinatesConvert.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/Conversions.h"
@@ -119,7 +119,8 @@ int ResolveConditions(const CliOptions &o, CalcConditions &c)
     if ((status = CheckIndex(haulList, o.haulType, "--haul-type", QStringLiteral("SPSyubetsu_RowSource.ini"))))
         return status;
     c.haulTypeText = haulList[o.haulType];
-    if (o.haulType == 0) {
+    PackageFurtherChoice further{};
+    if (PackageHaulTypeChoice(o.haulType, further) && further == PackageFurtherChoice::DebrisWorkAndLoading) {
         CSPGaraHasseiComboBox debris(target);
         const QStringList &debrisList = debris.List(o.costItem);
         if ((status = CheckIndex(debrisList, o.debrisWork, "--debris-work", QStringLiteral("SPGaraHassei_RowSource.ini"))))
@@ -142,14 +143,10 @@ int ResolveConditions(const CliOptions &o, CalcConditions &c)
     return kOk;
 }
 
-CDisplayCalcResultList *CalculateJob(COutputDataManager &driver, int sortMode, double x, double y)
+CDisplayCalcResultList *CalculateJob(CalculationRun &run, SortMode sortMode, double x, double y)
 {
-    double latitude = 0;
-    double longitude = 0;
-    CCoordinatesConvert().ConvertXYToLatLon(x, y, latitude, longitude);
-    driver.SetJobSiteCoordinates(latitude, longitude, x, y);
-    driver.SetSortMode(sortMode);
-    return driver.Calculate(false);
+    run.SetJobSite(x, y);
+    return run.Calculate(sortMode, false);
 }
 
 // Counts the data reports that go to standard error (warnings and errors of the program's
@@ -196,33 +193,28 @@ bool IsEmpty(CDisplayCalcResultList *list)
 
 // One edit as the grid applies it with Enter: the row's haul distance or manual fee is set
 // (the other keeps its value) and the rows are re-priced and re-ordered.
-CDisplayCalcResultList *ApplyEdit(COutputDataManager &driver, int sortMode, CDisplayCalcResultList *list,
-                                  const QString &name, const double *km, const qint32 *fee)
+CDisplayCalcResultList *ApplyEdit(CalculationRun &run, CDisplayCalcResultList *list, const QString &name,
+                                  std::optional<double> km, std::optional<qint32> fee)
 {
     CDisplayCalcResultData *row = list->FindByName(name);
     if (!row) {
         Err(QStringLiteral("no result row named '%1'; edit ignored").arg(name));
         return list;
     }
-    if (km)
-        row->SetHaulDistance(*km);
-    if (fee)
-        row->SetManualDisposalFee(*fee);
-    driver.SetSortMode(sortMode);
-    return driver.Calculate(false);
+    return run.ApplyEdit(*row, km, fee);
 }
 
-int RunSingle(const CliOptions &o, COutputDataManager &driver)
+int RunSingle(const CliOptions &o, CalculationRun &run)
 {
-    CDisplayCalcResultList *list = CalculateJob(driver, o.sortMode, *o.x, *o.y);
+    CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, *o.x, *o.y);
     ResultWriter writer(stdout, o.format, o.best, false);
     if (IsEmpty(list)) {
         Err(kNoSiteMessage);
     } else {
         for (const auto &[name, km] : o.haulEdits)
-            list = ApplyEdit(driver, o.sortMode, list, name, &km, nullptr);
+            list = ApplyEdit(run, list, name, km, std::nullopt);
         for (const auto &[name, fee] : o.feeEdits)
-            list = ApplyEdit(driver, o.sortMode, list, name, nullptr, &fee);
+            list = ApplyEdit(run, list, name, std::nullopt, fee);
     }
     if (StrictStop(o))
         return kDataError;
@@ -231,7 +223,7 @@ int RunSingle(const CliOptions &o, COutputDataManager &driver)
     return writer.End() ? kOk : OutputFailed();
 }
 
-int RunBatch(const CliOptions &o, COutputDataManager &driver)
+int RunBatch(const CliOptions &o, CalculationRun &run)
 {
     JobsFile jobs(o.jobsFile);
     if (!jobs.IsOpen()) {
@@ -252,7 +244,7 @@ int RunBatch(const CliOptions &o, COutputDataManager &driver)
             status = kDataError;
             continue;
         }
-        CDisplayCalcResultList *list = CalculateJob(driver, o.sortMode, job.x, job.y);
+        CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, job.x, job.y);
         if (StrictStop(o)) {
             // A problem found by this job's calculation: the jobs before it are written.
             return writer.End() ? kDataError : OutputFailed();
@@ -294,7 +286,7 @@ int RunParsed(const CliOptions &o)
     if (o.toLatLon) {
         double latitude = 0;
         double longitude = 0;
-        CCoordinatesConvert().ConvertXYToLatLon(*o.x, *o.y, latitude, longitude);
+        CalculationRun::LatitudeLongitude(*o.x, *o.y, latitude, longitude);
         // Far outside the zone the series give no number, or no latitude at all.
         if (!(std::fabs(latitude) <= 90.0) || !(std::fabs(longitude) <= 180.0)) {
             Err(QStringLiteral("--to-latlon %1 %2: too far outside plane rectangular zone VI to convert")
@@ -349,8 +341,9 @@ int RunParsed(const CliOptions &o)
     if ((status = ResolveDistrict(o, data, conditions.district)) != kOk)
         return status;
     try {
-        ApplyConditions(*data.driver, conditions);
-        return o.jobsFile.isEmpty() ? RunSingle(o, *data.driver) : RunBatch(o, *data.driver);
+        CalculationRun run(*data.driver);
+        run.SetConditions(conditions);
+        return o.jobsFile.isEmpty() ? RunSingle(o, run) : RunBatch(o, run);
     } catch (const AppError &e) {
         Err(e.Text());
         return kDataError;

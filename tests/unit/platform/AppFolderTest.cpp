@@ -1,5 +1,4 @@
 #include "platform/AppFolder.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +8,16 @@
 
 TEST(ResolveInsideAppFolder, RelativeValuesStayInsideTheProgramsFolder)
 {
-    TempAppFolder app;
+    QTemporaryDir dir;
+    const QString previous = AppFolder();
+    SetAppFolder(dir.path());
+    const QString app = AppFolder();
     QTemporaryDir outside;
-    WriteBytes(app.Path() + QStringLiteral("route.html"), QByteArray("<html/>"));
-    QDir(app.Path()).mkpath(QStringLiteral("status/pages"));
-    ASSERT_TRUE(QFile::link(outside.path(), app.Path() + QStringLiteral("out")));
+    QFile page(app + QStringLiteral("route.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    QDir(app).mkpath(QStringLiteral("status/pages"));
+    ASSERT_TRUE(QFile::link(outside.path(), app + QStringLiteral("out")));
     const struct {
         const char *value;
         const char *resolved; // relative to the folder; nullptr: refused
@@ -33,8 +37,9 @@ TEST(ResolveInsideAppFolder, RelativeValuesStayInsideTheProgramsFolder)
         const bool ok = ResolveInsideAppFolder(QString::fromUtf8(c.value), resolved);
         EXPECT_EQ(ok, c.resolved != nullptr) << c.value;
         if (ok && c.resolved) {
-            EXPECT_EQ(resolved, QDir::cleanPath(app.Path() + QString::fromUtf8(c.resolved)))
+            EXPECT_EQ(resolved, QDir::cleanPath(app + QString::fromUtf8(c.resolved)))
                 << c.value;
         }
     }
+    SetAppFolder(previous);
 }

@@ -1,4 +1,4 @@
-#include "calc/ReferenceDataCheck.h"
+#include "estimate/ReferenceDataCheck.h"
 
 #include "calc/COutputDataManager.h"
 #include "datastore/CDistrictUnitPrice.h"

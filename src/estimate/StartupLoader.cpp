@@ -1,8 +1,8 @@
-#include "calc/StartupLoader.h"
+#include "estimate/StartupLoader.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/InitialDistrict.h"
-#include "calc/ReferenceDataCheck.h"
+#include "estimate/ReferenceDataCheck.h"
+#include "estimate/InitialDistrict.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
 #include "datastore/DataFolderLock.h"
