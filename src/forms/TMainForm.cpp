@@ -7,6 +7,7 @@
 #include "datastore/CWemrixVersionIniManager.h"
 #include "forms/ComboChoiceTarget.h"
 #include "forms/HintTimingStyle.h"
+#include "forms/browser/NyusatsuBrowser.h"
 #include "forms/TPageControl.h"
 #include "forms/TWaitStartForm.h"
 #include "platform/AppFolder.h"
@@ -64,6 +65,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ConnectResultsTab();
     connect(ButtonNyusatsu, &QPushButton::clicked, this, [this] { ButtonNyusatsuInfoClick(); });
     CreateBrowsers();
+    if (BrowserNyusatsuInfo) {
+        nyusatsuBrowser_ = std::make_unique<NyusatsuBrowser>(*this, *BrowserNyusatsuInfo, LastClickedURL,
+                                                             LastMapKind, MakeBrowser());
+        nyusatsuBrowser_->CreateButtons(TabMain, 296, 12);
+    }
     // A missing web definition file ends the program here with its start-up error.
     WebDataDef = GetWebDataDef(WebDataDefPath());
 }
@@ -97,7 +103,8 @@ void TMainForm::CreateBrowsers()
 
 void TMainForm::PageControlChanging()
 {
-    BrowserPopup.reset();
+    if (nyusatsuBrowser_)
+        nyusatsuBrowser_->ClosePopup();
 }
 
 void TMainForm::ButtonNyusatsuInfoClick()
@@ -123,7 +130,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 TMainForm::~TMainForm()
 {
-    BrowserPopup.reset();
+    // The bidding popup first, then the rules that listen to the browser.
+    nyusatsuBrowser_.reset();
     // Reverse order of creation: driver with all tables and results, conditions, the
     // choice-list holders; the controls go with the window.
     outputData_.reset();

@@ -36,6 +36,7 @@ class CSPSyubetsuComboBox;
 class CSPGaraHasseiComboBox;
 class CSPTsumikomiComboBox;
 class ComboChoiceTarget;
+class NyusatsuBrowser;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
 // results table on "計算結果", the route page on "GoogleMap".
@@ -129,8 +130,9 @@ public:
     QWidget *BrowserNyusatsuInfoWidget = nullptr;
     QWidget *BrowserGoogleMapsWidget = nullptr;
     boost::shared_ptr<CWebDataDef> WebDataDef;
-    // The bidding-information popup, at most one; closed when the tab changes.
-    std::unique_ptr<QWidget> BrowserPopup;
+    // The bidding browser's rules, buttons and popup (at most one; closed when the tab
+    // changes); none without a browser.
+    NyusatsuBrowser *Nyusatsu() const { return nyusatsuBrowser_.get(); }
     void PageControlChanging();
 
     // Column widths of the results grid as designed.
@@ -200,6 +202,7 @@ private:
     std::unique_ptr<CSPTsumikomiComboBox> spTsumikomiComboBox_;
     std::unique_ptr<CCalcConditionData> conditions_;
     std::unique_ptr<COutputDataManager> outputData_;
+    std::unique_ptr<NyusatsuBrowser> nyusatsuBrowser_;
     bool activated_ = false;
     int browserWidthLoss_ = 0; // pixels the browser panel gave up to a narrow screen
 public:

@@ -4,6 +4,7 @@
 #include "datastore/DataFolder.h"
 #include "forms/TMainForm.h"
 #include "forms/TPageControl.h"
+#include "forms/browser/NyusatsuBrowser.h"
 #include "web/CWebDataDef.h"
 
 #include <QComboBox>
@@ -179,11 +180,12 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     auto window = MakeStartedWindow();
-    window->BrowserPopup = std::make_unique<QWidget>();
-    QPointer<QWidget> popup = window->BrowserPopup.get();
+    browsers.made[0]->OpenWindow(Q("https://nyusatsu.pref.example/koukyou/search.html?categoryCode=1"));
+    ASSERT_NE(window->Nyusatsu()->BrowserPopup(), nullptr);
+    QPointer<QWidget> popup = window->Nyusatsu()->BrowserPopup();
     window->PageControl->setCurrentWidget(window->TabMain); // no change: the popup stays
     EXPECT_FALSE(popup.isNull());
     emit window->PageControl->tabBar()->tabBarClicked(1); // the user clicks "計算結果"
     EXPECT_TRUE(popup.isNull());
-    EXPECT_EQ(window->BrowserPopup, nullptr);
+    EXPECT_EQ(window->Nyusatsu()->BrowserPopup(), nullptr);
 }
