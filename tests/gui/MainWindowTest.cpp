@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,9 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     // The bidding browser opened its start page; the route page waits for the first activation.
     ASSERT_EQ(browsers.made.size(), 2u);
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
-    EXPECT_EQ(browsers.made[0]->navigations[0], window->WebDataDef->ReadValue(Q("URL"), Q("home")));
+    // The shipped start page: a local file beside the executable.
+    EXPECT_EQ(browsers.made[0]->navigations[0],
+              QUrl::fromLocalFile(runtime.Path() + Q("status/start.html")).toString());
     EXPECT_TRUE(browsers.made[1]->navigations.empty());
     window->FormActivate();
     window->FormActivate(); // only the first activation loads it
