@@ -1,6 +1,7 @@
 #include "web/BrowserPopupRules.h"
 
-namespace {
+namespace
+{
 // A popup page whose address carries a job number: the user chose a job.
 const QLatin1String JobChosen("ankenNo");
 const QLatin1String BlankPage("about:blank");

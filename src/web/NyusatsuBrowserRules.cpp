@@ -4,7 +4,8 @@
 #include "web/CMapURLCreate.h"
 #include "web/WebDataDefNames.h"
 
-namespace {
+namespace
+{
 const QString WarningCaption = QStringLiteral("警告");
 const QString InformationCaption = QStringLiteral("ラビネクPro");
 } // namespace
@@ -49,31 +50,33 @@ const QString &NyusatsuBrowserRules::NotShownText()
 
 const QString &NyusatsuBrowserRules::AttachmentText()
 {
-    static const QString text = QStringLiteral(
-        "本ツールでは添付ファイルを閲覧することは出来ません。\r\n"
-        "InternetExplorer等のブラウザで閲覧してください。");
+    static const QString text =
+        QStringLiteral("本ツールでは添付ファイルを閲覧することは出来ません。\r\n"
+                       "InternetExplorer等のブラウザで閲覧してください。");
     return text;
 }
 
 const QString &NyusatsuBrowserRules::ElectronicBiddingText()
 {
-    static const QString text = QStringLiteral(
-        "本ツールから電子入札を行うことは出来ません。\r\nInternetExplorer等のブラウザから行ってください。");
+    static const QString text = QStringLiteral("本ツールから電子入札を行うことは出来ません。\r\nInt"
+                                               "ernetExplorer等のブラウザから行ってください。");
     return text;
 }
 
 QString NyusatsuBrowserRules::MapNotShownText(int mapKind)
 {
     // The map-position sentences end in an ideographic space (U+3000) each.
-    const QString manual = QStringLiteral("工事現場を表示できませんでした。\r\n\r\n"
-                                          "ブラウザで開かれた地図の情報を元に\r\n"
-                                          "手動で工事現場の場所を合わせた後、\r\n"
-                                          "”座標取得”ボタンをクリックし、座標を取得してください。\r\n\r\n");
+    const QString manual =
+        QStringLiteral("工事現場を表示できませんでした。\r\n\r\n"
+                       "ブラウザで開かれた地図の情報を元に\r\n"
+                       "手動で工事現場の場所を合わせた後、\r\n"
+                       "”座標取得”ボタンをクリックし、座標を取得してください。\r\n\r\n");
     if (mapKind == CMapURLCreate::MapKindOther)
-        return QStringLiteral("国土地理院以外の地図が使用されていたため、\r\n") + manual
-            + QStringLiteral("\r\nラビネクProの地図のマーカー位置が、\r\nzaz庁　に設定されました。");
-    return QStringLiteral("有効な座標情報を取得できなかったため、\r\n") + manual
-        + QStringLiteral("ラビネクProの地図の位置が、\r\nzaz津市　zaz庁に設定されました。");
+        return QStringLiteral("国土地理院以外の地図が使用されていたため、\r\n") + manual +
+               QStringLiteral(
+                   "\r\nラビネクProの地図のマーカー位置が、\r\nzaz庁　に設定されました。");
+    return QStringLiteral("有効な座標情報を取得できなかったため、\r\n") + manual +
+           QStringLiteral("ラビネクProの地図の位置が、\r\nzaz津市　zaz庁に設定されました。");
 }
 
 void NyusatsuBrowserRules::BrowserNyusatsuInfoBeforeNavigate2(const QString &url, bool &cancel)

@@ -16,16 +16,18 @@
 // the job site (map links), every other new window hosted in a popup; a completed navigation
 // ends the popup and, on the prefecture map's entry page, explains that the job site could
 // not be shown; a page script closing the window makes the browser go back instead.
-class NyusatsuBrowserRules {
+class NyusatsuBrowserRules
+{
 public:
     using Definitions = std::function<boost::shared_ptr<CWebDataDef>()>;
 
     // Handles the events of browser. lastClickedURL and lastMapKind are the main window's
     // fields, updated here; makePopup makes the popups, owned here; focusMainWindow gives the
     // main window the keyboard focus. The definitions are taken afresh for each event.
-    NyusatsuBrowserRules(BrowserControl &browser, QString &lastClickedURL, int &lastMapKind,
-                         PopupFactory makePopup, std::function<void()> focusMainWindow,
-                         Definitions definitions = [] { return GetWebDataDef(); });
+    NyusatsuBrowserRules(
+        BrowserControl &browser, QString &lastClickedURL, int &lastMapKind, PopupFactory makePopup,
+        std::function<void()> focusMainWindow,
+        Definitions definitions = [] { return GetWebDataDef(); });
     ~NyusatsuBrowserRules();
     NyusatsuBrowserRules(const NyusatsuBrowserRules &) = delete;
     NyusatsuBrowserRules &operator=(const NyusatsuBrowserRules &) = delete;

@@ -6,7 +6,8 @@
 
 #include <utility>
 
-namespace {
+namespace
+{
 const QByteArray LanguageFlag("--lang=");
 const QByteArray AcceptLanguage("ja,en;q=0.5");
 } // namespace

@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString Q(const char *utf8)
 {
@@ -23,7 +24,8 @@ QString Q(const char *utf8)
 }
 
 // A started main window on the shipped definitions, its bidding browser on a job list.
-class BiddingTab : public ::testing::Test {
+class BiddingTab : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -58,7 +60,8 @@ TEST_F(BiddingTab, ServiceBackAndForwardButtons)
     nyusatsu.ButtonNext->click();
     EXPECT_EQ(main().LocationURL(), job);
     window->ButtonNyusatsu->click();
-    const QString home = TMainForm::ResolveWebAddress(window->WebDataDef->ReadValue(Q("URL"), Q("home")));
+    const QString home =
+        TMainForm::ResolveWebAddress(window->WebDataDef->ReadValue(Q("URL"), Q("home")));
     EXPECT_EQ(main().LocationURL(), home);
     // A refusal reaches the user as a message with its caption and icon.
     main().Navigate(Q("https://nyusatsu.pref.example/koukyou/tenpu/a.pdf"));
@@ -79,7 +82,9 @@ TEST_F(BiddingTab, PopupWindowShowsKnownPagesCentredOnTheMainWindow)
     EXPECT_NE(popup()->StatusBar1, nullptr);
     EXPECT_TRUE(popup()->isVisible());
     // Centred (to the pixel of rounding) on the main window.
-    EXPECT_LE((popup()->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_LE(
+        (popup()->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(),
+        2);
 
     // A page of no known kind leaves a new popup hidden; a blank window is small.
     main().OpenWindow(Q("https://nyusatsu.pref.example/koukyou/other.html"));
@@ -99,7 +104,8 @@ TEST_F(BiddingTab, ChildPopupAndChosenJob)
     ASSERT_TRUE(parent);
     auto &parentBrowser = static_cast<FakeBrowserControl &>(parent->Browser());
     parentBrowser.OpenWindow(Q("https://nyusatsu.pref.example/koukyou/detail.html"));
-    QPointer<TBrowserPopupForm> child = static_cast<TBrowserPopupForm *>(parent->Rules().ChildPopup());
+    QPointer<TBrowserPopupForm> child =
+        static_cast<TBrowserPopupForm *>(parent->Rules().ChildPopup());
     ASSERT_TRUE(child);
     EXPECT_TRUE(child->isVisible()) << "a child popup is shown whatever its page";
     EXPECT_EQ(child->parentWidget(), parent.data());

@@ -20,7 +20,8 @@
 #include <memory>
 #include <optional>
 
-namespace {
+namespace
+{
 
 QString Q(const char *utf8)
 {
@@ -78,7 +79,8 @@ WebEngineBrowserControl *MakeEngineBrowser(QWidget *parent, QWidget *&widget)
 
 // A main window holding the bidding browser with its rules, on the demo job list; the web
 // definitions written into a temporary program folder and loaded as the program loads them.
-class DemoService : public ::testing::Test {
+class DemoService : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -96,8 +98,8 @@ protected:
         auto *layout = new QVBoxLayout(&mainWindow);
         browser = new WebEngineBrowserControl(&mainWindow);
         layout->addWidget(browser);
-        nyusatsu = std::make_unique<NyusatsuBrowser>(mainWindow, *browser, lastClickedURL, lastMapKind,
-                                                     &MakeEngineBrowser);
+        nyusatsu = std::make_unique<NyusatsuBrowser>(mainWindow, *browser, lastClickedURL,
+                                                     lastMapKind, &MakeEngineBrowser);
         Home();
     }
     void TearDown() override
@@ -117,7 +119,8 @@ protected:
     // Clicks an element of the page in browser, as the user would (no address is navigated).
     static void Click(WebEngineBrowserControl &in, const char *id)
     {
-        in.page()->runJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
+        in.page()->runJavaScript(
+            QStringLiteral("document.getElementById('%1').click()").arg(QLatin1String(id)));
     }
     TBrowserPopupForm *Popup() const { return nyusatsu->BrowserPopup(); }
     static WebEngineBrowserControl &EngineOf(TBrowserPopupForm &popup)
@@ -151,10 +154,13 @@ TEST_F(DemoService, LinksOfTheJobList)
         const char *why;
     };
     const Case cases[] = {
-        {"mapTiliin", "/cyberjapan/map.html#16/34.730000/136.508000/", Msg::None, 0, "survey map at its position"},
+        {"mapTiliin", "/cyberjapan/map.html#16/34.730000/136.508000/", Msg::None, 0,
+         "survey map at its position"},
         {"mapTiliinNoPos", "/gis/index.html", Msg::MapKind01, 0, "survey map without a position"},
-        {"mapPrefLatLon", "/gis/map.html?lat=34.73&lon=136.508", Msg::None, 1, "prefecture map by latitude/longitude"},
-        {"mapPrefXY", "/gis/map.html?x=-130000.5&y=30000.25", Msg::None, 1, "prefecture map by X/Y"},
+        {"mapPrefLatLon", "/gis/map.html?lat=34.73&lon=136.508", Msg::None, 1,
+         "prefecture map by latitude/longitude"},
+        {"mapPrefXY", "/gis/map.html?x=-130000.5&y=30000.25", Msg::None, 1,
+         "prefecture map by X/Y"},
         {"mapOther", "/gis/index.html", Msg::MapKind2, 2, "another map"},
         {"mapVoid", "/cyberjapan/map.html#16/34.650000/136.450000/", Msg::None, 0,
          "javascript:void(0) link opening the map by script"},
@@ -172,7 +178,8 @@ TEST_F(DemoService, LinksOfTheJobList)
         Click(*browser, c.link);
         const QString target = site.Url(c.mainShows);
         if (target != site.Url("/koukyou/index.html")) {
-            ASSERT_TRUE(WaitFor([&] { return browser->LocationURL() == target && browser->IsLoaded(); }));
+            ASSERT_TRUE(
+                WaitFor([&] { return browser->LocationURL() == target && browser->IsLoaded(); }));
         } else if (c.message != Msg::None) {
             ASSERT_TRUE(WaitFor([&] { return !messages.messages.empty(); }, 5000));
         }
@@ -183,12 +190,28 @@ TEST_F(DemoService, LinksOfTheJobList)
         EXPECT_EQ(lastMapKind, c.mapKind < 0 ? 1 : c.mapKind);
         std::optional<RecordingMessageService::Message> expected;
         switch (c.message) {
-        case Msg::None: break;
-        case Msg::Attachment: expected = {Q("警告"), NyusatsuBrowserRules::AttachmentText(), MessageIcon::Warning, MessageButtons::Ok}; break;
-        case Msg::NotShown: expected = {Q("警告"), NyusatsuBrowserRules::NotShownText(), MessageIcon::Warning, MessageButtons::Ok}; break;
-        case Msg::Electronic: expected = {Q("警告"), NyusatsuBrowserRules::ElectronicBiddingText(), MessageIcon::Warning, MessageButtons::Ok}; break;
-        case Msg::MapKind01: expected = {Q("ラビネクPro"), NyusatsuBrowserRules::MapNotShownText(0), MessageIcon::Information, MessageButtons::Ok}; break;
-        case Msg::MapKind2: expected = {Q("ラビネクPro"), NyusatsuBrowserRules::MapNotShownText(2), MessageIcon::Information, MessageButtons::Ok}; break;
+        case Msg::None:
+            break;
+        case Msg::Attachment:
+            expected = {Q("警告"), NyusatsuBrowserRules::AttachmentText(), MessageIcon::Warning,
+                        MessageButtons::Ok};
+            break;
+        case Msg::NotShown:
+            expected = {Q("警告"), NyusatsuBrowserRules::NotShownText(), MessageIcon::Warning,
+                        MessageButtons::Ok};
+            break;
+        case Msg::Electronic:
+            expected = {Q("警告"), NyusatsuBrowserRules::ElectronicBiddingText(),
+                        MessageIcon::Warning, MessageButtons::Ok};
+            break;
+        case Msg::MapKind01:
+            expected = {Q("ラビネクPro"), NyusatsuBrowserRules::MapNotShownText(0),
+                        MessageIcon::Information, MessageButtons::Ok};
+            break;
+        case Msg::MapKind2:
+            expected = {Q("ラビネクPro"), NyusatsuBrowserRules::MapNotShownText(2),
+                        MessageIcon::Information, MessageButtons::Ok};
+            break;
         }
         ASSERT_EQ(messages.messages.size(), expected ? 1u : 0u);
         if (expected) {
@@ -205,15 +228,20 @@ TEST_F(DemoService, SecondSurveyMapDiffersOnlyAfterTheHash)
     const QString first = site.Url("/cyberjapan/map.html#16/34.730000/136.508000/");
     ASSERT_TRUE(WaitFor([&] { return browser->LocationURL() == first && browser->IsLoaded(); }));
     browser->GoBack();
-    ASSERT_TRUE(WaitFor([&] { return browser->LocationURL() == site.Url("/koukyou/index.html") && browser->IsLoaded(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return browser->LocationURL() == site.Url("/koukyou/index.html") && browser->IsLoaded();
+    }));
     Click(*browser, "mapTiliin2");
     const QString second = site.Url("/cyberjapan/map.html#16/34.800000/136.600000/");
     ASSERT_TRUE(WaitFor([&] { return browser->LocationURL() == second && browser->IsLoaded(); }));
     EXPECT_EQ(lastClickedURL, second);
     // The map page itself was loaded once more and shows the new position.
-    EXPECT_TRUE(WaitFor([&] {
-        return browser->ReadBodyText().value_or(QString()).contains(Q("#16/34.800000/136.600000/"));
-    }, 5000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return browser->ReadBodyText().value_or(QString()).contains(
+                Q("#16/34.800000/136.600000/"));
+        },
+        5000));
 }
 
 TEST_F(DemoService, ScriptClosingTheMainPageGoesBack)
@@ -222,7 +250,8 @@ TEST_F(DemoService, ScriptClosingTheMainPageGoesBack)
     ASSERT_TRUE(WaitUntilLoaded(*browser));
     Home();
     Click(*browser, "closeMain");
-    EXPECT_TRUE(WaitFor([&] { return browser->LocationURL() == site.Url("/koukyou/job.html"); }, 10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return browser->LocationURL() == site.Url("/koukyou/job.html"); }, 10000));
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -244,8 +273,13 @@ TEST_F(DemoService, PopupsOfTheService)
         SCOPED_TRACE(c.why);
         Home();
         Click(*browser, c.link);
-        const QString url = QString::fromUtf8(c.popupShows).startsWith(Q("about:")) ? Q(c.popupShows) : site.Url(c.popupShows);
-        ASSERT_TRUE(WaitFor([&] { return Popup() && EngineOf(*Popup()).LocationURL() == url && EngineOf(*Popup()).IsLoaded(); }));
+        const QString url = QString::fromUtf8(c.popupShows).startsWith(Q("about:"))
+                                ? Q(c.popupShows)
+                                : site.Url(c.popupShows);
+        ASSERT_TRUE(WaitFor([&] {
+            return Popup() && EngineOf(*Popup()).LocationURL() == url &&
+                   EngineOf(*Popup()).IsLoaded();
+        }));
         WaitProcessingEvents(300);
         EXPECT_EQ(Popup()->isVisible(), c.visible);
         if (c.blankSize)
@@ -273,7 +307,8 @@ TEST_F(DemoService, ChosenJobChildPopupAndScriptClose)
 {
     // A job chosen in the popup opens in the main browser; the popup ends.
     Click(*browser, "select");
-    ASSERT_TRUE(WaitFor([&] { return Popup() && Popup()->isVisible() && EngineOf(*Popup()).IsLoaded(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Popup() && Popup()->isVisible() && EngineOf(*Popup()).IsLoaded(); }));
     QPointer<TBrowserPopupForm> select = Popup();
     Click(EngineOf(*select), "pick");
     const QString job = site.Url("/koukyou/job.html?ankenNo=2026-0123");
@@ -283,14 +318,16 @@ TEST_F(DemoService, ChosenJobChildPopupAndScriptClose)
     // A window opened from a popup: a visible child popup.
     Home();
     Click(*browser, "parent");
-    ASSERT_TRUE(WaitFor([&] { return Popup() && Popup()->isVisible() && EngineOf(*Popup()).IsLoaded(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Popup() && Popup()->isVisible() && EngineOf(*Popup()).IsLoaded(); }));
     QPointer<TBrowserPopupForm> parent = Popup();
     Click(EngineOf(*parent), "openChild");
     ASSERT_TRUE(WaitFor([&] { return parent && parent->Rules().ChildPopup(); }));
     auto *child = static_cast<TBrowserPopupForm *>(parent->Rules().ChildPopup());
     EXPECT_TRUE(child->isVisible());
     EXPECT_TRUE(WaitFor([&] {
-        return EngineOf(*child).LocationURL() == site.Url("/koukyou/popup/child.html") && EngineOf(*child).IsLoaded();
+        return EngineOf(*child).LocationURL() == site.Url("/koukyou/popup/child.html") &&
+               EngineOf(*child).IsLoaded();
     }));
     // Changing the main page ends the popup and its child.
     browser->Navigate(site.Url("/koukyou/job.html"));

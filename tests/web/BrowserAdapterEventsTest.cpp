@@ -18,11 +18,13 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A browser on the demo job list that records its events as "before <url>",
 // "complete <url>", "newwindow".
-class DemoPage : public ::testing::Test {
+class DemoPage : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -61,8 +63,14 @@ protected:
     std::optional<QString> refuse; // fragment of addresses the handler cancels
 };
 
-QString Before(const QString &url) { return QStringLiteral("before ") + url; }
-QString Complete(const QString &url) { return QStringLiteral("complete ") + url; }
+QString Before(const QString &url)
+{
+    return QStringLiteral("before ") + url;
+}
+QString Complete(const QString &url)
+{
+    return QStringLiteral("complete ") + url;
+}
 
 } // namespace
 
@@ -74,8 +82,9 @@ TEST_F(DemoPage, NewWindowAsksAboutItsAddressOnTheOpeningControlFirst)
     };
     const Case cases[] = {
         {"mapTiliin", "/koukyou/map/tiliin.html#16/34.730000/136.508000/"}, // target=_blank
-        {"mapVoid", "/koukyou/map/tiliin.html#16/34.650000/136.450000/"},   // javascript:void(0) + window.open
-        {"category", "/koukyou/popup/search.html?categoryCode=1"},          // window.open with features
+        {"mapVoid",
+         "/koukyou/map/tiliin.html#16/34.650000/136.450000/"}, // javascript:void(0) + window.open
+        {"category", "/koukyou/popup/search.html?categoryCode=1"}, // window.open with features
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link);
@@ -122,18 +131,21 @@ TEST_F(DemoPage, JumpWithinThePageCompletes)
         browser.Navigate(url);
         ASSERT_TRUE(WaitUntilLoaded(browser, 5000));
         EXPECT_EQ(browser.LocationURL(), url);
-        EXPECT_TRUE(WaitFor([&] { return !events.empty() && events.back() == Complete(url); }, 5000));
+        EXPECT_TRUE(
+            WaitFor([&] { return !events.empty() && events.back() == Complete(url); }, 5000));
     }
     // Back in the history and a link to an anchor in the page complete the same way.
     events.clear();
     browser.GoBack();
-    EXPECT_TRUE(WaitFor([&] { return !events.empty() && events.back() == Complete(second); }, 5000));
+    EXPECT_TRUE(
+        WaitFor([&] { return !events.empty() && events.back() == Complete(second); }, 5000));
     EXPECT_TRUE(browser.IsLoaded());
 
     Load(site.Url("/koukyou/anchors.html"));
     Click("toB");
     const QString anchored = site.Url("/koukyou/anchors.html#b");
-    EXPECT_TRUE(WaitFor([&] { return !events.empty() && events.back() == Complete(anchored); }, 5000));
+    EXPECT_TRUE(
+        WaitFor([&] { return !events.empty() && events.back() == Complete(anchored); }, 5000));
     EXPECT_TRUE(browser.IsLoaded());
 }
 
@@ -142,10 +154,12 @@ TEST_F(DemoPage, FramesCompleteAsWellAsThePage)
     Click("frames");
     const QString page = site.Url("/koukyou/frames.html");
     const QString frame = site.Url("/koukyou/frame.html");
-    ASSERT_TRUE(WaitFor([&] {
-        return std::count(events.begin(), events.end(), Complete(page)) == 1
-            && std::count(events.begin(), events.end(), Complete(frame)) == 1;
-    }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::count(events.begin(), events.end(), Complete(page)) == 1 &&
+                   std::count(events.begin(), events.end(), Complete(frame)) == 1;
+        },
+        10000));
     // The frame's navigation was asked about too.
     EXPECT_NE(std::find(events.begin(), events.end(), Before(frame)), events.end());
 }
@@ -205,9 +219,11 @@ TEST(BrowserLanguage, EnginePagesAndContextMenuInJapanese)
     browser.Navigate(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     ASSERT_TRUE(WaitUntilLoaded(browser));
     QString text;
-    EXPECT_TRUE(WaitFor([&] {
-        text = browser.ReadBodyText().value_or(QString());
-        return !text.isEmpty();
-    }, 5000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            text = browser.ReadBodyText().value_or(QString());
+            return !text.isEmpty();
+        },
+        5000));
     EXPECT_TRUE(text.contains(QStringLiteral("アクセスできません"))) << text.toStdString();
 }

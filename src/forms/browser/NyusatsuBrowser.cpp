@@ -26,8 +26,10 @@ void NyusatsuBrowser::CreateButtons(QWidget *parent, int x, int y)
     ButtonPrev->setGeometry(x, y, width, height);
     ButtonNext = new QPushButton(QStringLiteral("進む"), parent);
     ButtonNext->setGeometry(x + width + gap, y, width, height);
-    QObject::connect(ButtonPrev, &QPushButton::clicked, ButtonPrev, [this] { rules_.ButtonPrevClick(); });
-    QObject::connect(ButtonNext, &QPushButton::clicked, ButtonNext, [this] { rules_.ButtonNextClick(); });
+    QObject::connect(ButtonPrev, &QPushButton::clicked, ButtonPrev,
+                     [this] { rules_.ButtonPrevClick(); });
+    QObject::connect(ButtonNext, &QPushButton::clicked, ButtonNext,
+                     [this] { rules_.ButtonNextClick(); });
 }
 
 TBrowserPopupForm *NyusatsuBrowser::BrowserPopup() const

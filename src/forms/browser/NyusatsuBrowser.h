@@ -10,7 +10,8 @@ class QWidget;
 
 // The bidding-information browser of the main tab: its rules on the browser's events, its
 // popups (owned here, made with the main window as owner), and its "戻る" and "進む" buttons.
-class NyusatsuBrowser {
+class NyusatsuBrowser
+{
 public:
     // lastClickedURL and lastMapKind are the main window's fields; makeBrowser makes the
     // popups' browsers.

@@ -4,9 +4,11 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 // A browser that shows nothing: the popup of a program built without a browser engine.
-class NoBrowser : public BrowserControl {
+class NoBrowser : public BrowserControl
+{
 public:
     void Navigate(const QString &) override {}
     void GoBack() override {}
@@ -47,8 +49,7 @@ TBrowserPopupForm::TBrowserPopupForm(QWidget *owner, bool openedByPopup,
     if (!openedByPopup)
         centreOn_ = owner;
     rules_ = std::make_unique<BrowserPopupRules>(
-        *this, mainBrowser,
-        [this, &mainBrowser, makeBrowser]() -> std::unique_ptr<PopupWindow> {
+        *this, mainBrowser, [this, &mainBrowser, makeBrowser]() -> std::unique_ptr<PopupWindow> {
             return std::make_unique<TBrowserPopupForm>(this, true, mainBrowser, makeBrowser);
         });
 }

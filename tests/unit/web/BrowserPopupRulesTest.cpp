@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString Q(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
-class Popup : public ::testing::Test {
+class Popup : public ::testing::Test
+{
 protected:
     FakeBrowserControl mainBrowser;
     PopupRegistry popups;
@@ -31,9 +33,12 @@ TEST_F(Popup, ShowsItselfOnlyForPagesItKnows)
     };
     const Case cases[] = {
         {"https://svc.example/popup/search.html?categoryCode=1", true, false, "category search"},
-        {"https://svc.example/popup/organ.html?orderOrganHCode=10", true, false, "ordering organ (H)"},
-        {"https://svc.example/popup/organ.html?orderOrganVCode=20", true, false, "ordering organ (V)"},
-        {"https://svc.example/popup/organ.html?orderOrganPCode=30", true, false, "ordering organ (P)"},
+        {"https://svc.example/popup/organ.html?orderOrganHCode=10", true, false,
+         "ordering organ (H)"},
+        {"https://svc.example/popup/organ.html?orderOrganVCode=20", true, false,
+         "ordering organ (V)"},
+        {"https://svc.example/popup/organ.html?orderOrganPCode=30", true, false,
+         "ordering organ (P)"},
         {"https://svc.example/pub?s=C001&x=1", true, false, "publication list"},
         {"about:blank", true, true, "a blank window filled by script"},
         {"https://svc.example/popup/other.html", false, false, "no known fragment: stays hidden"},

@@ -15,16 +15,17 @@ struct PopupRegistry {
 
 // A bidding popup without a window: a scripted browser, the popup rules, and what the rules
 // did to the window (shown, hidden, resized). Its child popups are fakes of the same kind.
-class FakePopupWindow : public PopupWindow {
+class FakePopupWindow : public PopupWindow
+{
 public:
     // Designed outer size before any resize.
     static constexpr int DesignedWidth = 487;
     static constexpr int DesignedHeight = 553;
 
     FakePopupWindow(BrowserControl &mainBrowser, PopupRegistry &registry)
-        : registry_(registry),
-          rules(*this, mainBrowser,
-                [&mainBrowser, &registry] { return std::make_unique<FakePopupWindow>(mainBrowser, registry); })
+        : registry_(registry), rules(*this, mainBrowser, [&mainBrowser, &registry] {
+              return std::make_unique<FakePopupWindow>(mainBrowser, registry);
+          })
     {
         registry_.alive.push_back(this);
         ++registry_.made;
