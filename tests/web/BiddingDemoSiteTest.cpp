@@ -222,20 +222,21 @@ TEST_F(DemoService, LinksOfTheJobList)
     }
 }
 
-TEST_F(DemoService, SecondSurveyMapDiffersOnlyAfterTheHash)
+TEST_F(DemoService, MapAddressDifferingOnlyAfterTheHashCompletes)
 {
     Click(*browser, "mapTiliin");
     const QString first = site.Url("/cyberjapan/map.html#16/34.730000/136.508000/");
     ASSERT_TRUE(WaitFor([&] { return browser->LocationURL() == first && browser->IsLoaded(); }));
-    browser->GoBack();
-    ASSERT_TRUE(WaitFor([&] {
-        return browser->LocationURL() == site.Url("/koukyou/index.html") && browser->IsLoaded();
-    }));
-    Click(*browser, "mapTiliin2");
+    // A popup from the map page, which the next completed navigation must end.
+    Click(*browser, "help");
+    ASSERT_TRUE(WaitFor([&] { return Popup() && Popup()->isVisible(); }));
+    QPointer<TBrowserPopupForm> help = Popup();
+
+    // The next survey-map address differs only after "#": the page is not loaded again.
     const QString second = site.Url("/cyberjapan/map.html#16/34.800000/136.600000/");
-    ASSERT_TRUE(WaitFor([&] { return browser->LocationURL() == second && browser->IsLoaded(); }));
-    EXPECT_EQ(lastClickedURL, second);
-    // The map page itself was loaded once more and shows the new position.
+    browser->Navigate(second);
+    ASSERT_TRUE(WaitFor([&] { return browser->LocationURL() == second && browser->IsLoaded(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return help.isNull(); }, 5000)) << "the jump completed";
     EXPECT_TRUE(WaitFor(
         [&] {
             return browser->ReadBodyText().value_or(QString()).contains(
