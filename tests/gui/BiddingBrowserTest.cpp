@@ -3,6 +3,8 @@
 #include "GuiTestSupport.h"
 #include "forms/TMainForm.h"
 #include "forms/browser/NyusatsuBrowser.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
 #include "forms/browser/TBrowserPopupForm.h"
 #include "web/CWebDataDef.h"
 
@@ -30,12 +32,12 @@ protected:
     void SetUp() override
     {
         window = MakeStartedWindow();
-        ASSERT_NE(window->Nyusatsu(), nullptr);
+        ASSERT_NE(window->Browsers().Nyusatsu(), nullptr);
         main().Navigate(kList);
         messages.messages.clear();
     }
     FakeBrowserControl &main() { return *browsers.made[0]; }
-    TBrowserPopupForm *popup() { return window->Nyusatsu()->BrowserPopup(); }
+    TBrowserPopupForm *popup() { return window->Browsers().Nyusatsu()->BrowserPopup(); }
 
     const QString kList = Q("https://nyusatsu.pref.example/koukyou/list.html");
     RuntimeCopy runtime;
@@ -48,20 +50,20 @@ protected:
 
 TEST_F(BiddingTab, ServiceBackAndForwardButtons)
 {
-    NyusatsuBrowser &nyusatsu = *window->Nyusatsu();
+    NyusatsuBrowser &nyusatsu = *window->Browsers().Nyusatsu();
     ASSERT_NE(nyusatsu.ButtonPrev, nullptr);
     EXPECT_EQ(nyusatsu.ButtonPrev->text(), Q("戻る"));
     EXPECT_EQ(nyusatsu.ButtonNext->text(), Q("進む"));
-    EXPECT_EQ(nyusatsu.ButtonPrev->parentWidget(), window->TabMain);
+    EXPECT_EQ(nyusatsu.ButtonPrev->parentWidget(), window->TabMain());
     const QString job = Q("https://nyusatsu.pref.example/koukyou/job.html");
     main().Navigate(job);
     nyusatsu.ButtonPrev->click();
     EXPECT_EQ(main().LocationURL(), kList);
     nyusatsu.ButtonNext->click();
     EXPECT_EQ(main().LocationURL(), job);
-    window->ButtonNyusatsu->click();
+    window->Panel().ButtonNyusatsu()->click();
     const QString home =
-        TMainForm::ResolveWebAddress(window->WebDataDef->ReadValue(Q("URL"), Q("home")));
+        TBrowserPane::ResolveWebAddress(window->Browsers().WebDataDef()->ReadValue(Q("URL"), Q("home")));
     EXPECT_EQ(main().LocationURL(), home);
     // A refusal reaches the user as a message with its caption and icon.
     main().Navigate(Q("https://nyusatsu.pref.example/koukyou/tenpu/a.pdf"));
@@ -142,8 +144,8 @@ TEST_F(BiddingTab, BannerLinkGivesTheMainWindowTheFocus)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->EditX->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->EditX->hasFocus(); }, 2000));
+    window->Panel().EditX()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->Panel().EditX()->hasFocus(); }, 2000));
     main().Navigate(Q("https://nyusatsu.pref.example/koukyou/koukoku/ad.html"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return window->hasFocus(); }, 2000));
 }
