@@ -8,6 +8,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "webengine/BrowserEngineSetup.h"
 #include "webengine/WebEngineBrowserControl.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    // The browser engine reads its flags when it starts: its own pages in Japanese.
+    PrepareBrowserEngineLanguage();
     RabinekuApplication app(argc, argv);
     QtMessageService messages;
     // Automated checks that start the program read its messages from standard error
@@ -44,8 +47,13 @@ int main(int argc, char **argv)
         MessageService::Install(&messages);
 
     const SingleInstanceLock instance(QStringLiteral("WemrixParvaulTools"));
-    if (!instance.Created())
+    if (!instance.Created()) {
+        // Not silently: the user would see nothing start.
+        ShowWarning(ExecutableFileName(),
+                    QStringLiteral("ラビネクProが起動中かどうかを確かめられないため、起動を中止します。\r\n")
+                        + instance.Error());
         return 0;
+    }
     if (instance.AlreadyExisted()) {
         ShowWarning(ExecutableFileName(),
                     QStringLiteral("ラビネクProが起動中です。\r\n現在起動しているラビネクProを終了してください。"));
