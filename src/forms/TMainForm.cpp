@@ -9,6 +9,7 @@
 #include "forms/HintTimingStyle.h"
 #include "forms/TPageControl.h"
 #include "forms/TWaitStartForm.h"
+#include "forms/browser/CoordinateCaptureAction.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
@@ -63,6 +64,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ConnectConditionPanel();
     ConnectResultsTab();
     connect(ButtonNyusatsu, &QPushButton::clicked, this, [this] { ButtonNyusatsuInfoClick(); });
+    connect(ButtonGetCoord, &QPushButton::clicked, this, [this] { ButtonGetCoordClick(); });
     CreateBrowsers();
     // A missing web definition file ends the program here with its start-up error.
     WebDataDef = GetWebDataDef(WebDataDefPath());
@@ -104,6 +106,12 @@ void TMainForm::ButtonNyusatsuInfoClick()
 {
     if (BrowserNyusatsuInfo && WebDataDef)
         BrowserNyusatsuInfo->Navigate(ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyHome)));
+}
+
+void TMainForm::ButtonGetCoordClick()
+{
+    CoordinateCaptureAction(this, BrowserNyusatsuInfo, EditX, EditY, WebDataDef, MakeBrowser())
+        .ButtonGetCoordClick();
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)

@@ -188,6 +188,8 @@ private:
 public:
     void FormActivate();
     void ButtonNyusatsuInfoClick();
+    // "座標取得": the job site's coordinates from the map shown (forms/browser).
+    void ButtonGetCoordClick();
 private:
 
     // Owned in the order of creation; destroyed in reverse (see the destructor).
