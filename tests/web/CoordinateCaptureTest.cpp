@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -483,4 +485,57 @@ TEST_F(CoordinateCaptureOnEngine, SurveyMapWithoutCoordinates)
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(ApiTargets().empty());
     EXPECT_TRUE(window.isEnabled());
+}
+
+namespace {
+
+// A clock of virtual time that, at the first pause of the program, lets real time pass for the
+// windows to paint and has the whole screen written to a PNG.
+class ScreenshotClock final : public Clock {
+public:
+    explicit ScreenshotClock(QString path) : path_(std::move(path)), previous_(&AppClock())
+    {
+        SetAppClock(this);
+    }
+    ~ScreenshotClock() override { SetAppClock(previous_); }
+    qint64 NowMs() override { return now_; }
+    void Wait(int ms) override
+    {
+        if (!taken) {
+            WaitFor([] { return false; }, 2000); // real time: the pages paint
+            taken = QProcess::execute(QStringLiteral("import"),
+                                      {QStringLiteral("-window"), QStringLiteral("root"), path_})
+                == 0;
+        }
+        now_ += ms;
+    }
+    bool WaitUntil(const std::function<bool()> &condition, int boundMs) override
+    {
+        return WaitFor(condition, boundMs);
+    }
+    bool taken = false;
+
+private:
+    QString path_;
+    Clock *previous_;
+    qint64 now_ = 0;
+};
+
+} // namespace
+
+// Run under a virtual X display with RABINEKU_SCREENSHOT naming the PNG to write: the window
+// "APIの実行" at (0, 0) over the disabled main window, showing the service's "ErrMsg" reply
+// during the pause before the second request.
+TEST_F(CoordinateCaptureOnEngine, ConversionWindowScreenshot)
+{
+    const QString path = qEnvironmentVariable("RABINEKU_SCREENSHOT");
+    if (path.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "only under an X display, with RABINEKU_SCREENSHOT set";
+    service = Service::ErrTwiceThenAnswers;
+    window.move(100, 100);
+    Show("/gsi/gsi-decimal.html");
+    ScreenshotClock clock(path);
+    Capture();
+    EXPECT_TRUE(clock.taken);
+    EXPECT_EQ(editX->text(), point.x);
 }
