@@ -2,7 +2,8 @@
 
 #include <QXmlStreamReader>
 
-namespace {
+namespace
+{
 
 bool IsBlankOrControl(QChar c)
 {
@@ -47,14 +48,13 @@ ConversionReply ReadConversionReply(const QString &xmlText)
             // A browser that cannot parse an XML page shows the parser's message in an element
             // of this name instead of failing; the reply was not well-formed all the same.
             if (name == QLatin1String("parsererror"))
-                throw ConversionServiceError(
-                    MalformedReplyText(QStringLiteral("XMLの誤り：")
-                                       + xml.readElementText(QXmlStreamReader::IncludeChildElements)
-                                             .simplified()));
+                throw ConversionServiceError(MalformedReplyText(
+                    QStringLiteral("XMLの誤り：") +
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified()));
             if (depth == 2 && name == QLatin1String("OutputData") && !seenOutputData) {
                 inOutputData = seenOutputData = true;
-            } else if (depth == 3 && inOutputData
-                       && (name == QLatin1String("publicX") || name == QLatin1String("publicY"))) {
+            } else if (depth == 3 && inOutputData &&
+                       (name == QLatin1String("publicX") || name == QLatin1String("publicY"))) {
                 // The first element of each name counts, as a lookup by name finds it.
                 const bool isX = name == QLatin1String("publicX");
                 bool &seen = isX ? seenX : seenY;
@@ -71,10 +71,9 @@ ConversionReply ReadConversionReply(const QString &xmlText)
         }
     }
     if (xml.hasError())
-        throw ConversionServiceError(MalformedReplyText(
-            QStringLiteral("XMLの誤り（%1行 %2列）：%3")
-                .arg(xml.lineNumber())
-                .arg(xml.columnNumber())
-                .arg(xml.errorString())));
+        throw ConversionServiceError(MalformedReplyText(QStringLiteral("XMLの誤り（%1行 %2列）：%3")
+                                                            .arg(xml.lineNumber())
+                                                            .arg(xml.columnNumber())
+                                                            .arg(xml.errorString())));
     return reply;
 }

@@ -13,7 +13,8 @@
 // No usable reply from the conversion service: the reply could not be read, every attempt
 // answered an error, or the service did not answer. Ends the capture at the application's
 // standard error handler, with the fields left as they were.
-class ConversionServiceError : public AppError {
+class ConversionServiceError : public AppError
+{
 public:
     explicit ConversionServiceError(const QString &text) : AppError(text) {}
 };

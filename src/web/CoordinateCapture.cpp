@@ -20,11 +20,11 @@ CoordinateCapture::CoordinateCapture(BrowserControl *biddingBrowser,
 std::optional<CoordinateCapture::Coordinates> CoordinateCapture::Capture()
 {
     const QString address = browser_ ? browser_->LocationURL() : QString();
-    if (browser_ && defs_
-        && defs_->ContainsValue(WebDef::SectionURL, WebDef::KeyMieClickMaps, address))
+    if (browser_ && defs_ &&
+        defs_->ContainsValue(WebDef::SectionURL, WebDef::KeyMieClickMaps, address))
         return FromPrefectureMap();
-    if (browser_ && defs_
-        && defs_->ContainsValue(WebDef::SectionURL, WebDef::KeyCyberJapan, address))
+    if (browser_ && defs_ &&
+        defs_->ContainsValue(WebDef::SectionURL, WebDef::KeyCyberJapan, address))
         return FromSurveyText(CBrowserInterfaceOperate(*browser_).GetBodyText());
     if (findWindowText_) {
         if (const std::optional<QString> text = findWindowText_())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "web/ConversionReply.h"
 #include "web/CWebDataDef.h"
+#include "web/ConversionReply.h"
 
 #include <QString>
 
@@ -21,7 +21,8 @@ class BrowserControl;
 //  4. neither: a message asks for one of the maps.
 // The program's own refusals are shown through MessageService; errors that end the capture
 // (a field that is not a number, no usable reply of the service) are thrown.
-class CoordinateCapture {
+class CoordinateCapture
+{
 public:
     // The new contents of the X and Y fields.
     struct Coordinates {

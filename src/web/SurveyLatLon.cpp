@@ -2,7 +2,8 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 // Marks that end the degree, minute and second parts of a position.
 bool IsDmsMark(QChar c)
@@ -31,9 +32,9 @@ bool FigureContinues(const QString &text, qsizetype end)
 
 std::optional<QString> DmsToDecimalDegrees(const QString &text)
 {
-    static const QRegularExpression dms(QStringLiteral(
-        "^\\s*([+-]?)\\s*([0-9]{1,3})\\s*[度°]\\s*([0-9]{1,2})\\s*[分′']\\s*"
-        "([0-9]{1,2})(?:\\.([0-9]{1,9}))?\\s*[秒″\"]\\s*$"));
+    static const QRegularExpression dms(
+        QStringLiteral("^\\s*([+-]?)\\s*([0-9]{1,3})\\s*[度°]\\s*([0-9]{1,2})\\s*[分′']\\s*"
+                       "([0-9]{1,2})(?:\\.([0-9]{1,9}))?\\s*[秒″\"]\\s*$"));
     const QRegularExpressionMatch m = dms.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -49,8 +50,8 @@ std::optional<QString> DmsToDecimalDegrees(const QString &text)
     qint64 scale = 1;
     for (qsizetype k = 0; k < fraction.size(); ++k)
         scale *= 10;
-    const qint64 units = ((degrees * 60 + minutes) * 60 + seconds) * scale
-        + (fraction.isEmpty() ? 0 : fraction.toLongLong());
+    const qint64 units = ((degrees * 60 + minutes) * 60 + seconds) * scale +
+                         (fraction.isEmpty() ? 0 : fraction.toLongLong());
     const qint64 perDegree = 3600 * scale;
 
     // Long division to DecimalPlaces + 1 digits, then rounded half up on the last one.

@@ -2,17 +2,18 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One step of a pattern.
 struct Directive {
     enum Kind { Blanks, Literal, Percent, String, Set, Chars, Number } kind = Literal;
-    QChar literal;          // Literal
+    QChar literal; // Literal
     bool suppressed = false;
-    qsizetype width = 0;    // 0: no width given
-    QChar conversion;       // Number: d i o u x X p a A e E f F g G
-    bool negated = false;   // Set: [^...]
-    QString members;        // Set: single characters
+    qsizetype width = 0;                         // 0: no width given
+    QChar conversion;                            // Number: d i o u x X p a A e E f F g G
+    bool negated = false;                        // Set: [^...]
+    QString members;                             // Set: single characters
     std::vector<std::pair<QChar, QChar>> ranges; // Set: a-b, inclusive
 };
 
@@ -28,8 +29,8 @@ bool IsAsciiDigit(QChar c)
 
 bool IsHexDigit(QChar c)
 {
-    return IsAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return IsAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
 bool IsOctalDigit(QChar c)
@@ -119,8 +120,8 @@ std::optional<std::vector<Directive>> Parse(const QString &p, int stringFields)
         if (i >= n)
             return std::nullopt;
         const QChar conversion = p[i];
-        if (conversion == QLatin1Char('s') || conversion == QLatin1Char('[')
-            || conversion == QLatin1Char('c')) {
+        if (conversion == QLatin1Char('s') || conversion == QLatin1Char('[') ||
+            conversion == QLatin1Char('c')) {
             if (!modifiers.isEmpty() && modifiers != QLatin1String("l"))
                 return std::nullopt; // %hs, %ms and the like are not wide string fields
             if (conversion == QLatin1Char('c')) {
@@ -166,8 +167,9 @@ qsizetype MatchNumber(const QString &t, qsizetype pos, qsizetype limit, QChar co
     if (at(i) == QLatin1Char('+') || at(i) == QLatin1Char('-'))
         ++i;
     const char c = conversion.toLatin1();
-    const bool hexPrefix = at(i) == QLatin1Char('0')
-        && (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X')) && IsHexDigit(at(i + 2));
+    const bool hexPrefix = at(i) == QLatin1Char('0') &&
+                           (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X')) &&
+                           IsHexDigit(at(i + 2));
     switch (c) {
     case 'd':
     case 'u':
@@ -191,13 +193,15 @@ qsizetype MatchNumber(const QString &t, qsizetype pos, qsizetype limit, QChar co
     default: { // a floating-point number
         for (const char *word : {"infinity", "inf", "nan"}) {
             const QLatin1String w(word);
-            if (end - i >= w.size() && QStringView(t).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0)
+            if (end - i >= w.size() &&
+                QStringView(t).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0)
                 return i + w.size() - pos;
         }
         bool (*digit)(QChar) = IsAsciiDigit;
         QChar exponent = QLatin1Char('e');
-        if (hexPrefix || (at(i) == QLatin1Char('0') && (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X'))
-                          && at(i + 2) == QLatin1Char('.') && IsHexDigit(at(i + 3)))) {
+        if (hexPrefix || (at(i) == QLatin1Char('0') &&
+                          (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X')) &&
+                          at(i + 2) == QLatin1Char('.') && IsHexDigit(at(i + 3)))) {
             i += 2;
             digit = IsHexDigit;
             exponent = QLatin1Char('p');

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString Q(const char *utf8)
 {
@@ -40,8 +41,8 @@ TEST(CoordinateCaptureButton, FillsTheFieldsOrSaysWhyNot)
         const char *y;
         const char *caption; // the message shown; nullptr: none
     } cases[] = {
-        {"prefecture map", kPrefectureMap, MapPage("-130000.5", "20000.25"), "-130000.5", "20000.25",
-         nullptr},
+        {"prefecture map", kPrefectureMap, MapPage("-130000.5", "20000.25"), "-130000.5",
+         "20000.25", nullptr},
         {"prefecture map still drawing", kPrefectureMap, MapPage("0", "20000.25"), "1", "2",
          "座標取得失敗"},
         {"prefecture map field empty", kPrefectureMap, MapPage("", "20000.25"), "1", "2",

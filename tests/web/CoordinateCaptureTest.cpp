@@ -17,10 +17,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -31,7 +31,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QString Q(const char *utf8)
 {
@@ -87,7 +88,8 @@ enum class Service { Answers, ErrTwiceThenAnswers, ErrAlways, Malformed, NoOutpu
 // A BrowserControl that hands every call to the real engine and tells the test of each field
 // read: the prefecture map fills its fields in only once it has drawn, which the test makes
 // happen between two reads of the capture.
-class ReadWatchingBrowser : public BrowserControl {
+class ReadWatchingBrowser : public BrowserControl
+{
 public:
     explicit ReadWatchingBrowser(WebEngineBrowserControl &engine) : engine_(engine) {}
     std::function<void(int readCount)> afterRead;
@@ -125,7 +127,8 @@ private:
     WebEngineBrowserControl &engine_;
 };
 
-class CoordinateCaptureOnEngine : public ::testing::Test {
+class CoordinateCaptureOnEngine : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -158,19 +161,20 @@ protected:
     {
         QDir(programFolder.path()).mkpath(QStringLiteral("status"));
         const QString base = server.Url(QString());
-        const QString text = Q("[URL]\r\n"
-                               "MieClickMaps=%1/mcm/\r\n"
-                               "CyberJapan=127.0.0.1:%2/gsi/\r\n"
-                               "[CyberJapanLat_get_lat_lon]\r\n"
-                               "%*l[^緯]緯度%*l[^0-9]%l[0-9.]%*l[^経]経度%*l[^0-9]%l[0-9.]\r\n"
-                               "緯度%*l[^0-9]%l[0-9.]%*l[^経]経度%*l[^0-9]%l[0-9.]\r\n"
-                               "%*l[^緯]緯度%*l[^0-9]%l[0-9度分秒.]%*l[^経]経度%*l[^0-9]%l[0-9度分秒.]\r\n"
-                               "[CyberJapanLat_set_api_lat_lon]\r\n"
-                               "left=%1/api/bl2xy?outputType=xml&refFrame=2&zone=6&latitude=\r\n"
-                               "center=&longitude=\r\n"
-                               "right=\r\n")
-                                 .arg(base)
-                                 .arg(server.Port());
+        const QString text =
+            Q("[URL]\r\n"
+              "MieClickMaps=%1/mcm/\r\n"
+              "CyberJapan=127.0.0.1:%2/gsi/\r\n"
+              "[CyberJapanLat_get_lat_lon]\r\n"
+              "%*l[^緯]緯度%*l[^0-9]%l[0-9.]%*l[^経]経度%*l[^0-9]%l[0-9.]\r\n"
+              "緯度%*l[^0-9]%l[0-9.]%*l[^経]経度%*l[^0-9]%l[0-9.]\r\n"
+              "%*l[^緯]緯度%*l[^0-9]%l[0-9度分秒.]%*l[^経]経度%*l[^0-9]%l[0-9度分秒.]\r\n"
+              "[CyberJapanLat_set_api_lat_lon]\r\n"
+              "left=%1/api/bl2xy?outputType=xml&refFrame=2&zone=6&latitude=\r\n"
+              "center=&longitude=\r\n"
+              "right=\r\n")
+                .arg(base)
+                .arg(server.Port());
         QFile file(WebDataDefPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("\xEF\xBB\xBF" + text.toUtf8()); // UTF-8 with its byte-order mark
@@ -182,9 +186,9 @@ protected:
         const QString path = url.path();
         if (path.startsWith(QLatin1String("/api/")))
             return Convert(QUrlQuery(url));
-        LoopbackHttpServer::Response response = LoopbackHttpServer::ServeFile(
-            QStringLiteral(RABINEKU_WEB_FIXTURES "/capture"),
-            "/" + path.section(QLatin1Char('/'), -1).toLatin1());
+        LoopbackHttpServer::Response response =
+            LoopbackHttpServer::ServeFile(QStringLiteral(RABINEKU_WEB_FIXTURES "/capture"),
+                                          "/" + path.section(QLatin1Char('/'), -1).toLatin1());
         if (path.startsWith(QLatin1String("/gsi/"))) {
             QString page = QString::fromUtf8(response.body);
             page.replace(QLatin1String("{LAT}"), QString::number(point.latitude, 'f', 9));
@@ -206,8 +210,8 @@ protected:
                 conversionWindowsSeen.push_back(w->geometry());
         LoopbackHttpServer::Response response;
         response.contentType = "application/xml; charset=utf-8";
-        const bool err = service == Service::ErrAlways
-            || (service == Service::ErrTwiceThenAnswers && apiRequests <= 2);
+        const bool err = service == Service::ErrAlways ||
+                         (service == Service::ErrTwiceThenAnswers && apiRequests <= 2);
         if (service == Service::Silent) {
             response.neverAnswer = true;
         } else if (err) {
@@ -216,13 +220,15 @@ protected:
             response.body = "<?xml version=\"1.0\"?>\n<ExportData>\n<OutputData>\n"
                             "<publicX>-1</publicX>\n</ExportData>\n";
         } else if (service == Service::NoOutputData) {
-            response.body = "<?xml version=\"1.0\"?>\n<ExportData>\n<Input>x</Input>\n</ExportData>\n";
+            response.body =
+                "<?xml version=\"1.0\"?>\n<ExportData>\n<Input>x</Input>\n</ExportData>\n";
         } else {
             // Within 1e-9 degree (0.1 mm) of the table's point: its X and Y.
             const double latitude = TextToDouble(query.queryItemValue(QStringLiteral("latitude")));
-            const double longitude = TextToDouble(query.queryItemValue(QStringLiteral("longitude")));
-            if (std::abs(latitude - point.latitude) < 1e-9
-                && std::abs(longitude - point.longitude) < 1e-9)
+            const double longitude =
+                TextToDouble(query.queryItemValue(QStringLiteral("longitude")));
+            if (std::abs(latitude - point.latitude) < 1e-9 &&
+                std::abs(longitude - point.longitude) < 1e-9)
                 response.body = ReplyXml(point.x, point.y);
             else
                 response.body = kErrMsgXml;
@@ -291,7 +297,8 @@ TEST_F(CoordinateCaptureOnEngine, PrefectureMapReadAgainUntilFilledIn)
         if (reads != 2)
             return;
         bool done = false;
-        bidding->page()->runJavaScript(QStringLiteral("fillIn(); 1"), [&done](const QVariant &) { done = true; });
+        bidding->page()->runJavaScript(QStringLiteral("fillIn(); 1"),
+                                       [&done](const QVariant &) { done = true; });
         WaitFor([&done] { return done; });
     };
     const VirtualClock clock(10);
@@ -332,7 +339,8 @@ TEST_F(CoordinateCaptureOnEngine, PrefectureMapFieldThatIsNoNumber)
     EXPECT_EQ(editY->text(), Q("-2"));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(messages.messages[0].text.contains(Q("計測中"))) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("計測中")))
+        << messages.messages[0].text.toStdString();
     EXPECT_TRUE(window.isEnabled());
 }
 
@@ -384,11 +392,20 @@ TEST_F(CoordinateCaptureOnEngine, ConversionServiceBehaviours)
         Service service;
         int requests;
         std::vector<int> waits;
-        bool fieldsSet;     // to the service's X/Y (or empty texts without OutputData)
-        const char *error;  // part of the standard error message; nullptr: no message
+        bool fieldsSet;    // to the service's X/Y (or empty texts without OutputData)
+        const char *error; // part of the standard error message; nullptr: no message
     } cases[] = {
-        {"ErrMsg twice, then a reply", Service::ErrTwiceThenAnswers, 3, {5000, 5000}, true, nullptr},
-        {"ErrMsg five times", Service::ErrAlways, 5, {5000, 5000, 5000, 5000, 5000}, false,
+        {"ErrMsg twice, then a reply",
+         Service::ErrTwiceThenAnswers,
+         3,
+         {5000, 5000},
+         true,
+         nullptr},
+        {"ErrMsg five times",
+         Service::ErrAlways,
+         5,
+         {5000, 5000, 5000, 5000, 5000},
+         false,
          "5回の問い合わせがすべてエラー（ErrMsg）でした。"},
         {"malformed XML", Service::Malformed, 1, {}, false, "応答を読み取れませんでした"},
         {"no OutputData", Service::NoOutputData, 1, {}, true, nullptr},
@@ -446,8 +463,8 @@ TEST_F(CoordinateCaptureOnEngine, RequestCarriesNoLineBreaks)
     form.Show();
     ASSERT_EQ(ApiTargets().size(), 1u);
     const QByteArray target = ApiTargets()[0];
-    EXPECT_FALSE(target.contains("%0D") || target.contains("%0A") || target.contains('\r')
-                 || target.contains('\n'))
+    EXPECT_FALSE(target.contains("%0D") || target.contains("%0A") || target.contains('\r') ||
+                 target.contains('\n'))
         << target.toStdString();
     const QUrlQuery query(QUrl(QString::fromLatin1(target)));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("latitude")),
@@ -487,11 +504,13 @@ TEST_F(CoordinateCaptureOnEngine, SurveyMapWithoutCoordinates)
     EXPECT_TRUE(window.isEnabled());
 }
 
-namespace {
+namespace
+{
 
 // A clock of virtual time that, at the first pause of the program, lets real time pass for the
 // windows to paint and has the whole screen written to a PNG.
-class ScreenshotClock final : public Clock {
+class ScreenshotClock final : public Clock
+{
 public:
     explicit ScreenshotClock(QString path) : path_(std::move(path)), previous_(&AppClock())
     {
@@ -503,9 +522,9 @@ public:
     {
         if (!taken) {
             WaitFor([] { return false; }, 2000); // real time: the pages paint
-            taken = QProcess::execute(QStringLiteral("import"),
-                                      {QStringLiteral("-window"), QStringLiteral("root"), path_})
-                == 0;
+            taken =
+                QProcess::execute(QStringLiteral("import"),
+                                  {QStringLiteral("-window"), QStringLiteral("root"), path_}) == 0;
         }
         now_ += ms;
     }

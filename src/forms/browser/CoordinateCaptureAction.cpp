@@ -10,10 +10,12 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 // Disables the window and shows the busy cursor for its lifetime.
-class BusyWindow {
+class BusyWindow
+{
 public:
     explicit BusyWindow(QWidget *window) : window_(window)
     {
@@ -36,8 +38,9 @@ private:
 
 } // namespace
 
-CoordinateCaptureAction::CoordinateCaptureAction(QWidget *mainWindow, BrowserControl *biddingBrowser,
-                                                 QLineEdit *editX, QLineEdit *editY,
+CoordinateCaptureAction::CoordinateCaptureAction(QWidget *mainWindow,
+                                                 BrowserControl *biddingBrowser, QLineEdit *editX,
+                                                 QLineEdit *editY,
                                                  boost::shared_ptr<CWebDataDef> defs,
                                                  TBrowserAPIForm::BrowserFactory makeBrowser)
     : mainWindow_(mainWindow), biddingBrowser_(biddingBrowser), editX_(editX), editY_(editY),

@@ -43,9 +43,10 @@ void TBrowserAPIForm::FormShow()
 void TBrowserAPIForm::RunConversion()
 {
     if (!CppWebBrowser_API)
-        throw ConversionServiceError(QStringLiteral("座標変換サービスを開くブラウザがありません。"));
-    const ConversionReply reply
-        = CoordinateConversion(*CppWebBrowser_API, defs_).Run(firstValue_, secondValue_);
+        throw ConversionServiceError(
+            QStringLiteral("座標変換サービスを開くブラウザがありません。"));
+    const ConversionReply reply =
+        CoordinateConversion(*CppWebBrowser_API, defs_).Run(firstValue_, secondValue_);
     publicX_ = reply.publicX;
     publicY_ = reply.publicY;
 }
