@@ -17,7 +17,9 @@ class BrowserControl;
 //  1. the prefecture GIS map: its input fields y2 (northing) and x2 (easting) give X and Y;
 //  2. the survey authority's map: latitude and longitude are scanned out of the page text and
 //     converted to X and Y by the survey authority's web service;
-//  3. a survey-authority map in a separate browser window: its text, the same way;
+//  3. a survey-authority map in a separate browser window: its text, the same way (the
+//     window's search is given by the caller; where the desktop's browser windows cannot be
+//     listed, it never finds one and this case never applies);
 //  4. neither: a message asks for one of the maps.
 // The program's own refusals are shown through MessageService; errors that end the capture
 // (a field that is not a number, no usable reply of the service) are thrown.

@@ -427,6 +427,7 @@ TEST_F(CoordinateCaptureOnEngine, ConversionServiceBehaviours)
         for (int bound : clock.bounds)
             EXPECT_EQ(bound, PageLoadBoundMs);
         EXPECT_TRUE(window.isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the busy cursor is gone
         if (c.fieldsSet) {
             const bool noOutput = c.service == Service::NoOutputData;
             EXPECT_EQ(editX->text(), noOutput ? QString() : point.x);
