@@ -1,7 +1,8 @@
 // ラビネク: the program entry. One instance at a time; the main window runs until its close
 // is confirmed.
-#include "forms/QtMessageService.h"
+#include "forms/widgets/QtMessageService.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
         if (!go)
             return 0;
     }
-    TMainForm::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+    TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
         auto *browser = new WebEngineBrowserControl(parent);
         widget = browser;
         return browser;

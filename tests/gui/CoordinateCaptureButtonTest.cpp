@@ -2,6 +2,7 @@
 // fills the coordinate fields, whose change handling then enables the calculation button.
 #include "GuiTestSupport.h"
 #include "forms/TMainForm.h"
+#include "forms/conditions/TConditionPanel.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,15 +60,15 @@ TEST(CoordinateCaptureButton, FillsTheFieldsOrSaysWhyNot)
         FakeBrowserControl &bidding = *browsers.made.at(0);
         bidding.pages[c.address] = c.page;
         bidding.Navigate(c.address);
-        window->EditX->setText(Q("1"));
-        window->EditY->setText(Q("2"));
+        window->Panel().EditX()->setText(Q("1"));
+        window->Panel().EditY()->setText(Q("2"));
         messages.messages.clear();
 
-        QTest::mouseClick(window->ButtonGetCoord, Qt::LeftButton);
-        EXPECT_EQ(window->EditX->text(), Q(c.x));
-        EXPECT_EQ(window->EditY->text(), Q(c.y));
+        QTest::mouseClick(window->Panel().ButtonGetCoord(), Qt::LeftButton);
+        EXPECT_EQ(window->Panel().EditX()->text(), Q(c.x));
+        EXPECT_EQ(window->Panel().EditY()->text(), Q(c.y));
         EXPECT_TRUE(window->isEnabled());
-        EXPECT_TRUE(window->ButtonCalc->isEnabled()); // both fields hold numbers other than 0
+        EXPECT_TRUE(window->Panel().ButtonCalc()->isEnabled()); // both fields hold numbers other than 0
         if (c.caption) {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_EQ(messages.messages[0].caption, Q(c.caption));

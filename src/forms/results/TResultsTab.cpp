@@ -2,16 +2,17 @@
 // field.
 //
 // The grid's rows are counted here as the estimator sees them: result row n (1-based) is the
-// table widget's row n - 1, and SelectedRow holds that n.
-#include "forms/TMainForm.h"
-#include "forms/TPageControl.h"
+// table widget's row n - 1, and selectedRow_ holds that n.
+#include "forms/results/TResultsTab.h"
 
-#include "calc/COutputDataManager.h"
-#include "calc/ResultCells.h"
+#include "calc/CDisplayCalcResultList.h"
+#include "estimate/CalculationRun.h"
+#include "estimate/ResultCells.h"
 #include "datastore/UnicodeStrFunc.h"
-#include "forms/ResultGridDelegate.h"
+#include "forms/results/ResultGridDelegate.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
+#include "forms/widgets/DesignedControls.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -30,7 +31,6 @@ namespace {
 constexpr int kNameColumn = 1;
 constexpr int kHaulDistanceColumn = 3;
 constexpr int kManualFeeColumn = 9;
-constexpr double kMaxHaulDistance = 60.0; // km
 constexpr int kTopNMaxLength = 5;         // characters of the top-N field
 
 QString CellText(const QTableWidget *grid, int row, int column)
@@ -143,77 +143,79 @@ private:
 
 } // namespace
 
-void TMainForm::ConnectResultsTab()
+void TResultsTab::Connect()
 {
-    connect(ButtonToMain, &QPushButton::clicked, this, [this] { ButtonToMainClick(); });
-    connect(RadioSortAmount, &QRadioButton::toggled, this, [this](bool on) {
+    connect(buttonToMain_, &QPushButton::clicked, this, &TResultsTab::ShowMainRequested);
+    connect(buttonCloseCalcResultTab_, &QPushButton::clicked, this, &TResultsTab::CloseRequested);
+    connect(buttonSendLaLo_, &QPushButton::clicked, this, [this] { emit SendRowToRoutePage(buttonSendLaLo_); });
+    connect(bitBtnGetLowest_, &QPushButton::clicked, this, &TResultsTab::LowestPriceRequested);
+    connect(radioSortAmount_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioGroupSortModeClick(0);
+            RadioGroupSortModeClick(SortMode::ByAmount);
     });
-    connect(RadioSortDistance, &QRadioButton::toggled, this, [this](bool on) {
+    connect(radioSortDistance_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            RadioGroupSortModeClick(1);
+            RadioGroupSortModeClick(SortMode::ByDistance);
     });
 
     // The header row: 45 px high, texts on several lines.
-    auto *header = new ResultGridHeader(StringGrid);
-    StringGrid->setHorizontalHeader(header);
+    auto *header = new ResultGridHeader(stringGrid_);
+    stringGrid_->setHorizontalHeader(header);
     QStringList headers;
     for (QString text : ResultHeaders())
         headers.append(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    StringGrid->setHorizontalHeaderLabels(headers);
+    stringGrid_->setHorizontalHeaderLabels(headers);
     header->setFixedHeight(45);
-    for (int c = 0; c < StringGrid->columnCount(); ++c)
-        StringGrid->setColumnWidth(c, kColumnWidths[c]);
+    for (int c = 0; c < stringGrid_->columnCount(); ++c)
+        stringGrid_->setColumnWidth(c, kColumnWidths[c]);
     // Data rows 16 px high.
-    StringGrid->verticalHeader()->setMinimumSectionSize(16);
-    StringGrid->verticalHeader()->setDefaultSectionSize(16);
-    StringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid->setWordWrap(false);
-    StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stringGrid_->verticalHeader()->setMinimumSectionSize(16);
+    stringGrid_->verticalHeader()->setDefaultSectionSize(16);
+    stringGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    stringGrid_->setWordWrap(false);
+    stringGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    stringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto *delegate = new ResultGridDelegate(StringGrid);
+    auto *delegate = new ResultGridDelegate(stringGrid_);
     // Keys typed into the in-place editor pass the grid's key rules first.
     delegate->SetKeyFilter([this](QObject *editor, QEvent *event) { return eventFilter(editor, event); });
-    StringGrid->setItemDelegate(delegate);
+    stringGrid_->setItemDelegate(delegate);
 
-    connect(StringGrid, &QTableWidget::currentCellChanged, this,
+    connect(stringGrid_, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { StringGridSelectCell(row, column); });
-    connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { StringGridDblClick(); });
+    connect(stringGrid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { StringGridDblClick(); });
 
-    new ResultPanelAnchors(PanelCalcResult, RadioGroupSortMode,
-                           {ButtonSendLaLo, LabelCalcResult1, LabelCalcResult2, EditGetLowest, LabelCalcResult3,
-                            BitBtnGetLowest},
-                           kClientWidth);
+    new ResultPanelAnchors(panelCalcResult_, radioGroupSortMode_,
+                           {buttonSendLaLo_, labelCalcResult1_, labelCalcResult2_, editGetLowest_, labelCalcResult3_,
+                            bitBtnGetLowest_},
+                           kDesignedClientWidth);
 
-    StringGrid->installEventFilter(this);
-    StringGrid->viewport()->installEventFilter(this);
-    EditGetLowest->installEventFilter(this);
+    stringGrid_->installEventFilter(this);
+    stringGrid_->viewport()->installEventFilter(this);
+    editGetLowest_->installEventFilter(this);
     // Digits come as key presses, through the field's rules, not as composed input.
-    EditGetLowest->setAttribute(Qt::WA_InputMethodEnabled, false);
+    editGetLowest_->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-void TMainForm::ShowResults(bool changed)
+void TResultsTab::ShowResults(bool changed)
 {
-    if (!OutputData())
+    if (!run_)
         return; // the tables did not load: nothing to calculate with
-    const QString prev = CellText(StringGrid, SelectedRow - 1, kNameColumn);
+    const QString prev = CellText(stringGrid_, selectedRow_ - 1, kNameColumn);
     ClearGrid();
-    OutputData()->SetSortMode(SortMode);
-    RedrawSuspended redraw(StringGrid);
+    RedrawSuspended redraw(stringGrid_);
     int count = 0;
     {
         // The grid's own cell-change notifications would re-run the selection rule for every
         // cell written; ReselectRow applies it once at the end.
-        const QSignalBlocker block(StringGrid);
-        ResultList = OutputData()->Calculate(changed);
-        for (ResultList->First(); !ResultList->IsEnd(); ResultList->Next()) {
-            if (count >= StringGrid->rowCount())
-                StringGrid->insertRow(count);
-            const QStringList cells = ResultCells(*ResultList->Current(), count + 1);
-            for (int c = 0; c < cells.size() && c < StringGrid->columnCount(); ++c)
-                SetCellText(StringGrid, count, c, cells[c]);
+        const QSignalBlocker block(stringGrid_);
+        resultList_ = run_->Calculate(sortMode_, changed);
+        for (resultList_->First(); !resultList_->IsEnd(); resultList_->Next()) {
+            if (count >= stringGrid_->rowCount())
+                stringGrid_->insertRow(count);
+            const QStringList cells = ResultCells(*resultList_->Current(), count + 1);
+            for (int c = 0; c < cells.size() && c < stringGrid_->columnCount(); ++c)
+                SetCellText(stringGrid_, count, c, cells[c]);
             ++count;
         }
     }
@@ -223,112 +225,108 @@ void TMainForm::ShowResults(bool changed)
                         QStringLiteral("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
         return;
     }
-    StringGrid->setRowCount(count);
+    stringGrid_->setRowCount(count);
     ReselectRow(prev);
     redraw.Resume();
-    StringGrid->viewport()->update();
-    PageControl->setCurrentWidget(TabCalcResult);
+    stringGrid_->viewport()->update();
+    emit ShowRequested();
 }
 
-void TMainForm::ClearGrid()
+void TResultsTab::ClearGrid()
 {
-    const QSignalBlocker block(StringGrid);
-    for (int r = StringGrid->rowCount() - 1; r >= 0; --r)
-        for (int c = 0; c < StringGrid->columnCount(); ++c)
-            if (QTableWidgetItem *item = StringGrid->item(r, c))
+    const QSignalBlocker block(stringGrid_);
+    for (int r = stringGrid_->rowCount() - 1; r >= 0; --r)
+        for (int c = 0; c < stringGrid_->columnCount(); ++c)
+            if (QTableWidgetItem *item = stringGrid_->item(r, c))
                 item->setText(QString());
     // The header and one empty row remain.
-    StringGrid->setRowCount(1);
+    stringGrid_->setRowCount(1);
 }
 
-void TMainForm::ReselectRow(const QString &prev)
+void TResultsTab::ReselectRow(const QString &prev)
 {
     int row = 1;
     if (!prev.isEmpty()) {
-        for (int r = 0; r < StringGrid->rowCount(); ++r) {
-            if (CellText(StringGrid, r, kNameColumn) == prev) {
+        for (int r = 0; r < stringGrid_->rowCount(); ++r) {
+            if (CellText(stringGrid_, r, kNameColumn) == prev) {
                 row = r + 1;
                 break;
             }
         }
     }
-    SelectedRow = row;
-    const int column = StringGrid->currentColumn() >= 0 ? StringGrid->currentColumn() : 0;
+    selectedRow_ = row;
+    const int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
     {
-        const QSignalBlocker block(StringGrid);
-        StringGrid->setCurrentCell(row - 1, column);
+        const QSignalBlocker block(stringGrid_);
+        stringGrid_->setCurrentCell(row - 1, column);
     }
     StringGridSelectCell(row - 1, column);
 }
 
-void TMainForm::StringGridSelectCell(int row, int column)
+void TResultsTab::StringGridSelectCell(int row, int column)
 {
-    if (!CellText(StringGrid, row, kNameColumn).isEmpty())
-        SelectedRow = row + 1;
+    if (!CellText(stringGrid_, row, kNameColumn).isEmpty())
+        selectedRow_ = row + 1;
     // The highlight follows the current row.
-    StringGrid->viewport()->update();
+    stringGrid_->viewport()->update();
     if (row >= 0 && IsResultEditColumn(column)) {
-        StringGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
-        const QModelIndex index = StringGrid->model()->index(row, column);
-        if (!StringGrid->indexWidget(index))
-            StringGrid->edit(index);
+        stringGrid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        const QModelIndex index = stringGrid_->model()->index(row, column);
+        if (!stringGrid_->indexWidget(index))
+            stringGrid_->edit(index);
     } else {
-        StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        stringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
 }
 
-void TMainForm::StringGridDblClick()
+void TResultsTab::StringGridDblClick()
 {
-    const int column = StringGrid->currentColumn();
-    if (StringGrid->currentRow() >= 0 && !IsResultEditColumn(column) && ButtonSendLaLoHook)
-        ButtonSendLaLoHook(StringGrid);
+    const int column = stringGrid_->currentColumn();
+    if (stringGrid_->currentRow() >= 0 && !IsResultEditColumn(column))
+        emit SendRowToRoutePage(stringGrid_);
 }
 
-void TMainForm::RadioGroupSortModeClick(int index)
+void TResultsTab::RadioGroupSortModeClick(SortMode order)
 {
-    SortMode = index;
+    sortMode_ = order;
     // Before the first calculation there is nothing to order; the choice is remembered for it.
-    if (!ResultList)
+    if (!resultList_)
         return;
-    if (index == 1)
-        ResultList->SortByDistance();
+    if (order == SortMode::ByDistance)
+        resultList_->SortByDistance();
     else
-        ResultList->RankByAmount();
+        resultList_->RankByAmount();
     ShowResults(false);
 }
 
-void TMainForm::ButtonToMainClick() { PageControl->setCurrentWidget(TabMain); }
-
-bool TMainForm::StringGridKeyPress(QKeyEvent *event)
+bool TResultsTab::StringGridKeyPress(QKeyEvent *event)
 {
-    const int row = SelectedRow - 1;
+    const int row = selectedRow_ - 1;
     if (IsEnterKey(event)) {
         // A haul distance and a manual fee typed into the selected row are applied and the
         // table re-priced and re-ordered.
-        const double km = TextToNumberOr(CellText(StringGrid, row, kHaulDistanceColumn), 0.0);
-        if (km > kMaxHaulDistance || km < 0.0) {
+        const double km = TextToNumberOr(CellText(stringGrid_, row, kHaulDistanceColumn), 0.0);
+        if (km > kHaulReachKm || km < 0.0) {
             ShowWarning(QStringLiteral("無効な値"), QStringLiteral("運搬距離は0km以上60km以下を入力してください。"));
-            SetCellText(StringGrid, row, kHaulDistanceColumn, QStringLiteral("0"));
+            SetCellText(stringGrid_, row, kHaulDistanceColumn, QStringLiteral("0"));
             return true;
         }
-        CDisplayCalcResultData *result = ResultList ? ResultList->FindByName(CellText(StringGrid, row, kNameColumn)) : nullptr;
+        CDisplayCalcResultData *result = resultList_ ? resultList_->FindByName(CellText(stringGrid_, row, kNameColumn)) : nullptr;
         if (!result)
             return true;
         qint32 fee = 0;
-        if (!TryTextToInt(CellText(StringGrid, row, kManualFeeColumn), fee))
+        if (!TryTextToInt(CellText(stringGrid_, row, kManualFeeColumn), fee))
             fee = 0; // a fee typed with a "." is no fee
-        result->SetHaulDistance(km);
-        result->SetManualDisposalFee(fee);
-        ResultList = OutputData()->Calculate(false);
+        resultList_ = run_->ApplyEdit(*result, km, fee);
         ShowResults(false);
         return true;
     }
-    const int column = StringGrid->currentColumn();
-    const QString cell = CellText(StringGrid, row, column);
+    const int column = stringGrid_->currentColumn();
+    const QString cell = CellText(stringGrid_, row, column);
     if (event->key() == Qt::Key_Backspace) {
         if (cell.size() == 1) {
             // The last digit gives way to "0" rather than an empty cell.
-            SetCellText(StringGrid, row, column, QStringLiteral("0"));
+            SetCellText(stringGrid_, row, column, QStringLiteral("0"));
             return true;
         }
         return false;
@@ -341,21 +339,21 @@ bool TMainForm::StringGridKeyPress(QKeyEvent *event)
     return !(typed.size() == 1 && IsAsciiDigit(typed[0]));
 }
 
-bool TMainForm::EditGetLowestKeyPress(QKeyEvent *event)
+bool TResultsTab::EditGetLowestKeyPress(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Backspace || event->text() == QLatin1String("."))
         return false;
     if (IsEnterKey(event)) {
-        BitBtnGetLowest->setFocus();
+        bitBtnGetLowest_->setFocus();
         return true;
     }
     if (IsNonCharacterKey(event))
         return false;
-    if (EditGetLowest->text().size() >= kTopNMaxLength)
+    if (editGetLowest_->text().size() >= kTopNMaxLength)
         return true;
     // Full-width digits typed on a Japanese keyboard count as their half-width forms.
     const QString half = ToHalfWidth(event->text());
     if (half.size() == 1 && IsAsciiDigit(half[0]))
-        EditGetLowest->insert(half);
+        editGetLowest_->insert(half);
     return true;
 }

@@ -1,4 +1,4 @@
-#include "forms/ResultGridDelegate.h"
+#include "forms/results/ResultGridDelegate.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,28 +1,27 @@
 #pragma once
 
+#include "datastore/HaulTypes.h"
+
 #include <QString>
 #include <QStringList>
 
 class COutputDataManager;
 
-// Estimating methods, as the driver and the main window number them.
-enum CalcMethod { kBugakariMethod = 0, kPackageMethod = 1 };
-
 // Everything one calculation needs from the condition panel: the chosen indexes and, for the
 // construction-package method, the displayed texts that become the package search words.
 struct CalcConditions {
-    int method = kPackageMethod;
+    CalcMethod method = kPackageMethod;
     int district = 0;
     int costItem = 0;
     int haulType = 0;
     bool did = false; // the haul route runs through a densely inhabited district
     // Construction-package method only.
     QString haulTypeText;
-    QString debrisWorkText;    // haul type 0
-    QString loadingText;       // haul type 0
-    QString refuseTypeText;    // haul type 1
-    bool dumpTruckBrought = true; // haul type 1: brought in ("持込") or lent ("貸与")
-    QString loadClassText;     // haul type 3
+    QString debrisWorkText;    // PackageFurtherChoice::DebrisWorkAndLoading
+    QString loadingText;       // PackageFurtherChoice::DebrisWorkAndLoading
+    QString refuseTypeText;    // PackageFurtherChoice::RefuseAndDumpTruck
+    bool dumpTruckBrought = true; // RefuseAndDumpTruck: brought in ("持込") or lent ("貸与")
+    QString loadClassText;     // PackageFurtherChoice::LoadClass
 };
 
 // The DID word of the package titles: "有り" with a DID on the route, else "無し".

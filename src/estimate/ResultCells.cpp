@@ -1,4 +1,4 @@
-#include "calc/ResultCells.h"
+#include "estimate/ResultCells.h"
 
 #include "calc/CDisplayCalcResultData.h"
 #include "platform/Conversions.h"

@@ -1,4 +1,4 @@
-#include "calc/ConditionModel.h"
+#include "estimate/ConditionModel.h"
 
 #include "calc/COutputDataManager.h"
 #include "datastore/IniReader.h"
@@ -13,19 +13,21 @@ QString DidText(bool did)
 QStringList PackageSearchWords(const CalcConditions &c)
 {
     const QString did = DidText(c.did);
-    switch (c.haulType) {
-    case 0:
+    PackageFurtherChoice choice{};
+    if (!PackageHaulTypeChoice(c.haulType, choice))
+        return {};
+    switch (choice) {
+    case PackageFurtherChoice::DebrisWorkAndLoading:
         return {c.haulTypeText, c.debrisWorkText, c.loadingText, did};
-    case 1:
+    case PackageFurtherChoice::RefuseAndDumpTruck:
         return {c.haulTypeText, c.refuseTypeText,
                 c.dumpTruckBrought ? QStringLiteral("持込") : QStringLiteral("貸与"), did};
-    case 2:
+    case PackageFurtherChoice::None:
         return {c.haulTypeText, did};
-    case 3:
+    case PackageFurtherChoice::LoadClass:
         return {c.haulTypeText, c.loadClassText, did};
-    default:
-        return {};
     }
+    return {};
 }
 
 void ApplyConditions(COutputDataManager &driver, const CalcConditions &c)

@@ -1,4 +1,4 @@
-#include "forms/TWaitStartForm.h"
+#include "forms/widgets/TWaitStartForm.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "RecordingMessageService.h"
 #include "TestFiles.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/StartupLoader.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/StartupLoader.h"
 #include "platform/AppError.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "calc/RowSources.h"
+#include "estimate/RowSources.h"
 #include "datastore/IniReader.h"
 
 #include <gtest/gtest.h>

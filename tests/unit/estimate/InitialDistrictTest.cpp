@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "calc/InitialDistrict.h"
+#include "estimate/InitialDistrict.h"
 #include "datastore/IniReader.h"
 #include "platform/AppFolder.h"
 

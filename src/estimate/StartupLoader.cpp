@@ -1,7 +1,7 @@
-#include "calc/StartupLoader.h"
+#include "estimate/StartupLoader.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/InitialDistrict.h"
+#include "estimate/InitialDistrict.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
 #include "datastore/DataFolderLock.h"

@@ -1,4 +1,4 @@
-#include "forms/TPageControl.h"
+#include "forms/widgets/TPageControl.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/ChoiceTarget.h"
+#include "estimate/ChoiceTarget.h"
 
 #include <QString>
 #include <QStringList>

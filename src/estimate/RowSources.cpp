@@ -1,4 +1,4 @@
-#include "calc/RowSources.h"
+#include "estimate/RowSources.h"
 
 #include "datastore/CIni.h"
 #include "datastore/DataFolder.h"

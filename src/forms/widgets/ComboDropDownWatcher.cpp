@@ -1,4 +1,4 @@
-#include "forms/ComboDropDownWatcher.h"
+#include "forms/widgets/ComboDropDownWatcher.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

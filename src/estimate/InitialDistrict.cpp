@@ -1,4 +1,4 @@
-#include "calc/InitialDistrict.h"
+#include "estimate/InitialDistrict.h"
 
 #include "datastore/IniReader.h"
 #include "datastore/TextRules.h"

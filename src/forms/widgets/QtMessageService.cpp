@@ -1,4 +1,4 @@
-#include "forms/QtMessageService.h"
+#include "forms/widgets/QtMessageService.h"
 
 #include <QApplication>
 #include <QMessageBox>

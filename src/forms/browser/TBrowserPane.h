@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+class BrowserControl;
+class CWebDataDef;
+
+// The embedded browsers and what belongs to them in the window: the bidding-information
+// browser right of the condition panel (with the attention text above it), the route page on
+// the "GoogleMap" tab, the web definitions they are opened from, and the bidding popup.
+//
+// The browser workflows attach here: the bidding browser's events (BiddingBrowser()), the
+// route page (RouteBrowser(), DistanceRequested), and, forwarded by the window, the condition
+// panel's coordinate capture and the results tab's sending of a row and lowest-price run.
+class TBrowserPane : public QObject {
+    Q_OBJECT
+public:
+    // Makes the embedded browsers: the web engine in the program, a scripted fake in tests.
+    // Answers the control and sets widget to what is placed in the window.
+    using BrowserFactory = std::function<BrowserControl *(QWidget *parent, QWidget *&widget)>;
+    static BrowserFactory &MakeBrowser();
+
+    // An address of the web definitions: a value without a scheme names a file beside the
+    // executable.
+    static QString ResolveWebAddress(const QString &value);
+
+    // Places the bidding browser on mainTab (left of it: leftMargin pixels for the condition
+    // panel) and fills routeTab. A missing web definition file ends the program here with its
+    // start-up error.
+    TBrowserPane(QWidget *mainTab, int leftMargin, QWidget *routeTab, QObject *parent);
+    ~TBrowserPane() override;
+
+    // The start-up state: the attention text on the map's coordinate capture.
+    void Load();
+    // The bidding browser's start page.
+    void OpenStartPage();
+    // The route page, loaded once for the road distances.
+    void OpenRoutePage();
+    // Closes the bidding popup, if any (the tab changes).
+    void ClosePopup();
+
+    BrowserControl *BiddingBrowser() const { return biddingBrowser_; }
+    BrowserControl *RouteBrowser() const { return routeBrowser_; }
+    const boost::shared_ptr<CWebDataDef> &WebDataDef() const { return webDataDef_; }
+    // The bidding-information popup, at most one.
+    std::unique_ptr<QWidget> &Popup() { return popup_; }
+    bool RoutePageLoaded() const { return routePageLoaded_; }
+    QWidget *PanelGoogleMap() const { return panelGoogleMap_; }
+
+signals:
+    void CloseRequested();
+    // "GoogleMapsサイトから距離を取得する".
+    void DistanceRequested();
+
+private:
+    void CreateRouteTab(QWidget *routeTab);
+    void CreateBrowsers();
+
+    QLabel *labelAttention_ = nullptr;
+    QWidget *panelBrowser_ = nullptr;
+    QWidget *panelGoogleMap_ = nullptr;
+    QPushButton *buttonCloseGoogleMapTab_ = nullptr, *buttonGetDistance_ = nullptr;
+    QWidget *panelRouteBrowser_ = nullptr;
+    BrowserControl *biddingBrowser_ = nullptr;
+    BrowserControl *routeBrowser_ = nullptr;
+    boost::shared_ptr<CWebDataDef> webDataDef_;
+    std::unique_ptr<QWidget> popup_;
+    bool routePageLoaded_ = false;
+};
