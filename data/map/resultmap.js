@@ -20,7 +20,25 @@ var RabinekuMap = (function () {
   function setNotice(text) {
     notice.textContent = text || '';
     notice.style.display = text ? 'block' : 'none';
+    document.body.classList.toggle('with-notice', !!text);
   }
+
+  // What the colours mean, as the results grid colours its rows.
+  var legend = L.control({ position: 'bottomleft' });
+  legend.onAdd = function () {
+    var box = L.DomUtil.create('div', 'rabineku-legend');
+    [['#ff0000', '1位'], ['#ffc828', '2位'], ['#ffff00', '3位'], ['#d9ffff', '4位以下'],
+     ['#a0a0a0', '合計なし']].forEach(function (entry) {
+      var line = L.DomUtil.create('div', '', box);
+      L.DomUtil.create('i', '', line).style.background = entry[0];
+      line.appendChild(document.createTextNode(entry[1]));
+    });
+    var reachLine = L.DomUtil.create('div', '', box);
+    L.DomUtil.create('i', 'reach', reachLine);
+    reachLine.appendChild(document.createTextNode('現場から60km'));
+    return box;
+  };
+  legend.addTo(map);
 
   function escapeHtml(text) {
     return String(text).replace(/[&<>"']/g, function (c) {

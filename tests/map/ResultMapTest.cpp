@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -317,9 +318,25 @@ TEST_F(ResultMap, AMarkerClickSelectsItsRowAndARowSelectionCentresTheMap)
     ASSERT_GT(row, 1) << "no marker lies clear of the others";
     const QJsonObject site = state.value(QStringLiteral("sites")).toArray()[row - 1].toObject();
 
-    // A real click of the mouse on the marker's centre.
+    // The mouse over the marker shows its tooltip; a real click on its centre selects it.
     auto *view = dynamic_cast<WebEngineBrowserControl *>(window->Map().Browser());
     const QPoint at(qRound(site.value(QStringLiteral("x")).toDouble()), qRound(site.value(QStringLiteral("y")).toDouble()));
+    QTest::mouseMove(view->focusProxy(), at - QPoint(30, 30));
+    QTest::mouseMove(view->focusProxy(), at);
+    QString shownTooltip;
+    EXPECT_TRUE(WaitFor([&] {
+        bool done = false;
+        view->page()->runJavaScript(QStringLiteral("(function () { var t = document.querySelector('.leaflet-tooltip');"
+                                                   " return t ? t.textContent : ''; })()"),
+                                    [&](const QVariant &v) {
+                                        shownTooltip = v.toString();
+                                        done = true;
+                                    });
+        WaitFor([&] { return done; }, 5000);
+        return !shownTooltip.isEmpty();
+    }, 10000));
+    EXPECT_EQ(shownTooltip, site.value(QStringLiteral("tooltip")).toString());
+    EXPECT_TRUE(shownTooltip.startsWith(Cell(row - 1, 1) + QStringLiteral("\n合計："))) << S(shownTooltip);
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(WaitFor([&] { return window->Results().SelectedRow() == row; }, 10000))
         << "selected " << window->Results().SelectedRow() << ", clicked " << row;
@@ -360,6 +377,53 @@ TEST_F(ResultMap, WithoutNetworkSitesAndCircleShowWithAOneLineNotice)
     EXPECT_TRUE(notice.contains(QStringLiteral("背景地図を読み込めません"))) << S(notice);
     EXPECT_EQ(state.value(QStringLiteral("reachMetres")).toDouble(), 60000.0);
     EXPECT_FALSE(interceptor.images.isEmpty());
+
+    // A job site with no site within reach: the grid's message, and the map keeps only the job
+    // site and its circle.
+    window->PageControl()->setCurrentWidget(window->TabMain());
+    window->Panel().EditX()->clear();
+    QTest::keyClicks(window->Panel().EditX(), QStringLiteral("-400000"));
+    QTest::mouseClick(window->Panel().ButtonCalc(), Qt::LeftButton);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("60km以内に登録された処分場が見つかりませんでした。")));
+    ASSERT_TRUE(WaitFor([&] { return State().value(QStringLiteral("sites")).toArray().isEmpty(); }, 10000));
+    double latitude = 0;
+    double longitude = 0;
+    CalculationRun::LatitudeLongitude(-400000, 30000, latitude, longitude);
+    EXPECT_NEAR(State().value(QStringLiteral("job")).toObject().value(QStringLiteral("lat")).toDouble(), latitude, 1e-12);
 }
 
 } // namespace
+
+// The map tab as drawn after a calculation: the first-ranked site's marker is red on screen,
+// the second's orange. RABINEKU_MAP_SCREENSHOT names a PNG to write the window to (for looking
+// at it; tests/map/screenshot.sh runs this under a virtual X display).
+TEST_F(ResultMap, TheDrawnMapShowsTheRankColours)
+{
+    interceptor.offline = true;
+    Start();
+    Calculate();
+    ExpectMarkersMatchGrid("after the calculation");
+    QJsonObject state;
+    ASSERT_TRUE(WaitFor([&] {
+        state = State();
+        return !state.value(QStringLiteral("notice")).toString().isEmpty();
+    }));
+    QTest::qWait(500); // the engine paints
+    auto *view = dynamic_cast<WebEngineBrowserControl *>(window->Map().Browser());
+    const QImage image = view->grab().toImage();
+    const QString out = qEnvironmentVariable("RABINEKU_MAP_SCREENSHOT");
+    if (!out.isEmpty())
+        EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out}), 0);
+    const QJsonArray sites = state.value(QStringLiteral("sites")).toArray();
+    const struct {
+        int row;
+        QColor colour;
+    } ranked[] = {{1, QColor(255, 0, 0)}, {2, QColor(255, 200, 40)}};
+    for (const auto &r : ranked) {
+        const QJsonObject site = sites[r.row - 1].toObject();
+        const QPoint at(qRound(site.value(QStringLiteral("x")).toDouble()), qRound(site.value(QStringLiteral("y")).toDouble()));
+        const QColor drawn = image.pixelColor(at * image.devicePixelRatio());
+        EXPECT_EQ(drawn.rgb(), r.colour.rgb()) << "row " << r.row << " drawn " << S(drawn.name());
+    }
+}
