@@ -413,8 +413,9 @@ TEST_F(ResultMap, TheDrawnMapShowsTheRankColours)
     auto *view = dynamic_cast<WebEngineBrowserControl *>(window->Map().Browser());
     const QImage image = view->grab().toImage();
     const QString out = qEnvironmentVariable("RABINEKU_MAP_SCREENSHOT");
-    if (!out.isEmpty())
+    if (!out.isEmpty()) {
         EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out}), 0);
+    }
     const QJsonArray sites = state.value(QStringLiteral("sites")).toArray();
     const struct {
         int row;

@@ -67,9 +67,9 @@ void TMapTab::OnBeforeNavigate(const QString &url, bool &cancel)
 {
     const QUrl target(url);
     const QString document = target.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
-    // Only the page itself is shown; a click on a site comes as the page's address with the
-    // row, every other address (a credit link) stays outside.
-    cancel = url != page_;
+    // Only the page itself is shown (and scripts run in it); a click on a site comes as the
+    // page's address with the row, every other address (a credit link) stays outside.
+    cancel = url != page_ && !url.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
     if (!cancel || document != page_)
         return;
     bool ok = false;
