@@ -10,13 +10,14 @@
 
 #include <QVariantList>
 
-namespace {
+namespace
+{
 
 // The grid's colours: rank highlights, the plain cell background, and grey for a row that has
 // no total (the grid leaves its rank and total empty).
-const QLatin1String kRank1Red("#ff0000");      // 255, 0, 0
-const QLatin1String kRank2Orange("#ffc828");   // 255, 200, 40
-const QLatin1String kRank3Yellow("#ffff00");   // 255, 255, 0
+const QLatin1String kRank1Red("#ff0000");       // 255, 0, 0
+const QLatin1String kRank2Orange("#ffc828");    // 255, 200, 40
+const QLatin1String kRank3Yellow("#ffff00");    // 255, 255, 0
 const QLatin1String kPlainLightCyan("#d9ffff"); // 217, 255, 255
 const QLatin1String kUnpricedGrey("#a0a0a0");
 
@@ -49,18 +50,21 @@ QString ResultMarkerTooltip(const CDisplayCalcResultData &row)
     if (row.GetTotal() == 0)
         total += QStringLiteral("なし");
     else
-        total += QString::number(row.GetTotal()) + QStringLiteral(" 円")
-                 + (row.GetUnit().isEmpty() ? QString() : QStringLiteral("/") + row.GetUnit());
+        total += QString::number(row.GetTotal()) + QStringLiteral(" 円") +
+                 (row.GetUnit().isEmpty() ? QString() : QStringLiteral("/") + row.GetUnit());
     if (row.GetRank() > 0)
         total += QStringLiteral("（%1位）").arg(row.GetRank());
     // A haul distance of 0 means none was given: the straight-line distance is used.
-    const QString haul = row.GetHaulDistance() == 0.0 ? QStringLiteral("なし") : Km(row.GetHaulDistance());
-    return row.GetName() + QLatin1Char('\n') + total + QLatin1Char('\n') + QStringLiteral("直接参考距離：")
-           + Km(row.GetStraightDistance()) + QStringLiteral("　運搬距離：") + haul + QStringLiteral("　確定距離：")
-           + Km(row.GetConfirmedDistance());
+    const QString haul =
+        row.GetHaulDistance() == 0.0 ? QStringLiteral("なし") : Km(row.GetHaulDistance());
+    return row.GetName() + QLatin1Char('\n') + total + QLatin1Char('\n') +
+           QStringLiteral("直接参考距離：") + Km(row.GetStraightDistance()) +
+           QStringLiteral("　運搬距離：") + haul + QStringLiteral("　確定距離：") +
+           Km(row.GetConfirmedDistance());
 }
 
-ResultMapData BuildResultMap(const COutputDataManager &driver, CDisplayCalcResultList *list, int selectedRow)
+ResultMapData BuildResultMap(const COutputDataManager &driver, CDisplayCalcResultList *list,
+                             int selectedRow)
 {
     ResultMapData map;
     map.reachKm = kHaulReachKm;
@@ -82,7 +86,8 @@ ResultMapData BuildResultMap(const COutputDataManager &driver, CDisplayCalcResul
         ResultMapSite site;
         site.row = ++row;
         site.name = result.GetName();
-        CalculationRun::LatitudeLongitude(result.GetSiteX(), result.GetSiteY(), site.latitude, site.longitude);
+        CalculationRun::LatitudeLongitude(result.GetSiteX(), result.GetSiteY(), site.latitude,
+                                          site.longitude);
         site.colour = ResultMarkerColour(result);
         site.tooltip = ResultMarkerTooltip(result);
         map.sites.append(site);
@@ -102,7 +107,8 @@ QVariantMap ResultMapData::ToVariant() const
                                 {QStringLiteral("tooltip"), s.tooltip}});
     QVariant jobSite;
     if (hasJobSite)
-        jobSite = QVariantMap{{QStringLiteral("lat"), jobLatitude}, {QStringLiteral("lon"), jobLongitude}};
+        jobSite = QVariantMap{{QStringLiteral("lat"), jobLatitude},
+                              {QStringLiteral("lon"), jobLongitude}};
     return {{QStringLiteral("job"), jobSite},
             {QStringLiteral("jobTooltip"), jobTooltip},
             {QStringLiteral("reachKm"), reachKm},

@@ -12,12 +12,12 @@ class COutputDataManager;
 // result row in the grid's order, each placed by converting the site's plane coordinates and
 // coloured as the grid colours its row.
 struct ResultMapSite {
-    int row = 0;           // grid row, 1-based
+    int row = 0; // grid row, 1-based
     QString name;
     double latitude = 0.0; // decimal degrees
     double longitude = 0.0;
-    QString colour;        // "#rrggbb"
-    QString tooltip;       // lines separated by "\n"
+    QString colour;  // "#rrggbb"
+    QString tooltip; // lines separated by "\n"
 };
 
 struct ResultMapData {
@@ -35,7 +35,8 @@ struct ResultMapData {
 
 // The map of the driver's job site and the rows of list (nullptr or empty: the job site and
 // reach only, or nothing before the first calculation), with selectedRow marked.
-ResultMapData BuildResultMap(const COutputDataManager &driver, CDisplayCalcResultList *list, int selectedRow);
+ResultMapData BuildResultMap(const COutputDataManager &driver, CDisplayCalcResultList *list,
+                             int selectedRow);
 
 // A row's marker colour: ranks 1 to 3 as the grid highlights them (red, orange, yellow), a
 // priced row without a highlight the grid's plain cell colour, a row without a total grey.

@@ -37,7 +37,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 std::string S(const QString &text)
 {
@@ -47,7 +48,8 @@ std::string S(const QString &text)
 // Every request of the engine for an outside host is recorded and either refused, as without
 // network, or, for an image, sent to the blank tile of the "blanktile" scheme (registered by
 // the test entry, served by BlankTiles).
-class TileInterceptor : public QWebEngineUrlRequestInterceptor {
+class TileInterceptor : public QWebEngineUrlRequestInterceptor
+{
 public:
     bool offline = false;
     QStringList images; // every outside image asked for
@@ -78,7 +80,8 @@ QByteArray BlankTilePng()
     return png;
 }
 
-class BlankTiles : public QWebEngineUrlSchemeHandler {
+class BlankTiles : public QWebEngineUrlSchemeHandler
+{
 public:
     int served = 0;
     void requestStarted(QWebEngineUrlRequestJob *job) override
@@ -102,16 +105,20 @@ bool WaitFor(const std::function<bool()> &condition, int boundMs = 30000)
     return true;
 }
 
-class ResultMap : public ::testing::Test {
+class ResultMap : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         // The page and the map library, as the build lays them out beside the executable.
         const QString built = QStringLiteral(RABINEKU_RUNTIME_DIR "/");
         QDir().mkpath(runtime.Path() + QStringLiteral("leaflet/images"));
-        for (const char *file : {"resultmap.html", "resultmap.js", "leaflet/leaflet.js", "leaflet/leaflet.css",
-                                 "leaflet/images/marker-icon.png", "leaflet/images/marker-shadow.png"})
-            ASSERT_TRUE(QFile::copy(built + QLatin1String(file), runtime.Path() + QLatin1String(file))) << file;
+        for (const char *file :
+             {"resultmap.html", "resultmap.js", "leaflet/leaflet.js", "leaflet/leaflet.css",
+              "leaflet/images/marker-icon.png", "leaflet/images/marker-shadow.png"})
+            ASSERT_TRUE(
+                QFile::copy(built + QLatin1String(file), runtime.Path() + QLatin1String(file)))
+                << file;
         QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&interceptor);
         if (!QWebEngineProfile::defaultProfile()->urlSchemeHandler("blanktile"))
             QWebEngineProfile::defaultProfile()->installUrlSchemeHandler("blanktile", &tiles);
@@ -141,7 +148,8 @@ protected:
 
     // Through the condition panel: a job site amid the shipped sites, the calculation button;
     // then the map tab in front.
-    void Calculate(const QString &x = QStringLiteral("-150000"), const QString &y = QStringLiteral("30000"))
+    void Calculate(const QString &x = QStringLiteral("-150000"),
+                   const QString &y = QStringLiteral("30000"))
     {
         window->PageControl()->setCurrentWidget(window->TabMain());
         window->Panel().EditX()->clear();
@@ -201,23 +209,32 @@ protected:
         ASSERT_GT(rows, 3);
         QJsonArray sites;
         // The page takes the rows a moment after the grid.
-        ASSERT_TRUE(WaitFor([&] {
-            sites = State().value(QStringLiteral("sites")).toArray();
-            if (sites.size() != rows)
-                return false;
-            for (int r = 0; r < rows; ++r)
-                if (!sites[r].toObject().value(QStringLiteral("tooltip")).toString().startsWith(Cell(r, 1) + '\n')
-                    || sites[r].toObject().value(QStringLiteral("fill")).toString() != GridColour(r))
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                sites = State().value(QStringLiteral("sites")).toArray();
+                if (sites.size() != rows)
                     return false;
-            return true;
-        }, 10000)) << "markers " << sites.size() << ", rows " << rows;
+                for (int r = 0; r < rows; ++r)
+                    if (!sites[r]
+                             .toObject()
+                             .value(QStringLiteral("tooltip"))
+                             .toString()
+                             .startsWith(Cell(r, 1) + '\n') ||
+                        sites[r].toObject().value(QStringLiteral("fill")).toString() !=
+                            GridColour(r))
+                        return false;
+                return true;
+            },
+            10000))
+            << "markers " << sites.size() << ", rows " << rows;
         for (int r = 0; r < rows; ++r) {
             const QJsonObject site = sites[r].toObject();
             const CDisplayCalcResultData *row = list->FindByName(Cell(r, 1));
             ASSERT_NE(row, nullptr) << S(Cell(r, 1));
             double latitude = 0;
             double longitude = 0;
-            CalculationRun::LatitudeLongitude(row->GetSiteX(), row->GetSiteY(), latitude, longitude);
+            CalculationRun::LatitudeLongitude(row->GetSiteX(), row->GetSiteY(), latitude,
+                                              longitude);
             EXPECT_EQ(site.value(QStringLiteral("row")).toInt(), r + 1);
             EXPECT_NEAR(site.value(QStringLiteral("lat")).toDouble(), latitude, 1e-12) << r;
             EXPECT_NEAR(site.value(QStringLiteral("lon")).toDouble(), longitude, 1e-12) << r;
@@ -230,14 +247,15 @@ protected:
     {
         for (int i = 1; i < sites.size(); ++i) { // not row 1: it is selected already
             const QJsonObject a = sites[i].toObject();
-            const double x = a.value(QStringLiteral("x")).toDouble(), y = a.value(QStringLiteral("y")).toDouble();
+            const double x = a.value(QStringLiteral("x")).toDouble(),
+                         y = a.value(QStringLiteral("y")).toDouble();
             if (x < 40 || y < 40 || x > width - 40 || y > height - 40)
                 continue;
             bool clear = true;
             for (int j = 0; j < sites.size() && clear; ++j) {
                 const QJsonObject b = sites[j].toObject();
-                clear = j == i
-                        || std::hypot(b.value(QStringLiteral("x")).toDouble() - x, b.value(QStringLiteral("y")).toDouble() - y) > 24;
+                clear = j == i || std::hypot(b.value(QStringLiteral("x")).toDouble() - x,
+                                             b.value(QStringLiteral("y")).toDouble() - y) > 24;
             }
             if (clear)
                 return i + 1;
@@ -270,10 +288,14 @@ TEST_F(ResultMap, MarkersFollowEveryCalculationSortAndEdit)
     // blank tiles load, so no notice.
     ASSERT_TRUE(WaitFor([&] { return tiles.served > 0; }));
     for (const QString &url : interceptor.images)
-        EXPECT_TRUE(url.startsWith(QLatin1String("https://cyberjapandata.gsi.go.jp/xyz/std/"))) << S(url);
-    EXPECT_TRUE(state.value(QStringLiteral("attribution")).toString().contains(QStringLiteral("地理院タイル")));
+        EXPECT_TRUE(url.startsWith(QLatin1String("https://cyberjapandata.gsi.go.jp/xyz/std/")))
+            << S(url);
+    EXPECT_TRUE(state.value(QStringLiteral("attribution"))
+                    .toString()
+                    .contains(QStringLiteral("地理院タイル")));
     QTest::qWait(300);
-    EXPECT_EQ(State().value(QStringLiteral("notice")).toString(), QString()) << "served " << tiles.served;
+    EXPECT_EQ(State().value(QStringLiteral("notice")).toString(), QString())
+        << "served " << tiles.served;
 
     // Ordered by distance: the same sites, their markers in the new row order.
     window->PageControl()->setCurrentWidget(&window->Results());
@@ -302,7 +324,9 @@ TEST_F(ResultMap, MarkersFollowEveryCalculationSortAndEdit)
     Calculate(QStringLiteral("-120000"), QStringLiteral("10000"));
     ExpectMarkersMatchGrid("after a second calculation");
     CalculationRun::LatitudeLongitude(-120000, 10000, latitude, longitude);
-    EXPECT_NEAR(State().value(QStringLiteral("job")).toObject().value(QStringLiteral("lat")).toDouble(), latitude, 1e-12);
+    EXPECT_NEAR(
+        State().value(QStringLiteral("job")).toObject().value(QStringLiteral("lat")).toDouble(),
+        latitude, 1e-12);
 }
 
 TEST_F(ResultMap, AMarkerClickSelectsItsRowAndARowSelectionCentresTheMap)
@@ -320,23 +344,28 @@ TEST_F(ResultMap, AMarkerClickSelectsItsRowAndARowSelectionCentresTheMap)
 
     // The mouse over the marker shows its tooltip; a real click on its centre selects it.
     auto *view = dynamic_cast<WebEngineBrowserControl *>(window->Map().Browser());
-    const QPoint at(qRound(site.value(QStringLiteral("x")).toDouble()), qRound(site.value(QStringLiteral("y")).toDouble()));
+    const QPoint at(qRound(site.value(QStringLiteral("x")).toDouble()),
+                    qRound(site.value(QStringLiteral("y")).toDouble()));
     QTest::mouseMove(view->focusProxy(), at - QPoint(30, 30));
     QTest::mouseMove(view->focusProxy(), at);
     QString shownTooltip;
-    EXPECT_TRUE(WaitFor([&] {
-        bool done = false;
-        view->page()->runJavaScript(QStringLiteral("(function () { var t = document.querySelector('.leaflet-tooltip');"
-                                                   " return t ? t.textContent : ''; })()"),
-                                    [&](const QVariant &v) {
-                                        shownTooltip = v.toString();
-                                        done = true;
-                                    });
-        WaitFor([&] { return done; }, 5000);
-        return !shownTooltip.isEmpty();
-    }, 10000));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            bool done = false;
+            view->page()->runJavaScript(
+                QStringLiteral("(function () { var t = document.querySelector('.leaflet-tooltip');"
+                               " return t ? t.textContent : ''; })()"),
+                [&](const QVariant &v) {
+                    shownTooltip = v.toString();
+                    done = true;
+                });
+            WaitFor([&] { return done; }, 5000);
+            return !shownTooltip.isEmpty();
+        },
+        10000));
     EXPECT_EQ(shownTooltip, site.value(QStringLiteral("tooltip")).toString());
-    EXPECT_TRUE(shownTooltip.startsWith(Cell(row - 1, 1) + QStringLiteral("\n合計："))) << S(shownTooltip);
+    EXPECT_TRUE(shownTooltip.startsWith(Cell(row - 1, 1) + QStringLiteral("\n合計：")))
+        << S(shownTooltip);
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(WaitFor([&] { return window->Results().SelectedRow() == row; }, 10000))
         << "selected " << window->Results().SelectedRow() << ", clicked " << row;
@@ -385,12 +414,16 @@ TEST_F(ResultMap, WithoutNetworkSitesAndCircleShowWithAOneLineNotice)
     QTest::keyClicks(window->Panel().EditX(), QStringLiteral("-400000"));
     QTest::mouseClick(window->Panel().ButtonCalc(), Qt::LeftButton);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_TRUE(messages.messages[0].text.startsWith(QStringLiteral("60km以内に登録された処分場が見つかりませんでした。")));
-    ASSERT_TRUE(WaitFor([&] { return State().value(QStringLiteral("sites")).toArray().isEmpty(); }, 10000));
+    EXPECT_TRUE(messages.messages[0].text.startsWith(
+        QStringLiteral("60km以内に登録された処分場が見つかりませんでした。")));
+    ASSERT_TRUE(
+        WaitFor([&] { return State().value(QStringLiteral("sites")).toArray().isEmpty(); }, 10000));
     double latitude = 0;
     double longitude = 0;
     CalculationRun::LatitudeLongitude(-400000, 30000, latitude, longitude);
-    EXPECT_NEAR(State().value(QStringLiteral("job")).toObject().value(QStringLiteral("lat")).toDouble(), latitude, 1e-12);
+    EXPECT_NEAR(
+        State().value(QStringLiteral("job")).toObject().value(QStringLiteral("lat")).toDouble(),
+        latitude, 1e-12);
 }
 
 } // namespace
@@ -414,7 +447,9 @@ TEST_F(ResultMap, TheDrawnMapShowsTheRankColours)
     const QImage image = view->grab().toImage();
     const QString out = qEnvironmentVariable("RABINEKU_MAP_SCREENSHOT");
     if (!out.isEmpty()) {
-        EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out}), 0);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("import"),
+                                    {QStringLiteral("-window"), QStringLiteral("root"), out}),
+                  0);
     }
     const QJsonArray sites = state.value(QStringLiteral("sites")).toArray();
     const struct {
@@ -423,7 +458,8 @@ TEST_F(ResultMap, TheDrawnMapShowsTheRankColours)
     } ranked[] = {{1, QColor(255, 0, 0)}, {2, QColor(255, 200, 40)}};
     for (const auto &r : ranked) {
         const QJsonObject site = sites[r.row - 1].toObject();
-        const QPoint at(qRound(site.value(QStringLiteral("x")).toDouble()), qRound(site.value(QStringLiteral("y")).toDouble()));
+        const QPoint at(qRound(site.value(QStringLiteral("x")).toDouble()),
+                        qRound(site.value(QStringLiteral("y")).toDouble()));
         const QColor drawn = image.pixelColor(at * image.devicePixelRatio());
         EXPECT_EQ(drawn.rgb(), r.colour.rgb()) << "row " << r.row << " drawn " << S(drawn.name());
     }

@@ -15,8 +15,8 @@ int main(int argc, char **argv)
     // The scheme of the blank tiles that stand in for the survey authority's (ResultMapTest).
     QWebEngineUrlScheme blankTiles("blanktile");
     blankTiles.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    blankTiles.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled
-                        | QWebEngineUrlScheme::LocalAccessAllowed);
+    blankTiles.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                        QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(blankTiles);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -14,7 +14,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-namespace {
+namespace
+{
 // The query item by which the page reports a click on a site: ?select=<grid row>.
 const QLatin1String kSelectItem("select");
 } // namespace
@@ -54,8 +55,11 @@ void TMapTab::Load()
         // A page read from a file may load nothing from the network unless allowed: the map
         // needs its tiles. The page is our own and may not navigate away (OnBeforeNavigate).
         if (auto *view = qobject_cast<QWebEngineView *>(widget))
-            view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-        browser_->BeforeNavigate2 = [this](const QString &url, bool &cancel) { OnBeforeNavigate(url, cancel); };
+            view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                           true);
+        browser_->BeforeNavigate2 = [this](const QString &url, bool &cancel) {
+            OnBeforeNavigate(url, cancel);
+        };
         browser_->NavigateComplete2 = [this](const QString &url) { OnNavigateComplete(url); };
     }
     pageReady_ = false;
@@ -66,7 +70,8 @@ void TMapTab::Load()
 void TMapTab::OnBeforeNavigate(const QString &url, bool &cancel)
 {
     const QUrl target(url);
-    const QString document = target.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+    const QString document =
+        target.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
     // Only the page itself is shown (and scripts run in it); a click on a site comes as the
     // page's address with the row, every other address (a credit link) stays outside.
     cancel = url != page_ && !url.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
@@ -100,10 +105,12 @@ void TMapTab::SendTiles()
     Call("setTiles", {defs->ReadValue(WebDef::SectionResultMap, WebDef::KeyTiles),
                       defs->ReadValue(WebDef::SectionResultMap, WebDef::KeyAttribution),
                       defs->ReadValue(WebDef::SectionResultMap, WebDef::KeyAttributionLink),
-                      QStringLiteral("背景地図を読み込めません（ネットワーク未接続）。処分場と60km圏のみ表示しています。")});
+                      QStringLiteral("背景地図を読み込めません（ネットワーク未接続）。処分場と60km"
+                                     "圏のみ表示しています。")});
 }
 
-void TMapTab::ShowSites(const COutputDataManager &driver, CDisplayCalcResultList *list, int selectedRow)
+void TMapTab::ShowSites(const COutputDataManager &driver, CDisplayCalcResultList *list,
+                        int selectedRow)
 {
     shown_ = BuildResultMap(driver, list, selectedRow).ToVariant();
     // A new table supersedes an earlier centring; the selected row is marked in it.
@@ -121,8 +128,9 @@ void TMapTab::Call(const char *function, const QVariantList &arguments)
 {
     if (!browser_ || !pageReady_)
         return; // sent when the page has loaded
-    browser_->RunScript(QStringLiteral("RabinekuMap.%1.apply(null, %2);")
-                            .arg(QLatin1String(function), PageScripts::ArgumentsLiteral(arguments)));
+    browser_->RunScript(
+        QStringLiteral("RabinekuMap.%1.apply(null, %2);")
+            .arg(QLatin1String(function), PageScripts::ArgumentsLiteral(arguments)));
 }
 
 void TMapTab::showEvent(QShowEvent *event)

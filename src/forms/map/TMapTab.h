@@ -13,7 +13,8 @@ class COutputDataManager;
 // (resultmap.html, on the Leaflet copy in leaflet/). The program feeds the page by scripts;
 // the page reports a click on a site by a navigation that is cancelled here. The page is not
 // allowed to go anywhere else.
-class TMapTab : public QWidget {
+class TMapTab : public QWidget
+{
     Q_OBJECT
 public:
     explicit TMapTab(QWidget *parent = nullptr);
@@ -52,8 +53,8 @@ private:
     void SendTiles();
 
     BrowserControl *browser_ = nullptr;
-    QString page_;          // the address loaded
+    QString page_; // the address loaded
     bool pageReady_ = false;
-    QVariantMap shown_;     // the last sites given, sent again when the page (re)loads
-    int centredRow_ = 0;    // the last row centred on, 0 none
+    QVariantMap shown_;  // the last sites given, sent again when the page (re)loads
+    int centredRow_ = 0; // the last row centred on, 0 none
 };

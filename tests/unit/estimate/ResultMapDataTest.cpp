@@ -1,11 +1,12 @@
 // The map's markers: colour by rank as the grid highlights rows, grey without a total, and the
 // tooltip's name, total and distances.
-#include "calc/CDisplayCalcResultData.h"
 #include "estimate/ResultMapData.h"
+#include "calc/CDisplayCalcResultData.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 CDisplayCalcResultData Row(qint32 total, qint32 rank)
 {
@@ -49,8 +50,10 @@ TEST(ResultMarkerTooltip, NamesTotalAndTheThreeDistances)
     CDisplayCalcResultData unpriced = Row(0, 0);
     unpriced.SetStraightDistance(40);
     unpriced.SetConfirmedDistance(40);
-    EXPECT_EQ(ResultMarkerTooltip(unpriced),
-              QStringLiteral("みどり処分場\n合計：なし\n直接参考距離：40 km　運搬距離：なし　確定距離：40 km"));
+    EXPECT_EQ(
+        ResultMarkerTooltip(unpriced),
+        QStringLiteral(
+            "みどり処分場\n合計：なし\n直接参考距離：40 km　運搬距離：なし　確定距離：40 km"));
 }
 
 } // namespace
