@@ -5,6 +5,15 @@
 'use strict';
 
 var RabinekuMap = (function () {
+  // Without the map library beside the page there is no map: say which file is missing.
+  if (typeof L === 'undefined') {
+    var missing = document.getElementById('notice');
+    missing.textContent = '地図を表示できません：leaflet/leaflet.js が実行ファイルのフォルダにありません。';
+    missing.style.display = 'block';
+    return { setTiles: function () {}, show: function () {}, select: function () {},
+             refresh: function () {}, state: function () { return { notice: missing.textContent, sites: [] }; } };
+  }
+
   // Before the first calculation: the prefecture's middle at a scale showing most of it.
   var map = L.map('map', { center: [34.7, 136.5], zoom: 9, minZoom: 5, maxZoom: 18 });
   var tiles = null;

@@ -426,8 +426,6 @@ TEST_F(ResultMap, WithoutNetworkSitesAndCircleShowWithAOneLineNotice)
         latitude, 1e-12);
 }
 
-} // namespace
-
 // The map tab as drawn after a calculation: the first-ranked site's marker is red on screen,
 // the second's orange. RABINEKU_MAP_SCREENSHOT names a PNG to write the window to (for looking
 // at it; tests/map/screenshot.sh runs this under a virtual X display).
@@ -464,3 +462,23 @@ TEST_F(ResultMap, TheDrawnMapShowsTheRankColours)
         EXPECT_EQ(drawn.rgb(), r.colour.rgb()) << "row " << r.row << " drawn " << S(drawn.name());
     }
 }
+
+// An installation without the map library: the page says which file is missing, and the
+// window works on.
+TEST_F(ResultMap, WithoutTheMapLibraryThePageNamesTheMissingFile)
+{
+    ASSERT_TRUE(QFile::remove(runtime.Path() + QStringLiteral("leaflet/leaflet.js")));
+    Start();
+    Calculate();
+    EXPECT_GT(Grid()->rowCount(), 3);
+    QJsonObject state;
+    ASSERT_TRUE(WaitFor([&] {
+        state = State();
+        return !state.isEmpty();
+    }));
+    EXPECT_TRUE(state.value(QStringLiteral("notice"))
+                    .toString()
+                    .contains(QStringLiteral("leaflet/leaflet.js")));
+}
+
+} // namespace
