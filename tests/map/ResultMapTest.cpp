@@ -334,6 +334,12 @@ TEST_F(ResultMap, AMarkerClickSelectsItsRowAndARowSelectionCentresTheMap)
     Start();
     Calculate();
     ExpectMarkersMatchGrid("after the calculation");
+    // The grid's current cell in the haul-distance column (which centres the map on row 1): a
+    // row chosen on the map opens no editor.
+    window->PageControl()->setCurrentWidget(&window->Results());
+    Grid()->setCurrentCell(0, 3);
+    window->PageControl()->setCurrentWidget(&window->Map());
+    ASSERT_TRUE(WaitFor([&] { return State().value(QStringLiteral("selected")).toInt() == 1; }));
     QJsonObject state = State();
     const int width = state.value(QStringLiteral("width")).toInt();
     const int height = state.value(QStringLiteral("height")).toInt();
@@ -370,6 +376,8 @@ TEST_F(ResultMap, AMarkerClickSelectsItsRowAndARowSelectionCentresTheMap)
     ASSERT_TRUE(WaitFor([&] { return window->Results().SelectedRow() == row; }, 10000))
         << "selected " << window->Results().SelectedRow() << ", clicked " << row;
     EXPECT_EQ(Grid()->currentRow(), row - 1);
+    EXPECT_EQ(Grid()->currentColumn(), 1);
+    EXPECT_EQ(Grid()->indexWidget(Grid()->model()->index(row - 1, 3)), nullptr);
     EXPECT_EQ(window->PageControl()->currentWidget(), &window->Map()); // the map stays in front
     // The page did not leave.
     EXPECT_EQ(window->Map().Browser()->LocationURL(), TMapTab::PageAddress());

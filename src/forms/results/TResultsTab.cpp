@@ -242,7 +242,11 @@ void TResultsTab::SelectRow(int row)
 {
     if (row < 1 || row > stringGrid_->rowCount())
         return;
-    const int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
+    // The current column stays, unless it is an edit column: a row chosen elsewhere (on the
+    // map) opens no editor.
+    int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
+    if (IsResultEditColumn(column))
+        column = kNameColumn;
     stringGrid_->setCurrentCell(row - 1, column);
 }
 
