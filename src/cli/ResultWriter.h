@@ -35,4 +35,3 @@ private:
 
 // The CSV / JSON column names, in order.
 const QStringList &CsvColumns();
-QString CsvCell(const QString &cell);

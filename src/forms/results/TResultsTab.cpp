@@ -195,6 +195,7 @@ void TResultsTab::Connect()
     editGetLowest_->installEventFilter(this);
     // Digits come as key presses, through the field's rules, not as composed input.
     editGetLowest_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ConnectExport();
 }
 
 void TResultsTab::ShowResults(bool changed)
