@@ -1,4 +1,4 @@
-// The results table laid out on landscape A4 pages.
+// The results table laid out on landscape pages (A4 for the PDF, the chosen paper on a printer).
 //
 // Page, from the top: the title and the conditions (label and value pairs flowing over as
 // many lines as they need), the column headers on up to three lines as on screen, 40 rows,
@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double kMarginMm = 10.0;
-constexpr double kRowMm = 3.6;       // data row height; 40 rows take 144 mm of the 190 mm
+constexpr double kRowMm = 3.6;       // data row height; 40 rows take 144 mm of A4's 190 mm
 constexpr double kHeaderLineMm = 3.2; // one line of a column header
 constexpr double kGapMm = 2.0;       // between the conditions and the table
 constexpr double kFootMm = 6.0;      // page number band at the foot
@@ -125,7 +125,14 @@ void DrawPage(QPainter &painter, const PageGeometry &page, const ResultCondition
     }
     y += headerHeight;
 
-    const double rowHeight = page.Px(kRowMm);
+    // Smaller paper: the rows share what is left above the foot, the text shrinking with them.
+    const double rowHeight = std::min(page.Px(kRowMm), (page.Height() - page.Px(kFootMm) - y) / kResultRowsPerPage);
+    if (cell.height() > rowHeight) {
+        QFont small = painter.font();
+        small.setPixelSize(std::max(1, static_cast<int>(rowHeight * 0.8)));
+        painter.setFont(small);
+    }
+    const QFontMetricsF rowText(painter.font(), painter.device());
     const double inset = page.Px(kTextInsetMm);
     const int first = pageIndex * kResultRowsPerPage;
     const int last = std::min(static_cast<int>(table.rows.size()), first + kResultRowsPerPage);
@@ -141,7 +148,7 @@ void DrawPage(QPainter &painter, const PageGeometry &page, const ResultCondition
             painter.setPen(Qt::black);
             const QRectF textRect = rect.adjusted(inset, 0, -inset, 0);
             painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             cell.elidedText(cells.value(c), Qt::ElideRight, textRect.width()));
+                             rowText.elidedText(cells.value(c), Qt::ElideRight, textRect.width()));
             painter.setPen(gridPen);
             painter.drawRect(rect);
         }
@@ -165,8 +172,9 @@ int ResultPageCount(int rows)
 bool PrintResultTable(QPagedPaintDevice &device, const ResultConditions &conditions, QDate made,
                       const ResultTable &table)
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+    // The paper chosen for the device stays; the table needs landscape and its margins.
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -188,6 +196,7 @@ bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QD
         [&](QIODevice &out) {
             QPdfWriter writer(&out);
             writer.setResolution(300);
+            writer.setPageSize(QPageSize(QPageSize::A4));
             writer.setTitle(QStringLiteral("計算結果"));
             writer.setCreator(QStringLiteral("ラビネク"));
             return PrintResultTable(writer, conditions, made, table);

@@ -16,12 +16,12 @@ constexpr int kResultRowsPerPage = 40;
 // Pages a table of that many rows takes (at least one: an empty table still prints its head).
 int ResultPageCount(int rows);
 
-// Lays out and draws the table on device (a printer or a PDF writer), setting its page layout
-// to landscape A4 first. Answers false when the device could not be painted on.
+// Lays out and draws the table on device (a printer or a PDF writer) in landscape on the
+// device's paper. Answers false when the device could not be painted on.
 bool PrintResultTable(QPagedPaintDevice &device, const ResultConditions &conditions, QDate made,
                       const ResultTable &table);
 
-// The table as a PDF file at path, without a printer dialog, through a safe save (an existing
+// The table as a PDF file of A4 pages at path, without a printer dialog, through a safe save (an existing
 // file is replaced only by a complete one). On failure error names the file and the reason.
 bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QDate made,
                      const ResultTable &table, QString &error);
