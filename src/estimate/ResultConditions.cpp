@@ -3,7 +3,8 @@
 #include "estimate/CalculationRun.h"
 #include "platform/Conversions.h"
 
-namespace {
+namespace
+{
 
 // Longest district or cost-item text taken into a proposed file name (characters).
 constexpr int kNamePartLength = 40;
@@ -22,10 +23,12 @@ QString FileNamePart(const QString &text)
 } // namespace
 
 ResultConditions DescribeConditions(const CalcConditions &conditions, const QString &district,
-                                    const QString &costItem, double x, double y, const QString &dataVersion)
+                                    const QString &costItem, double x, double y,
+                                    const QString &dataVersion)
 {
     ResultConditions d;
-    d.method = conditions.method == kPackageMethod ? QStringLiteral("施工パッケージ方式") : QStringLiteral("歩掛方式");
+    d.method = conditions.method == kPackageMethod ? QStringLiteral("施工パッケージ方式")
+                                                   : QStringLiteral("歩掛方式");
     d.district = district;
     d.x = FloatToText(x);
     d.y = FloatToText(y);
@@ -37,7 +40,8 @@ ResultConditions DescribeConditions(const CalcConditions &conditions, const QStr
     d.costItem = costItem;
     d.haulType = conditions.haulTypeText;
     PackageFurtherChoice further = PackageFurtherChoice::None;
-    if (conditions.method == kPackageMethod && PackageHaulTypeChoice(conditions.haulType, further)) {
+    if (conditions.method == kPackageMethod &&
+        PackageHaulTypeChoice(conditions.haulType, further)) {
         switch (further) {
         case PackageFurtherChoice::DebrisWorkAndLoading:
             d.furtherChoices.append({QStringLiteral("殻発生作業"), conditions.debrisWorkText});
@@ -45,8 +49,9 @@ ResultConditions DescribeConditions(const CalcConditions &conditions, const QStr
             break;
         case PackageFurtherChoice::RefuseAndDumpTruck:
             d.furtherChoices.append({QStringLiteral("塵芥の種類"), conditions.refuseTypeText});
-            d.furtherChoices.append({QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ"),
-                                     conditions.dumpTruckBrought ? QStringLiteral("持込") : QStringLiteral("貸与")});
+            d.furtherChoices.append({QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ"), conditions.dumpTruckBrought
+                                                                      ? QStringLiteral("持込")
+                                                                      : QStringLiteral("貸与")});
             break;
         case PackageFurtherChoice::LoadClass:
             d.furtherChoices.append({QStringLiteral("積載区分"), conditions.loadClassText});
@@ -55,7 +60,8 @@ ResultConditions DescribeConditions(const CalcConditions &conditions, const QStr
             break;
         }
     }
-    d.furtherChoices.append({QStringLiteral("DID区間"), conditions.did ? QStringLiteral("有") : QStringLiteral("無")});
+    d.furtherChoices.append(
+        {QStringLiteral("DID区間"), conditions.did ? QStringLiteral("有") : QStringLiteral("無")});
     d.dataVersion = dataVersion;
     return d;
 }

@@ -3,7 +3,8 @@
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
 
-namespace {
+namespace
+{
 
 QString TsvField(QString cell)
 {
@@ -53,8 +54,8 @@ QString OneLineHeader(const QString &header)
 
 QString CsvField(const QString &cell)
 {
-    const bool quote = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))
-        || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'));
+    const bool quote = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
+                       cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'));
     if (!quote)
         return cell;
     QString escaped = cell;

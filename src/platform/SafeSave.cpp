@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QSaveFile>
 
-bool SaveFileSafely(const QString &path, const std::function<bool(QIODevice &out)> &write, QString &error)
+bool SaveFileSafely(const QString &path, const std::function<bool(QIODevice &out)> &write,
+                    QString &error)
 {
     // No direct-write fallback: where no temporary file can be made beside the target, the
     // save fails rather than overwriting the old file in place.
@@ -13,8 +14,9 @@ bool SaveFileSafely(const QString &path, const std::function<bool(QIODevice &out
         return false;
     }
     if (!write(file)) {
-        error = QDir::toNativeSeparators(path) + QStringLiteral("\r\n")
-            + (file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("書き込めませんでした。"));
+        error = QDir::toNativeSeparators(path) + QStringLiteral("\r\n") +
+                (file.error() != QFileDevice::NoError ? file.errorString()
+                                                      : QStringLiteral("書き込めませんでした。"));
         file.cancelWriting(); // the temporary file goes with the object
         return false;
     }

@@ -11,4 +11,5 @@ class QIODevice;
 // A failed write (the writer answering false, the disk full, no right to the folder) leaves an
 // existing file as it was and no temporary file behind. On failure, error holds the path and
 // the system's reason.
-bool SaveFileSafely(const QString &path, const std::function<bool(QIODevice &out)> &write, QString &error);
+bool SaveFileSafely(const QString &path, const std::function<bool(QIODevice &out)> &write,
+                    QString &error);

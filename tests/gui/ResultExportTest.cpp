@@ -33,7 +33,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 
 QString Q(const char *utf8)
 {
@@ -66,7 +67,8 @@ QList<QStringList> ParseCsv(const QString &text)
         } else if (c == QLatin1Char(',')) {
             record.append(field);
             field.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                   text[i + 1] == QLatin1Char('\n')) {
             record.append(field);
             records.append(record);
             record.clear();
@@ -90,19 +92,22 @@ QByteArray ReadFile(const QString &path)
 QString Poppler(const QString &tool, const QStringList &args)
 {
     const QString program = QStandardPaths::findExecutable(tool);
-    EXPECT_FALSE(program.isEmpty()) << tool.toStdString() << " missing: scripts/install-deps installs poppler-utils";
+    EXPECT_FALSE(program.isEmpty())
+        << tool.toStdString() << " missing: scripts/install-deps installs poppler-utils";
     if (program.isEmpty())
         return QString();
     QProcess process;
     process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << tool.toStdString() << ": " << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << tool.toStdString() << ": " << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 int PdfPages(const QString &pdf)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Poppler(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(Poppler(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -110,11 +115,12 @@ int PdfPages(const QString &pdf)
 // some ideographs back to their radical forms (方 as ⽅), which the normalisation undoes.
 QSet<QString> PdfPageWords(const QString &pdf, int page)
 {
-    const QString text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page),
-                                                              QStringLiteral("-l"), QString::number(page), pdf,
-                                                              QStringLiteral("-")});
-    const QStringList words = text.normalized(QString::NormalizationForm_KC)
-                                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QString text = Poppler(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                  QString::number(page), pdf, QStringLiteral("-")});
+    const QStringList words =
+        text.normalized(QString::NormalizationForm_KC)
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     return QSet<QString>(words.begin(), words.end());
 }
 
@@ -124,7 +130,8 @@ QStringList PageNumberLines(const QString &pdf)
 {
     QStringList numbers;
     const QRegularExpression pageNumber(QStringLiteral("^\\s*\\d+\\s*/\\s*\\d+\\s*$"));
-    for (QString line : Poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\n')))
+    for (QString line :
+         Poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\n')))
         if (pageNumber.match(line).hasMatch())
             numbers.append(line.remove(QLatin1Char(' ')).trimmed());
     return numbers;
@@ -135,7 +142,8 @@ bool HasWord(const QSet<QString> &words, const QString &word)
     return words.contains(word.normalized(QString::NormalizationForm_KC));
 }
 
-class ResultExport : public ::testing::Test {
+class ResultExport : public ::testing::Test
+{
 protected:
     // The window on the shipped data, or on a copy of the folder given.
     void Start(const QString &runtimeFrom = QString())
@@ -185,7 +193,8 @@ protected:
     void TypeAndEnter(int row, int column, const QString &text)
     {
         Grid()->setCurrentCell(row, column);
-        auto *editor = qobject_cast<QLineEdit *>(Grid()->indexWidget(Grid()->model()->index(row, column)));
+        auto *editor =
+            qobject_cast<QLineEdit *>(Grid()->indexWidget(Grid()->model()->index(row, column)));
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -193,7 +202,8 @@ protected:
 
     QString TsvOf(const QList<int> &rows) const
     {
-        QString text = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t処分費手入力\t確定処分費\t運搬費\t合計\t順位\t"
+        QString text = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t処分"
+                         "費手入力\t確定処分費\t運搬費\t合計\t順位\t"
                          "運搬費が変更となる距離\n");
         for (int r : rows)
             text += GridRow(r).join(QLatin1Char('\t')) + QLatin1Char('\n');
@@ -221,11 +231,14 @@ TEST_F(ResultExport, SavedCsvReadBackEqualsTheGridInBothOrdersAndAfterEdits)
         bool byDistance;
         bool edit; // haul distance 12.5 km and a fee of 1500 yen typed into one site's row
     };
-    const Case cases[] = {{"amount", false, false}, {"distance", true, false},
-                          {"amount-edited", false, true}, {"distance-edited", true, true}};
+    const Case cases[] = {{"amount", false, false},
+                          {"distance", true, false},
+                          {"amount-edited", false, true},
+                          {"distance-edited", true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        (c.byDistance ? window->Results().RadioSortDistance() : window->Results().RadioSortAmount())->click();
+        (c.byDistance ? window->Results().RadioSortDistance() : window->Results().RadioSortAmount())
+            ->click();
         if (c.edit) {
             TypeAndEnter(RowOf(Q(kThirdCheapest)), 3, QStringLiteral("12.5"));
             TypeAndEnter(RowOf(Q(kThirdCheapest)), 9, QStringLiteral("1500"));
@@ -239,12 +252,13 @@ TEST_F(ResultExport, SavedCsvReadBackEqualsTheGridInBothOrdersAndAfterEdits)
         const QByteArray bytes = ReadFile(path);
         ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
         const QString text = QString::fromUtf8(bytes.mid(3));
-        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\\r]\\n")))) << "every line ends in CRLF";
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))))
+            << "every line ends in CRLF";
         const QList<QStringList> records = ParseCsv(text);
         const QList<QStringList> head = {
             {Q("作成日"), Q("2026/04/01")}, {Q("データ"), window->Panel().LabelVerJa()->text()},
             {Q("計算方式"), Q("歩掛方式")}, {Q("地区"), district},
-            {Q("X座標"), Q("-150000")}, {Q("Y座標"), Q("30000")},
+            {Q("X座標"), Q("-150000")},     {Q("Y座標"), Q("30000")},
         };
         // The labour-productivity method has no further choices: 11 condition lines.
         ASSERT_EQ(records.size(), 11 + 1 + 1 + Grid()->rowCount());
@@ -273,8 +287,9 @@ TEST_F(ResultExport, SaveButtonProposesANameFromTheConditionsAndWritesTheChosenF
     chosenPath = out.filePath(QStringLiteral("chosen.csv"));
     window->Results().ButtonSaveResults()->click();
     ASSERT_EQ(proposedPaths.size(), 1);
-    const QString expectedName = Q("計算結果_20260401_") + window->Panel().ComboBoxArea()->currentText() + Q("_")
-        + window->Panel().ComboBoxSyobunHimoku()->currentText() + Q(".csv");
+    const QString expectedName = Q("計算結果_20260401_") +
+                                 window->Panel().ComboBoxArea()->currentText() + Q("_") +
+                                 window->Panel().ComboBoxSyobunHimoku()->currentText() + Q(".csv");
     EXPECT_EQ(QFileInfo(proposedPaths[0]).fileName(), expectedName);
     const QByteArray saved = ReadFile(chosenPath);
     ASSERT_FALSE(saved.isEmpty());
@@ -326,7 +341,8 @@ TEST_F(ResultExport, NothingToSaveOrAnUnwritablePlaceIsSaidAndChangesNothing)
     for (const auto &m : messages.messages) {
         EXPECT_EQ(m.caption, Q("結果を保存"));
         EXPECT_EQ(m.icon, MessageIcon::Error);
-        EXPECT_TRUE(m.text.startsWith(Q("結果を保存できませんでした。\r\n") + QDir::toNativeSeparators(folder)))
+        EXPECT_TRUE(m.text.startsWith(Q("結果を保存できませんでした。\r\n") +
+                                      QDir::toNativeSeparators(folder)))
             << m.text.toStdString();
     }
 }
@@ -401,8 +417,9 @@ TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNum
 
     const QSet<QString> first = PdfPageWords(pdf, 1);
     for (const QString &expected :
-         {Q("計算結果"), Q("作成日：2026/04/01"), Q("計算方式：歩掛方式"), Q("X座標：-150000"), Q("Y座標：30000"),
-          Q("地区：") + window->Panel().ComboBoxArea()->currentText(), GridRow(0)[1], GridRow(rows - 2)[1]})
+         {Q("計算結果"), Q("作成日：2026/04/01"), Q("計算方式：歩掛方式"), Q("X座標：-150000"),
+          Q("Y座標：30000"), Q("地区：") + window->Panel().ComboBoxArea()->currentText(),
+          GridRow(0)[1], GridRow(rows - 2)[1]})
         EXPECT_TRUE(HasWord(first, expected)) << expected.toStdString();
     EXPECT_FALSE(HasWord(first, GridRow(rows - 1)[1]));
     const QSet<QString> second = PdfPageWords(pdf, 2);
@@ -412,10 +429,10 @@ TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNum
     EXPECT_EQ(PageNumberLines(pdf), (QStringList{Q("1/2"), Q("2/2")}));
 
     // Rendered: landscape, the three rank colours present.
-    Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                                         out.filePath(QStringLiteral("page"))});
+    Poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+             QStringLiteral("-singlefile"), pdf, out.filePath(QStringLiteral("page"))});
     const QImage page(out.filePath(QStringLiteral("page.png")));
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(page.width(), page.height());
@@ -438,7 +455,8 @@ TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNum
         QPdfWriter writer(small);
         writer.setResolution(300);
         writer.setPageSize(QPageSize(QPageSize::A5));
-        ASSERT_TRUE(PrintResultTable(writer, window->Results().Conditions(), kToday, window->Results().ShownTable()));
+        ASSERT_TRUE(PrintResultTable(writer, window->Results().Conditions(), kToday,
+                                     window->Results().ShownTable()));
     }
     ASSERT_EQ(PdfPages(small), 2);
     EXPECT_EQ(PageNumberLines(small), (QStringList{Q("1/2"), Q("2/2")}));
@@ -446,7 +464,8 @@ TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNum
     EXPECT_TRUE(HasWord(a5, GridRow(0)[1]));
     EXPECT_TRUE(HasWord(a5, GridRow(rows - 2)[1]));
     const QString info = Poppler(QStringLiteral("pdfinfo"), {small});
-    EXPECT_TRUE(info.contains(QStringLiteral("595 x 420 pts"))) << info.toStdString(); // A5 landscape
+    EXPECT_TRUE(info.contains(QStringLiteral("595 x 420 pts")))
+        << info.toStdString(); // A5 landscape
 }
 
 TEST_F(ResultExport, LongListPrintsFortyRowsAPageWithPageNumbers)
@@ -454,8 +473,8 @@ TEST_F(ResultExport, LongListPrintsFortyRowsAPageWithPageNumbers)
     QTemporaryDir synth;
     QProcess tool;
     tool.start(QStringLiteral(RABINEKU_DATATOOL_PROGRAM),
-               {QStringLiteral("synth"), synth.path(), QStringLiteral("--sites"), QStringLiteral("300"),
-                QStringLiteral("--packages"), QStringLiteral("50")});
+               {QStringLiteral("synth"), synth.path(), QStringLiteral("--sites"),
+                QStringLiteral("300"), QStringLiteral("--packages"), QStringLiteral("50")});
     ASSERT_TRUE(tool.waitForFinished(120000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     Start(synth.path());

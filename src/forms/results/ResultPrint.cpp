@@ -22,19 +22,21 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
+namespace
+{
 
 constexpr double kMarginMm = 10.0;
-constexpr double kRowMm = 3.6;       // data row height; 40 rows take 144 mm of A4's 190 mm
+constexpr double kRowMm = 3.6;        // data row height; 40 rows take 144 mm of A4's 190 mm
 constexpr double kHeaderLineMm = 3.2; // one line of a column header
-constexpr double kGapMm = 2.0;       // between the conditions and the table
-constexpr double kFootMm = 6.0;      // page number band at the foot
-constexpr double kTextInsetMm = 0.6; // between a cell's left edge and its text
+constexpr double kGapMm = 2.0;        // between the conditions and the table
+constexpr double kFootMm = 6.0;       // page number band at the foot
+constexpr double kTextInsetMm = 0.6;  // between a cell's left edge and its text
 constexpr double kCellPointSize = 7.0;
 constexpr double kConditionPointSize = 8.0;
 constexpr double kTitlePointSize = 11.0;
 
-class PageGeometry {
+class PageGeometry
+{
 public:
     explicit PageGeometry(const QPagedPaintDevice &device)
         : pxPerMm_(device.logicalDpiY() / 25.4), width_(device.width()), height_(device.height())
@@ -94,8 +96,8 @@ double DrawConditions(QPainter &painter, const PageGeometry &page, double top,
     return y + lineHeight - top;
 }
 
-void DrawPage(QPainter &painter, const PageGeometry &page, const ResultConditions &conditions, QDate made,
-              const ResultTable &table, int pageIndex, int pageCount)
+void DrawPage(QPainter &painter, const PageGeometry &page, const ResultConditions &conditions,
+              QDate made, const ResultTable &table, int pageIndex, int pageCount)
 {
     const QList<double> edges = ColumnEdges(page.Width());
     const QPen gridPen(QColor(96, 96, 96), page.Px(0.15));
@@ -119,14 +121,16 @@ void DrawPage(QPainter &painter, const PageGeometry &page, const ResultCondition
         QString text = c < table.headers.size() ? table.headers[c] : QString();
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         painter.setPen(Qt::black);
-        painter.drawText(rect.adjusted(0, page.Px(0.5), 0, 0), Qt::AlignHCenter | Qt::AlignTop, text);
+        painter.drawText(rect.adjusted(0, page.Px(0.5), 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                         text);
         painter.setPen(gridPen);
         painter.drawRect(rect);
     }
     y += headerHeight;
 
     // Smaller paper: the rows share what is left above the foot, the text shrinking with them.
-    const double rowHeight = std::min(page.Px(kRowMm), (page.Height() - page.Px(kFootMm) - y) / kResultRowsPerPage);
+    const double rowHeight =
+        std::min(page.Px(kRowMm), (page.Height() - page.Px(kFootMm) - y) / kResultRowsPerPage);
     if (cell.height() > rowHeight) {
         QFont small = painter.font();
         small.setPixelSize(std::max(1, static_cast<int>(rowHeight * 0.8)));
@@ -174,7 +178,8 @@ bool PrintResultTable(QPagedPaintDevice &device, const ResultConditions &conditi
 {
     // The paper chosen for the device stays; the table needs landscape and its margins.
     device.setPageOrientation(QPageLayout::Landscape);
-    device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                          QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&device))
         return false;

@@ -25,7 +25,8 @@
 
 #include <set>
 
-namespace {
+namespace
+{
 
 const QString kSaveCaption = QStringLiteral("結果を保存");
 const QString kPrintCaption = QStringLiteral("印刷");
@@ -41,9 +42,10 @@ QString AskSavePath(QWidget *parent, const QString &proposedPath)
     dialog.setNameFilters({csv, pdf});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(QFileInfo(proposedPath).fileName());
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pdf](const QString &filter) {
-        dialog.setDefaultSuffix(filter == pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
-    });
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pdf](const QString &filter) {
+            dialog.setDefaultSuffix(filter == pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+        });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -70,7 +72,8 @@ void TResultsTab::ConnectExport()
     // with a click); a lone cell is only the cursor.
     stringGrid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     stringGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(stringGrid_, &QWidget::customContextMenuRequested, this, &TResultsTab::StringGridContextMenu);
+    connect(stringGrid_, &QWidget::customContextMenuRequested, this,
+            &TResultsTab::StringGridContextMenu);
 }
 
 bool TResultsTab::HasResults() const
@@ -146,8 +149,9 @@ void TResultsTab::ButtonSaveResultsClick()
         ShowWarning(kSaveCaption, QStringLiteral("保存する計算結果がありません。"));
         return;
     }
-    const QString proposed = QDir(saveFolder_).filePath(
-        ProposedResultFileName(resultConditions_, today_(), QStringLiteral("csv")));
+    const QString proposed =
+        QDir(saveFolder_)
+            .filePath(ProposedResultFileName(resultConditions_, today_(), QStringLiteral("csv")));
     const QString path = chooseSavePath_(proposed);
     if (!path.isEmpty())
         SaveResultsTo(path);

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString Q(const char *utf8)
 {
@@ -35,17 +36,18 @@ ResultTable SmallTable()
 {
     ResultTable t;
     t.headers = ResultHeaders();
-    t.rows.append({Q("1"), Q("山田, \"東\" 処理場"), Q("8.4"), Q("0"), Q("8.4"), Q("北西"), Q("2600"), Q("t"),
-                   Q("公表単価(2024年4月)"), Q("0"), Q("2600"), Q("959"), Q("3559"), Q("1"), Q("8.999km以下")});
-    t.rows.append({Q("2"), Q("タブ\tと\n改行"), Q("12.5"), Q("12.5"), Q("12.5"), Q("南"), Q("2050"), Q("m3"),
-                   Q("見積"), Q("1500"), Q("1500"), Q("1200"), Q(""), Q(""), Q("")});
+    t.rows.append({Q("1"), Q("山田, \"東\" 処理場"), Q("8.4"), Q("0"), Q("8.4"), Q("北西"),
+                   Q("2600"), Q("t"), Q("公表単価(2024年4月)"), Q("0"), Q("2600"), Q("959"),
+                   Q("3559"), Q("1"), Q("8.999km以下")});
+    t.rows.append({Q("2"), Q("タブ\tと\n改行"), Q("12.5"), Q("12.5"), Q("12.5"), Q("南"), Q("2050"),
+                   Q("m3"), Q("見積"), Q("1500"), Q("1500"), Q("1200"), Q(""), Q(""), Q("")});
     return t;
 }
 
 ResultConditions SomeConditions()
 {
-    ResultConditions c = DescribeConditions(Package(0), Q("中央地区"), Q("ｱｽﾌｧﾙﾄ殻"), -150000, 30000,
-                                            Q("2024年04月版"));
+    ResultConditions c = DescribeConditions(Package(0), Q("中央地区"), Q("ｱｽﾌｧﾙﾄ殻"), -150000,
+                                            30000, Q("2024年04月版"));
     return c;
 }
 
@@ -59,8 +61,14 @@ TEST(ResultConditions, FurtherChoicesFollowTheMethodAndTheHaulType)
         Lines further;
     };
     const Case cases[] = {
-        {kPackageMethod, 0, {{Q("殻発生作業"), Q("構造物取壊し")}, {Q("積込工法区分"), Q("機械積込")}, {Q("DID区間"), Q("有")}}},
-        {kPackageMethod, 1, {{Q("塵芥の種類"), Q("堆積塵芥")}, {Q("ﾀﾞﾝﾌﾟﾄﾗｯｸ"), Q("貸与")}, {Q("DID区間"), Q("有")}}},
+        {kPackageMethod,
+         0,
+         {{Q("殻発生作業"), Q("構造物取壊し")},
+          {Q("積込工法区分"), Q("機械積込")},
+          {Q("DID区間"), Q("有")}}},
+        {kPackageMethod,
+         1,
+         {{Q("塵芥の種類"), Q("堆積塵芥")}, {Q("ﾀﾞﾝﾌﾟﾄﾗｯｸ"), Q("貸与")}, {Q("DID区間"), Q("有")}}},
         {kPackageMethod, 2, {{Q("DID区間"), Q("有")}}},
         {kPackageMethod, 3, {{Q("積載区分"), Q("4t")}, {Q("DID区間"), Q("有")}}},
         {kPackageMethod, 9, {{Q("DID区間"), Q("有")}}}, // outside the table: nothing further
@@ -72,7 +80,8 @@ TEST(ResultConditions, FurtherChoicesFollowTheMethodAndTheHaulType)
         SCOPED_TRACE(c.haulType);
         CalcConditions conditions = Package(c.haulType);
         conditions.method = c.method;
-        const ResultConditions d = DescribeConditions(conditions, Q("北部"), Q("鉄筋"), 1, 2, Q("v"));
+        const ResultConditions d =
+            DescribeConditions(conditions, Q("北部"), Q("鉄筋"), 1, 2, Q("v"));
         EXPECT_EQ(d.furtherChoices, c.further);
         EXPECT_EQ(d.method, c.method == kPackageMethod ? Q("施工パッケージ方式") : Q("歩掛方式"));
     }
@@ -80,15 +89,19 @@ TEST(ResultConditions, FurtherChoicesFollowTheMethodAndTheHaulType)
     brought.dumpTruckBrought = true;
     brought.did = false;
     EXPECT_EQ(DescribeConditions(brought, Q("a"), Q("b"), 1, 2, Q("v")).furtherChoices,
-              (Lines{{Q("塵芥の種類"), Q("堆積塵芥")}, {Q("ﾀﾞﾝﾌﾟﾄﾗｯｸ"), Q("持込")}, {Q("DID区間"), Q("無")}}));
+              (Lines{{Q("塵芥の種類"), Q("堆積塵芥")},
+                     {Q("ﾀﾞﾝﾌﾟﾄﾗｯｸ"), Q("持込")},
+                     {Q("DID区間"), Q("無")}}));
 }
 
 TEST(ResultConditions, HeadLinesNameTheJobSiteInBothCoordinateSystems)
 {
     const Lines lines = ConditionLines(SomeConditions(), QDate(2026, 4, 1));
     ASSERT_EQ(lines.size(), 13);
-    const QStringList labels = {Q("作成日"), Q("データ"), Q("計算方式"), Q("地区"), Q("X座標"), Q("Y座標"), Q("緯度"),
-                                Q("経度"), Q("処分費目"), Q("運搬種別"), Q("殻発生作業"), Q("積込工法区分"), Q("DID区間")};
+    const QStringList labels = {Q("作成日"),   Q("データ"),   Q("計算方式"),   Q("地区"),
+                                Q("X座標"),    Q("Y座標"),    Q("緯度"),       Q("経度"),
+                                Q("処分費目"), Q("運搬種別"), Q("殻発生作業"), Q("積込工法区分"),
+                                Q("DID区間")};
     for (int i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].first, labels[i]) << i;
     EXPECT_EQ(lines[0].second, Q("2026/04/01"));
@@ -119,7 +132,8 @@ TEST(ResultConditions, ProposedFileNameIsMadeSafe)
         ResultConditions conditions;
         conditions.district = Q(c.district);
         conditions.costItem = Q(c.costItem);
-        EXPECT_EQ(ProposedResultFileName(conditions, QDate(2026, 4, 1), Q(c.suffix)).toStdString(), c.name);
+        EXPECT_EQ(ProposedResultFileName(conditions, QDate(2026, 4, 1), Q(c.suffix)).toStdString(),
+                  c.name);
     }
     ResultConditions longName;
     longName.district = QString(100, QChar(0x5730));
@@ -140,21 +154,28 @@ TEST(ResultTable, SavedCsvHasBomCrlfTheConditionsAndQuotedCells)
     EXPECT_EQ(lines[9], Q("運搬種別,1=殻運搬(ｱｽﾌｧﾙﾄ殻)"));
     EXPECT_EQ(lines[12], Q("DID区間,有"));
     EXPECT_EQ(lines[13], QString());
-    EXPECT_EQ(lines[14], Q(",名称,直接参考距離,運搬距離,確定距離,方向,処分費,単位,出典,処分費手入力,確定処分費,運搬費,"
+    EXPECT_EQ(lines[14], Q(",名称,直接参考距離,運搬距離,確定距離,方向,処分費,単位,出典,"
+                           "処分費手入力,確定処分費,運搬費,"
                            "合計,順位,運搬費が変更となる距離"));
-    EXPECT_EQ(lines[15], Q("1,\"山田, \"\"東\"\" 処理場\",8.4,0,8.4,北西,2600,t,公表単価(2024年4月),0,2600,959,3559,1,"
+    EXPECT_EQ(lines[15], Q("1,\"山田, \"\"東\"\" "
+                           "処理場\",8.4,0,8.4,北西,2600,t,公表単価(2024年4月),0,2600,959,3559,1,"
                            "8.999km以下"));
-    EXPECT_EQ(lines[16], Q("2,\"タブ\tと\n改行\",12.5,12.5,12.5,南,2050,m3,見積,1500,1500,1200,,,"));
+    EXPECT_EQ(lines[16],
+              Q("2,\"タブ\tと\n改行\",12.5,12.5,12.5,南,2050,m3,見積,1500,1500,1200,,,"));
     EXPECT_EQ(lines.last(), QString()); // the last line ends with CRLF too
 }
 
 TEST(ResultTable, ClipboardTextHasTheHeaderAndTheChosenRowsAsCells)
 {
     const ResultTable t = SmallTable();
-    const QString header = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t処分費手入力\t確定処分費\t運搬費\t合計\t"
+    const QString header = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t"
+                             "処分費手入力\t確定処分費\t運搬費\t合計\t"
                              "順位\t運搬費が変更となる距離\n");
-    const QString row1 = Q("1\t山田, \"東\" 処理場\t8.4\t0\t8.4\t北西\t2600\tt\t公表単価(2024年4月)\t0\t2600\t959\t3559\t1\t8.999km以下\n");
-    const QString row2 = Q("2\tタブ と 改行\t12.5\t12.5\t12.5\t南\t2050\tm3\t見積\t1500\t1500\t1200\t\t\t\n");
+    const QString row1 = Q("1\t山田, \"東\" "
+                           "処理場\t8.4\t0\t8.4\t北西\t2600\tt\t公表単価(2024年4月)"
+                           "\t0\t2600\t959\t3559\t1\t8.999km以下\n");
+    const QString row2 =
+        Q("2\tタブ と 改行\t12.5\t12.5\t12.5\t南\t2050\tm3\t見積\t1500\t1500\t1200\t\t\t\n");
     struct Case {
         QList<int> rows;
         QString text;

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray Read(const QString &path)
 {
@@ -46,7 +47,8 @@ TEST(SafeSave, ReplacesTheFileOrKeepsTheOldOneWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("結果.csv")});
 
     error.clear();
-    EXPECT_TRUE(SaveFileSafely(path, [](QIODevice &out) { return out.write("new") == 3; }, error));
+    EXPECT_TRUE(SaveFileSafely(
+        path, [](QIODevice &out) { return out.write("new") == 3; }, error));
     EXPECT_EQ(Read(path), QByteArray("new"));
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("結果.csv")});
