@@ -341,9 +341,9 @@ TEST_F(ResultExport, NothingToSaveOrAnUnwritablePlaceIsSaidAndChangesNothing)
     for (const auto &m : messages.messages) {
         EXPECT_EQ(m.caption, Q("結果を保存"));
         EXPECT_EQ(m.icon, MessageIcon::Error);
-        EXPECT_TRUE(m.text.startsWith(Q("結果を保存できませんでした。\r\n") +
-                                      QDir::toNativeSeparators(folder)))
+        EXPECT_TRUE(m.text.startsWith(Q("結果を保存できませんでした。\r\n")))
             << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QFileInfo(folder).absoluteFilePath())) << m.text.toStdString();
     }
 }
 
@@ -402,6 +402,8 @@ TEST_F(ResultExport, CopyGivesTheSelectedRowsOrAllRowsAsTabSeparatedText)
     EXPECT_EQ(editor->text(), Q("0"));
     EXPECT_EQ(GridRow(4)[3], Q("0"));
     EXPECT_TRUE(messages.messages.empty());
+    // The application remembers the modifiers of the last input event: none for the next test.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(0, 0));
 }
 
 TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNumbers)

@@ -9,8 +9,10 @@
 
 #include "forms/results/ResultGridDelegate.h"
 #include "forms/results/TResultsTab.h"
-#include "platform/SafeSave.h"
+#include "platform/SafeFile.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -196,15 +198,23 @@ bool PrintResultTable(QPagedPaintDevice &device, const ResultConditions &conditi
 bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QDate made,
                      const ResultTable &table, QString &error)
 {
-    return SaveFileSafely(
-        path,
-        [&](QIODevice &out) {
-            QPdfWriter writer(&out);
-            writer.setResolution(300);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setTitle(QStringLiteral("計算結果"));
-            writer.setCreator(QStringLiteral("ラビネク"));
-            return PrintResultTable(writer, conditions, made, table);
-        },
-        error);
+    // Rendered whole in memory first (a few hundred kilobytes for a long list), so that the
+    // file is replaced only by a complete document.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setTitle(QStringLiteral("計算結果"));
+        writer.setCreator(QStringLiteral("ラビネク"));
+        if (!PrintResultTable(writer, conditions, made, table)) {
+            error = QStringLiteral("Cannot write file \"%1\". The pages could not be drawn.")
+                        .arg(QFileInfo(path).absoluteFilePath());
+            return false;
+        }
+    }
+    error = ReplaceFileContents(path, pdf);
+    return error.isEmpty();
 }

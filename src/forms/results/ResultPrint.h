@@ -21,8 +21,8 @@ int ResultPageCount(int rows);
 bool PrintResultTable(QPagedPaintDevice &device, const ResultConditions &conditions, QDate made,
                       const ResultTable &table);
 
-// The table as a PDF file of A4 pages at path, without a printer dialog, through a safe save (an
-// existing file is replaced only by a complete one). On failure error names the file and the
-// reason.
+// The table as a PDF file of A4 pages at path, without a printer dialog, through the safe
+// replace of platform/SafeFile (an existing file is replaced only by a complete one). On
+// failure error names the file and the reason.
 bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QDate made,
                      const ResultTable &table, QString &error);

@@ -7,7 +7,7 @@
 #include "estimate/ResultCells.h"
 #include "forms/results/ResultPrint.h"
 #include "platform/MessageService.h"
-#include "platform/SafeSave.h"
+#include "platform/SafeFile.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -131,9 +131,9 @@ bool TResultsTab::SaveResultsTo(const QString &path)
     if (IsPdfPath(path)) {
         saved = ExportResultPdf(path, resultConditions_, made, table, error);
     } else {
-        const QByteArray csv = ResultCsv(resultConditions_, made, table);
-        saved = SaveFileSafely(
-            path, [&csv](QIODevice &out) { return out.write(csv) == csv.size(); }, error);
+        // A failed write keeps the old file: see ReplaceFileContents.
+        error = ReplaceFileContents(path, ResultCsv(resultConditions_, made, table));
+        saved = error.isEmpty();
     }
     if (!saved) {
         ShowErrorMessage(kSaveCaption, QStringLiteral("結果を保存できませんでした。\r\n") + error);
