@@ -2,6 +2,7 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
+#include "estimate/ResultTable.h"
 #include "platform/Conversions.h"
 
 #include <QJsonArray>
@@ -85,28 +86,6 @@ const QStringList &CsvColumns()
     return columns;
 }
 
-namespace {
-// A cell holding a comma, a quote or a line end is quoted.
-bool NeedsQuotes(const QString &cell)
-{
-    for (const QChar c : cell) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'"' || u == u'\n' || u == u'\r')
-            return true;
-    }
-    return false;
-}
-} // namespace
-
-QString CsvCell(const QString &cell)
-{
-    if (!NeedsQuotes(cell))
-        return cell;
-    QString escaped = cell;
-    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 ResultWriter::ResultWriter(std::FILE *out, OutputFormat format, bool best, bool withJobColumn)
     : out_(out), format_(format), best_(best), withJob_(withJobColumn)
 {
@@ -142,12 +121,12 @@ bool ResultWriter::End()
 
 void ResultWriter::WriteCsvLine(const QStringList &cells)
 {
-    QString line;
+    QString line; // built once: a batch writes a line per job
     line.reserve(256);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        line += NeedsQuotes(cells[i]) ? CsvCell(cells[i]) : cells[i];
+        line += CsvField(cells[i]);
     }
     line += QLatin1Char('\n');
     Write(line);
