@@ -5,13 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace
 {
+
+// A row reads its name and unit from its registered site, which outlives it.
+const CSyobunjoData *Site(const QString &unit = QString())
+{
+    static std::deque<CSyobunjoData> sites;
+    return &sites.emplace_back(QString(), QString(), QStringLiteral("みどり処分場"), 0, unit, QString());
+}
 
 CDisplayCalcResultData Row(qint32 total, qint32 rank)
 {
     CDisplayCalcResultData row;
-    row.SetName(QStringLiteral("みどり処分場"));
+    row.SetSite(Site());
     row.SetTotal(total);
     row.SetRank(rank);
     return row;
@@ -39,7 +48,7 @@ TEST(ResultMarkerColour, FollowsTheGridsRankHighlight)
 TEST(ResultMarkerTooltip, NamesTotalAndTheThreeDistances)
 {
     CDisplayCalcResultData row = Row(5230, 2);
-    row.SetUnit(QStringLiteral("m3"));
+    row.SetSite(Site(QStringLiteral("m3")));
     row.SetStraightDistance(12.3);
     row.SetHaulDistance(15.5);
     row.SetConfirmedDistance(15.5);
