@@ -9,6 +9,7 @@
 #include "forms/HintTimingStyle.h"
 #include "forms/TPageControl.h"
 #include "forms/TWaitStartForm.h"
+#include "forms/browser/RoadDistances.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
@@ -66,6 +67,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateBrowsers();
     // A missing web definition file ends the program here with its start-up error.
     WebDataDef = GetWebDataDef(WebDataDefPath());
+    InstallRoadDistances(*this);
 }
 
 TMainForm::BrowserFactory &TMainForm::MakeBrowser()

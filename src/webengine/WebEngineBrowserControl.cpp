@@ -9,6 +9,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 #include <memory>
 
@@ -208,4 +209,20 @@ std::optional<QString> WebEngineBrowserControl::ReadBodyText()
         return std::nullopt;
     const QString text = result->value(QStringLiteral("v")).toString();
     return result->value(QStringLiteral("xml")).toBool() ? text : WithCrLf(text);
+}
+
+void WebEngineBrowserControl::SetDocumentCreationScript(const QString &name, const QString &source)
+{
+    QWebEngineScriptCollection &scripts = page_->scripts();
+    for (const QWebEngineScript &old : scripts.find(name))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(name);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
 }

@@ -1,0 +1,156 @@
+#include "forms/browser/RoutePageController.h"
+
+#include "calc/COutputDataManager.h"
+#include "forms/TMainForm.h"
+#include "forms/browser/ApiKeyDialog.h"
+#include "geo/CCoordinatesConvert.h"
+#include "platform/Conversions.h"
+#include "platform/MessageService.h"
+#include "web/BrowserControl.h"
+#include "web/CWebDataDef.h"
+#include "web/RoutePage.h"
+#include "web/WebDataDefNames.h"
+#include "webengine/WebEngineBrowserControl.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kHaulDistanceColumn = 3;
+const QString kKeyScriptName = QStringLiteral("rabineku-maps-key");
+
+GeoPoint ToLatLng(CCoordinatesConvert &converter, double x, double y)
+{
+    GeoPoint point;
+    converter.ConvertXYToLatLon(x, y, point.latitude, point.longitude);
+    return point;
+}
+
+} // namespace
+
+RoutePageController::RoutePageController(TMainForm &form, MapsApiKeyStore keyStore)
+    : QObject(&form), form_(form), keyStore_(std::move(keyStore))
+{
+    connect(form_.ButtonSendLaLo, &QPushButton::clicked, this, [this] { ButtonSendLaLoClick(form_.ButtonSendLaLo); });
+    connect(form_.ButtonGetDistance, &QPushButton::clicked, this,
+            [this] { ButtonGetDistanceClick(form_.ButtonGetDistance); });
+    form_.ButtonSendLaLoHook = [this](QObject *sender) { ButtonSendLaLoClick(sender); };
+
+    ButtonApiKey = new QPushButton(QStringLiteral("APIキー設定"), form_.PanelGoogleMap);
+    ButtonApiKey->setGeometry(432, 8, 110, 33);
+    connect(ButtonApiKey, &QPushButton::clicked, this, [this] { ButtonApiKeyClick(); });
+    InstallMapsKey();
+}
+
+QString RoutePageController::RoutePageUrl() const
+{
+    return form_.WebDataDef ? TMainForm::ResolveWebAddress(form_.WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps))
+                            : QString();
+}
+
+QString RoutePageController::CalcRouteUrl() const
+{
+    return form_.WebDataDef ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRoute) : QString();
+}
+
+bool RoutePageController::Quiet(QObject *sender) const
+{
+    return sender && sender == form_.BitBtnGetLowest;
+}
+
+void RoutePageController::ButtonSendLaLoClick(QObject *sender)
+{
+    if (form_.SelectedRow <= 0 || !form_.ResultList) {
+        ShowWarning(QStringLiteral("行の未選択"), QStringLiteral("座標を送りたい処分場の\r\n行を選択してください。"));
+        return;
+    }
+    BrowserControl *browser = form_.BrowserGoogleMaps;
+    if (!browser)
+        return;
+    form_.ButtonGetDistance->setEnabled(false);
+    RoutePage page(*browser, RoutePageUrl(), CalcRouteUrl());
+    if (form_.RouteSent)
+        page.Reload(); // a fresh page, without the previous route
+    form_.PageControl->setCurrentWidget(form_.TabGoogleMap);
+    if (!page.Prepare()) {
+        // The page did not load within its bound, or is not the route page: nothing is sent.
+        form_.ButtonGetDistance->setEnabled(true);
+        if (!Quiet(sender))
+            ShowWarning(QStringLiteral("座標の送信に失敗"),
+                        QStringLiteral("GoogleMapsサイトを開けませんでした。\r\n時間をおいて再度お試しください。"));
+        return;
+    }
+    // Texts that are not numbers end the handler with the conversion error; the button to
+    // read the distance then stays disabled until a send completes.
+    const double x = TextToDouble(form_.EditX->text());
+    const double y = TextToDouble(form_.EditY->text());
+    CCoordinatesConvert converter;
+    const GeoPoint start = ToLatLng(converter, x, y);
+    const CDisplayCalcResultData *site = form_.ResultList->At(form_.SelectedRow);
+    if (!site)
+        return;
+    const GeoPoint end = ToLatLng(converter, site->GetSiteX(), site->GetSiteY());
+    if (!page.SendRoute(start, end)) {
+        form_.ButtonGetDistance->setEnabled(true);
+        if (!Quiet(sender))
+            ShowWarning(QStringLiteral("座標の送信に失敗"),
+                        QStringLiteral("GoogleMapsサイトへ座標を送れませんでした。\r\n時間をおいて再度お試しください。"));
+        return;
+    }
+    form_.ButtonGetDistance->setEnabled(true);
+    form_.RouteSent = true;
+}
+
+void RoutePageController::ButtonGetDistanceClick(QObject *sender)
+{
+    BrowserControl *browser = form_.BrowserGoogleMaps;
+    if (!browser || browser->LocationURL().isEmpty()) {
+        ShowWarning(QStringLiteral("距離の取得に失敗"),
+                    QStringLiteral("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ送り、\r\n距離を取得してください。"));
+        form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+        return;
+    }
+    RoutePage page(*browser, RoutePageUrl(), CalcRouteUrl());
+    const std::optional<QString> text = page.ReadDistanceText();
+    if (!text) {
+        if (!Quiet(sender)) {
+            ShowWarning(QStringLiteral("距離の計算に失敗"),
+                        QStringLiteral("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを開き、座標情報を送る」ボタンをクリックしてください。"));
+            form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+        }
+        return;
+    }
+    const double km = RoutePage::DistanceKm(*text);
+    // A distance read with no result row to give it to (no calculation yet) changes nothing.
+    CDisplayCalcResultData *row = form_.ResultList ? form_.ResultList->At(form_.SelectedRow) : nullptr;
+    if (!row || form_.SelectedRow <= 0)
+        return;
+    if (QTableWidgetItem *cell = form_.StringGrid->item(form_.SelectedRow - 1, kHaulDistanceColumn))
+        cell->setText(FloatToText(km));
+    row->SetHaulDistance(km);
+    form_.OutputData()->SetSortMode(form_.SortMode);
+    form_.ResultList = form_.OutputData()->Calculate(false);
+    form_.ShowResults(false);
+    form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+}
+
+void RoutePageController::ButtonApiKeyClick()
+{
+    ApiKeyDialog dialog(keyStore_, &form_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    InstallMapsKey();
+    // The page shown was made with the previous key: load it again with the new one.
+    if (form_.BrowserGoogleMaps && !form_.BrowserGoogleMaps->LocationURL().isEmpty())
+        form_.BrowserGoogleMaps->Navigate(RoutePageUrl());
+}
+
+void RoutePageController::InstallMapsKey()
+{
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(form_.BrowserGoogleMaps);
+    if (!engine)
+        return;
+    engine->SetDocumentCreationScript(kKeyScriptName, MapsKeyScript(keyStore_.Read(), RoutePageUrl()));
+}
