@@ -74,7 +74,7 @@ QString MapsKeyScript(const QString &key, const QString &pageUrl)
         return QStringLiteral("/* no map key */");
     // The address as the page's decodeURI(location.href) gives it, without query and fragment.
     const QUrl url(pageUrl);
-    const QString page = url.scheme() + QStringLiteral("://") + url.authority(QUrl::FullyDecoded)
+    const QString page = url.scheme() + QStringLiteral("://") + url.authority(QUrl::PrettyDecoded)
         + url.path(QUrl::FullyDecoded);
     return QStringLiteral("(function () {\n"
                           "  var here = decodeURI(String(location.href).split(/[?#]/)[0]);\n"

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -152,5 +153,14 @@ void RoutePageController::InstallMapsKey()
     auto *engine = dynamic_cast<WebEngineBrowserControl *>(form_.BrowserGoogleMaps);
     if (!engine)
         return;
-    engine->SetDocumentCreationScript(kKeyScriptName, MapsKeyScript(keyStore_.Read(), RoutePageUrl()));
+    ConfigureRouteBrowser(*engine, keyStore_.Read(), RoutePageUrl());
+}
+
+void RoutePageController::ConfigureRouteBrowser(WebEngineBrowserControl &browser, const QString &key,
+                                                const QString &pageUrl)
+{
+    // A page loaded from a file may otherwise load nothing from the network, the map library
+    // included. Only this browser, which shows nothing but the route page, is so allowed.
+    browser.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    browser.SetDocumentCreationScript(kKeyScriptName, MapsKeyScript(key, pageUrl));
 }

@@ -7,6 +7,7 @@
 
 class QPushButton;
 class TMainForm;
+class WebEngineBrowserControl;
 
 // The road-distance retrieval of the main window: "GoogleMapsサイトを開き、座標情報を送る"
 // sends the selected site and the job site to the route page on the "GoogleMap" tab,
@@ -28,6 +29,11 @@ public:
 
     // Hands the stored key to the route page browser (a script run as each page is created).
     void InstallMapsKey();
+
+    // Makes an engine browser fit to show the route page at pageUrl with key (none when
+    // empty): the page, a file beside the program, may load the map library from its host,
+    // and the key is offered to that page alone as its document is created.
+    static void ConfigureRouteBrowser(WebEngineBrowserControl &browser, const QString &key, const QString &pageUrl);
 
     QPushButton *ButtonApiKey = nullptr;
 
