@@ -1,0 +1,178 @@
+// The main window with real engine browsers on the shipped data: the lowest-price run over ten
+// sites against the stub route page, and the GoogleMap tab with the shipped route page and no
+// key. With RABINEKU_SCREENSHOT_DIR set (under Xvfb, QT_QPA_PLATFORM=xcb) the screen is saved
+// mid-run and on the GoogleMap tab, for a person to look at.
+#include "FakeMapsService.h"
+#include "GuiTestSupport.h"
+#include "WebEngineTestSupport.h"
+#include "calc/COutputDataManager.h"
+#include "calc/ConditionModel.h"
+#include "forms/TMainForm.h"
+#include "forms/browser/LowestPriceRun.h"
+#include "forms/browser/TWaitCalcDialogForm.h"
+#include "geo/CCoordinatesConvert.h"
+#include "platform/Conversions.h"
+#include "web/BrowserWait.h"
+#include "webengine/WebEngineBrowserControl.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *utf8) { return QString::fromUtf8(utf8); }
+
+constexpr double kJobX = -150000;
+constexpr double kJobY = 30000;
+
+QString ScreenshotDir() { return qEnvironmentVariable("RABINEKU_SCREENSHOT_DIR"); }
+
+void SaveScreen(const QString &name)
+{
+    if (ScreenshotDir().isEmpty() || !QGuiApplication::primaryScreen())
+        return;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(ScreenshotDir() + QLatin1Char('/') + name);
+}
+
+class WindowOnEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); // no key of the user's
+        TMainForm::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+            auto *browser = new WebEngineBrowserControl(parent);
+            widget = browser;
+            return browser;
+        };
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TMainForm::MakeBrowser() = nullptr;
+        qputenv("XDG_CONFIG_HOME", previousConfig_);
+    }
+
+    // Points the route page address of the copied web definitions at url.
+    void SetRoutePage(const QString &url)
+    {
+        const QString path = runtime.Path() + QStringLiteral("status/WebDataDef.ini");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        ASSERT_TRUE(text.contains("GoogleMaps=route.html"));
+        text.replace("GoogleMaps=route.html", "GoogleMaps=" + url.toUtf8());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    void Start()
+    {
+        window = MakeStartedWindow();
+        window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
+        window->show();
+        window->FormActivate();
+        ASSERT_TRUE(WaitUntilLoaded(*window->BrowserGoogleMaps));
+        CalcConditions conditions;
+        conditions.method = kBugakariMethod;
+        conditions.district = 3;
+        ApplyConditions(*window->OutputData(), conditions);
+        double latitude = 0, longitude = 0;
+        CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
+        window->OutputData()->SetJobSiteCoordinates(latitude, longitude, kJobX, kJobY);
+        window->EditX->setText(FloatToText(kJobX));
+        window->EditY->setText(FloatToText(kJobY));
+        window->ShowResults(false);
+    }
+
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem *item = window->StringGrid->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    QTemporaryDir config_;
+    QByteArray previousConfig_;
+    RuntimeCopy runtime;
+    FakeMapsService outside; // nothing leaves the machine
+    RecordingMessageService messages;
+    std::unique_ptr<TMainForm> window;
+};
+
+} // namespace
+
+TEST_F(WindowOnEngine, LowestPriceRunOverTenSitesWithTheStubPage)
+{
+    SetRoutePage(FixtureUrl("route.html"));
+    Start();
+    ASSERT_GE(window->StringGrid->rowCount(), 10);
+    window->EditGetLowest->setText(Q("10"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    bool dialogSeen = false;
+    QTimer midRun;
+    midRun.setSingleShot(true);
+    QObject::connect(&midRun, &QTimer::timeout, [&] {
+        auto *run = window->findChild<LowestPriceRun *>();
+        dialogSeen = run->Dialog() && run->Dialog()->isVisible() && !window->isEnabled();
+        SaveScreen(QStringLiteral("wait-dialog-mid-run.png"));
+    });
+    midRun.start(2600);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    window->BitBtnGetLowest->click();
+    const qint64 ms = elapsed.elapsed();
+    RecordProperty("run_ms", static_cast<int>(ms));
+    std::printf("lowest-price run over 10 sites with the stub page: %lld ms\n", static_cast<long long>(ms));
+
+    EXPECT_TRUE(dialogSeen);
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(Cell(r, 3), Q("12.3")) << r; // the stub's distance for every site
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
+    EXPECT_TRUE(messages.messages[1].text.startsWith(Q("計算が完了しました。\r\n所要時間：")));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
+}
+
+TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE), runtime.Path() + QStringLiteral("route.html")));
+    Start();
+    window->PageControl->setCurrentWidget(window->TabGoogleMap);
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->BrowserGoogleMaps);
+    ASSERT_NE(engine, nullptr);
+    QString notice;
+    ASSERT_TRUE(WaitFor([&] {
+        bool done = false;
+        engine->page()->runJavaScript(QStringLiteral("document.getElementById('notice').textContent"),
+                                      QWebEngineScript::MainWorld, [&](const QVariant &v) {
+                                          notice = v.toString();
+                                          done = true;
+                                      });
+        WaitFor([&] { return done; }, 5000);
+        return !notice.isEmpty();
+    }));
+    EXPECT_TRUE(notice.contains(Q("APIキーが設定されていません")));
+    EXPECT_TRUE(outside.libraryRequests.empty());
+    // Sending a site: the page gives no distance, so the program's own message follows.
+    window->StringGrid->setCurrentCell(0, 1);
+    window->ButtonSendLaLo->click();
+    Settle(300);
+    SaveScreen(QStringLiteral("googlemap-tab-without-key.png"));
+    window->ButtonGetDistance->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
+}
