@@ -6,12 +6,14 @@
 #include "calc/COutputDataManager.h"
 #include "calc/ConditionModel.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/ApiKeyDialog.h"
 #include "forms/browser/LowestPriceRun.h"
 #include "forms/browser/RoutePageController.h"
 #include "forms/browser/TWaitCalcDialogForm.h"
 #include "geo/CCoordinatesConvert.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
+#include "web/MapsApiKey.h"
 #include "web/RoutePage.h"
 
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -386,4 +389,28 @@ TEST(WaitCalcDialog, SpinnerTurnsEveryHalfSecond)
         dialog.TimerTimer();
         EXPECT_EQ(dialog.Label2->text(), Q("しばらくお待ちください．．．") + Q(glyph));
     }
+}
+
+TEST(ApiKeyDialogTest, StoresAPlausibleKeyAndRefusesOthers)
+{
+    RecordingMessageService messages;
+    QTemporaryDir config;
+    const MapsApiKeyStore store(config.path());
+    ApiKeyDialog dialog(store);
+    EXPECT_EQ(dialog.EditKey->echoMode(), QLineEdit::Password); // never shown on screen
+    dialog.EditKey->setText(Q("too short"));
+    EXPECT_FALSE(dialog.Save());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("APIキー設定"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_FALSE(messages.messages[0].text.contains(Q("too short"))); // the typed text is not repeated
+    EXPECT_EQ(store.Read(), QString());
+
+    const QString key = Q("AIzaGuiTest_key-0123456789abcdef");
+    dialog.EditKey->setText(Q("  ") + key + Q(" "));
+    EXPECT_TRUE(dialog.Save());
+    EXPECT_EQ(store.Read(), key);
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(dialog.Remove());
+    EXPECT_EQ(store.Read(), QString());
 }
