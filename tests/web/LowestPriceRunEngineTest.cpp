@@ -13,9 +13,13 @@
 #include "geo/CCoordinatesConvert.h"
 #include "platform/Conversions.h"
 #include "web/BrowserWait.h"
+#include "web/MapsApiKey.h"
 #include "webengine/WebEngineBrowserControl.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QUrlQuery>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -175,4 +179,45 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     window->ButtonGetDistance->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
+}
+
+TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
+{
+    const QString key = Q("AIzaLEAKCHECK_key-0123456789abcdef");
+    ASSERT_TRUE(MapsApiKeyStore(config_.path() + QStringLiteral("/rabineku")).Write(key));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE), runtime.Path() + QStringLiteral("route.html")));
+    QLoggingCategory::setFilterRules(QStringLiteral("js=true\nqt.webenginecontext.debug=true"));
+    for (bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "library cannot load" : "library loads");
+        outside.libraryMissing = missing;
+        outside.routeAnswer = QStringLiteral("console.log('route asked', JSON.stringify(request)); "
+                                             "return {routes: [{distanceMeters: 8765}]};");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Start();
+        window->StringGrid->setCurrentCell(0, 1);
+        window->ButtonSendLaLo->click();
+        window->ButtonGetDistance->click();
+        Settle(200);
+        window.reset();
+        const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.find(key.toStdString()), std::string::npos) << out;
+        if (!missing) {
+            EXPECT_NE(out.find("route asked"), std::string::npos); // the page's console did reach the output
+            ASSERT_FALSE(outside.libraryRequests.empty());
+            EXPECT_EQ(QUrlQuery(outside.libraryRequests.back()).queryItemValue(QStringLiteral("key")), key);
+        }
+        for (const auto &m : messages.messages)
+            EXPECT_FALSE(m.text.contains(key) || m.caption.contains(key));
+        messages.messages.clear();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    QDirIterator it(runtime.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains(key.toUtf8())) << it.filePath().toStdString();
+        EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)));
+    }
 }
