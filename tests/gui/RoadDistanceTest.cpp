@@ -414,3 +414,22 @@ TEST(ApiKeyDialogTest, StoresAPlausibleKeyAndRefusesOthers)
     EXPECT_TRUE(dialog.Remove());
     EXPECT_EQ(store.Read(), QString());
 }
+
+TEST_F(RoadDistance, ARoutePageThatDoesNotLoadEndsTheSendWithinItsBound)
+{
+    window->StringGrid->setCurrentCell(0, 1);
+    window->RouteSent = true; // the send reloads the page first
+    route->completeLoads = false;
+    clock.bounds.clear();
+    window->ButtonSendLaLo->click();
+    EXPECT_EQ(clock.bounds, (std::vector<int>{30000}));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("座標の送信に失敗"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(route->scripts.empty());
+    EXPECT_TRUE(window->ButtonGetDistance->isEnabled());
+    // In the lowest-price run the same failure is quiet.
+    messages.messages.clear();
+    window->findChild<RoutePageController *>()->ButtonSendLaLoClick(window->BitBtnGetLowest);
+    EXPECT_TRUE(messages.messages.empty());
+}
