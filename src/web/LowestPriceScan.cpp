@@ -2,6 +2,8 @@
 
 #include "platform/Conversions.h"
 
+#include <set>
+
 namespace {
 bool HasNoHaulDistance(const LowestPriceTable &table, int row)
 {
@@ -12,6 +14,18 @@ bool HasNoHaulDistance(const LowestPriceTable &table, int row)
 LowestPriceOutcome RunLowestPriceScan(LowestPriceTable &table, int n)
 {
     LowestPriceOutcome outcome;
+    std::set<QString> askedTogether;
+    for (;;) {
+        std::vector<int> rows;
+        for (int row = 1; row <= n; ++row) {
+            if (HasNoHaulDistance(table, row) && askedTogether.insert(table.Name(row)).second)
+                rows.push_back(row);
+        }
+        if (rows.empty() || !table.FetchRoadDistances(rows))
+            break;
+        ++outcome.togetherRequests;
+        outcome.togetherRows += static_cast<int>(rows.size());
+    }
     int failuresInARow = 0;
     for (int row = 1; row <= n; ++row) {
         if (HasNoHaulDistance(table, row)) {

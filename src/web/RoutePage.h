@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class BrowserControl;
 
@@ -28,12 +29,20 @@ public:
     static const QString IdEndLat;    // "edLat"
     static const QString IdEndLng;    // "edLng"
     static const QString IdDistance;  // "totaldaze"
+    // The request for many ends at once, when the page offers it: the ends as a JSON array of
+    // [latitude, longitude] pairs, and the answer, empty until it is known, as JSON
+    // {"status": "ok", "items": ["12.3km", "", ...]} (one distance text per end, empty where
+    // that end has no route) or {"status": "failed"}.
+    static const QString IdMatrixEnds;   // "mxDestinations"
+    static const QString IdMatrixResult; // "mxResult"
 
     // The pause between writing the coordinates and starting the calculation, and the reads of
     // the distance: ten, each followed by a pause (also the last), so about 3 s in all.
     static constexpr int SendPauseMs = 500;
     static constexpr int ReadAttempts = 10;
     static constexpr int ReadPauseMs = 300;
+    // The longest wait for the answer of a request for many ends.
+    static constexpr int MatrixBoundMs = 30000;
 
     // pageUrl: the route page's address; calcRouteUrl: the script address that starts the
     // calculation.
@@ -57,8 +66,20 @@ public:
     // read as a decimal number. A text that is not a number so is a ConversionError.
     static double DistanceKm(const QString &text);
 
+    // The script address that starts a request for many ends (empty: none is known).
+    void SetMatrixUrl(const QString &calcRouteMatrixUrl) { matrixUrl_ = calcRouteMatrixUrl; }
+    // Whether the loaded page offers the request for many ends; waits, bounded, for the page
+    // to load first.
+    bool OffersMatrix();
+    // The driving distances from start to each end, in one request of the page (which splits
+    // it as the map service requires): one text per end, empty where that end has no route.
+    // Nothing when the page offers no such request, the request failed as a whole, or no
+    // answer came within the bound.
+    std::optional<std::vector<QString>> RequestDistances(const GeoPoint &start, const std::vector<GeoPoint> &ends);
+
 private:
     BrowserControl &browser_;
     QString pageUrl_;
     QString calcRouteUrl_;
+    QString matrixUrl_;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -54,8 +55,33 @@ public:
         return std::find_if(sites_.begin(), sites_.end(), [&](const Site &s) { return s.name == name; })->haulKm;
     }
 
+    // Fetching several rows at once: off unless together is set; a request refused as a
+    // whole, or single sites whose distance does not come that way.
+    bool FetchRoadDistances(const std::vector<int> &rows) override
+    {
+        if (!together)
+            return false;
+        std::vector<QString> names;
+        for (int row : rows)
+            names.push_back(At(row).name);
+        requests.push_back(names);
+        if (refuseTogether)
+            return false;
+        for (Site &site : sites_) {
+            if (std::find(names.begin(), names.end(), site.name) != names.end() && site.roadKm
+                && !failTogether.count(site.name))
+                site.haulKm = *site.roadKm;
+        }
+        Reorder();
+        return true;
+    }
+
     std::vector<QString> fetched;
     std::optional<QString> badText;
+    bool together = false;
+    bool refuseTogether = false;
+    std::set<QString> failTogether;
+    std::vector<std::vector<QString>> requests;
 
 private:
     const Site &At(int row) const { return sites_.at(static_cast<size_t>(row - 1)); }
@@ -135,4 +161,57 @@ TEST(LowestPriceScan, AHaulDistanceThatIsNoNumberIsAnError)
     PricedTable table({{S("A"), 1000, 5, 5.5}});
     table.badText = S("abc");
     EXPECT_THROW(RunLowestPriceScan(table, 1), ConversionError);
+}
+
+TEST(LowestPriceScan, RowsAskedForTogetherThenTheLeftOversOneByOne)
+{
+    const std::vector<PricedTable::Site> sites = {{S("A"), 1000, 5, 30.0}, {S("B"), 1000, 6, 7.0},
+                                                  {S("C"), 1000, 7, 8.0},  {S("D"), 1000, 9, 9.5},
+                                                  {S("E"), 1000, 40, 41.0}};
+    {
+        SCOPED_TRACE("every distance comes: A drops out, D is asked for in a second request");
+        PricedTable table(sites);
+        table.together = true;
+        const LowestPriceOutcome outcome = RunLowestPriceScan(table, 3);
+        EXPECT_EQ(table.requests, (std::vector<std::vector<QString>>{{S("A"), S("B"), S("C")}, {S("D")}}));
+        EXPECT_EQ(outcome.togetherRequests, 2);
+        EXPECT_EQ(outcome.togetherRows, 4);
+        EXPECT_TRUE(table.fetched.empty());
+        EXPECT_EQ(table.Names(), (std::vector<QString>{S("B"), S("C"), S("D"), S("A"), S("E")}));
+        EXPECT_FALSE(outcome.aborted);
+    }
+    {
+        SCOPED_TRACE("B's element fails: B alone afterwards, not asked together again");
+        PricedTable table(sites);
+        table.together = true;
+        table.failTogether = {S("B")};
+        const LowestPriceOutcome outcome = RunLowestPriceScan(table, 3);
+        EXPECT_EQ(table.requests, (std::vector<std::vector<QString>>{{S("A"), S("B"), S("C")}, {S("D")}}));
+        EXPECT_EQ(table.fetched, (std::vector<QString>{S("B")}));
+        EXPECT_EQ(table.HaulKm(S("B")), 7.0);
+        EXPECT_EQ(outcome.attempts, 1);
+    }
+    {
+        SCOPED_TRACE("the request is refused as a whole: the run is the one-by-one run");
+        PricedTable table(sites);
+        table.together = true;
+        table.refuseTogether = true;
+        const LowestPriceOutcome outcome = RunLowestPriceScan(table, 3);
+        EXPECT_EQ(table.requests.size(), 1u);
+        EXPECT_EQ(outcome.togetherRequests, 0);
+        EXPECT_EQ(table.fetched, (std::vector<QString>{S("A"), S("B"), S("C"), S("D")}));
+    }
+}
+
+TEST(LowestPriceScan, ThreeLeftOversFailingInARowAbort)
+{
+    // B, C and D have no route at all: their elements fail, and so do their retries.
+    PricedTable table({{S("A"), 1000, 5, 5.5}, {S("B"), 1000, 6, std::nullopt}, {S("C"), 1000, 7, std::nullopt},
+                       {S("D"), 1000, 8, std::nullopt}, {S("E"), 1000, 9, 9.5}});
+    table.together = true;
+    const LowestPriceOutcome outcome = RunLowestPriceScan(table, 5);
+    EXPECT_EQ(table.requests.size(), 1u);
+    EXPECT_EQ(table.fetched, (std::vector<QString>{S("B"), S("C"), S("D")}));
+    EXPECT_TRUE(outcome.aborted);
+    EXPECT_EQ(table.HaulKm(S("E")), 9.5); // its element came
 }

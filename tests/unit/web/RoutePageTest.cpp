@@ -126,3 +126,85 @@ TEST(RoutePage, DistanceTextDropsItsTwoCharacterUnit)
     for (const char *bad : {"1,234.5km", "12.3 km", "km", "", "zwölf km"})
         EXPECT_THROW(RoutePage::DistanceKm(QString::fromUtf8(bad)), ConversionError) << bad;
 }
+
+namespace {
+
+// A route page that also answers requests for many ends, as scripted.
+struct MatrixPage : FakeBrowserControl {
+    explicit MatrixPage(bool offersMatrix)
+    {
+        Page route;
+        for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
+                                  RoutePage::IdEndLng, RoutePage::IdDistance, RoutePage::IdMatrixEnds})
+            route.elements[id] = {};
+        if (offersMatrix)
+            route.elements[RoutePage::IdMatrixResult] = {};
+        pages[kRoute] = route;
+        onScript = [this](FakeBrowserControl &browser, const QString &script) {
+            if (script != QLatin1String("calcRouteMatrix()"))
+                return;
+            asked.push_back(browser.Document().elements[RoutePage::IdMatrixEnds].value);
+            browser.Document().elements[RoutePage::IdMatrixResult].value = answer;
+        };
+        Navigate(kRoute);
+    }
+    QString answer;
+    std::vector<QString> asked;
+};
+
+const QString kMatrix = QStringLiteral("javascript:calcRouteMatrix()");
+
+} // namespace
+
+TEST(RoutePage, ManyEndsInOneRequest)
+{
+    VirtualClock clock;
+    MatrixPage browser(true);
+    browser.answer = QStringLiteral(R"({"status":"ok","items":["12.3km","","7km"]})");
+    RoutePage page(browser, kRoute, kCalc);
+    page.SetMatrixUrl(kMatrix);
+    EXPECT_TRUE(page.OffersMatrix());
+    const auto distances = page.RequestDistances({34.7, 136.5}, {{34.8, 136.6}, {-0.5, 137}, {35, 136.25}});
+    ASSERT_TRUE(distances);
+    EXPECT_EQ(*distances, (std::vector<QString>{QStringLiteral("12.3km"), QString(), QStringLiteral("7km")}));
+    EXPECT_EQ(browser.asked, (std::vector<QString>{QStringLiteral("[[34.8,136.6],[-0.5,137],[35,136.25]]")}));
+    EXPECT_EQ(browser.Document().elements[RoutePage::IdStartLat].value, QStringLiteral("34.7"));
+    EXPECT_TRUE(clock.waits.empty()); // the answer was there at the first read
+}
+
+TEST(RoutePage, ManyEndsNotPossible)
+{
+    struct Case {
+        const char *what;
+        bool offers;
+        bool urlKnown;
+        const char *answer;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"page without the request", false, true, R"({"status":"ok","items":["1km"]})", 0},
+        {"no script address in the definitions", true, false, R"({"status":"ok","items":["1km"]})", 0},
+        {"refused as a whole", true, true, R"({"status":"failed"})", 1},
+        {"an answer for other ends", true, true, R"({"status":"ok","items":["1km","2km"]})", 1},
+        {"not JSON", true, true, "12.3km", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualClock clock;
+        MatrixPage browser(c.offers);
+        browser.answer = QString::fromUtf8(c.answer);
+        RoutePage page(browser, kRoute, kCalc);
+        if (c.urlKnown)
+            page.SetMatrixUrl(kMatrix);
+        EXPECT_EQ(page.RequestDistances({34.7, 136.5}, {{34.8, 136.6}}), std::nullopt);
+        EXPECT_EQ(browser.asked.size(), c.requests);
+    }
+    // A page that never answers: read every 300 ms up to the bound of 30 s.
+    VirtualClock clock;
+    MatrixPage silent(true);
+    silent.onScript = nullptr;
+    RoutePage page(silent, kRoute, kCalc);
+    page.SetMatrixUrl(kMatrix);
+    EXPECT_EQ(page.RequestDistances({34.7, 136.5}, {{34.8, 136.6}}), std::nullopt);
+    EXPECT_EQ(clock.waits, std::vector<int>(100, 300));
+}
