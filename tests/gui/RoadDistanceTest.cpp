@@ -112,6 +112,41 @@ protected:
     }
     QString FieldOnPage(const QString &id) { return route->Document().elements[id].value; }
 
+    // The route page offers the request for many sites: each site named in failTogether gets
+    // no distance that way; refuseTogether refuses the request as a whole.
+    void OfferTogether()
+    {
+        for (FakeBrowserControl::Page *page : {&route->pages[routeUrl], &route->Document()}) {
+            page->elements[RoutePage::IdMatrixEnds] = {};
+            page->elements[RoutePage::IdMatrixResult] = {};
+        }
+        std::map<QString, const CDisplayCalcResultData *> byPosition;
+        for (int r = 1; r <= window->ResultList->Count(); ++r) {
+            const CDisplayCalcResultData *site = window->ResultList->At(r);
+            double lat = 0, lng = 0;
+            CCoordinatesConvert().ConvertXYToLatLon(site->GetSiteX(), site->GetSiteY(), lat, lng);
+            byPosition[FloatToText(lat) + Q(",") + FloatToText(lng)] = site;
+        }
+        auto single = route->onScript;
+        route->onScript = [this, single, byPosition](FakeBrowserControl &browser, const QString &script) {
+            if (script != Q("calcRouteMatrix()"))
+                return single(browser, script);
+            const QString ends = browser.Document().elements[RoutePage::IdMatrixEnds].value;
+            QStringList items;
+            QStringList names;
+            for (const QString &pair : ends.mid(2, ends.size() - 4).split(Q("],["))) {
+                const CDisplayCalcResultData *site = byPosition.at(pair);
+                names.append(site->GetName());
+                items.append(failTogether.count(site->GetName()) ? QString()
+                                                                  : FloatToText(RoadKm(site->GetStraightDistance())) + Q("km"));
+            }
+            together.push_back(names);
+            browser.Document().elements[RoutePage::IdMatrixResult].value = refuseTogether
+                ? Q(R"({"status":"failed"})")
+                : Q(R"({"status":"ok","items":[")") + items.join(Q(R"(",")")) + Q(R"("]})");
+        };
+    }
+
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     RecordingMessageService messages;
@@ -122,6 +157,9 @@ protected:
     std::set<QString> failing;       // sites whose route the page never finds
     std::vector<QString> sent;       // sites sent to the page, in order
     std::function<void()> onSend;    // runs as the page is asked for a route
+    std::set<QString> failTogether;  // sites without a distance in a request for many
+    bool refuseTogether = false;
+    std::vector<QStringList> together; // sites of each request for many, in order
 };
 
 } // namespace
@@ -432,4 +470,76 @@ TEST_F(RoadDistance, ARoutePageThatDoesNotLoadEndsTheSendWithinItsBound)
     messages.messages.clear();
     window->findChild<RoutePageController *>()->ButtonSendLaLoClick(window->BitBtnGetLowest);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(RoadDistance, LowestPriceRunAsksForTheTopSitesTogether)
+{
+    OfferTogether();
+    window->EditGetLowest->setText(Q("5"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    QStringList topFive;
+    for (int r = 0; r < 5; ++r)
+        topFive.append(Cell(r, 1));
+    window->BitBtnGetLowest->click();
+
+    ASSERT_FALSE(together.empty());
+    EXPECT_EQ(together[0], topFive); // the first request: the five cheapest by straight line
+    EXPECT_TRUE(sent.empty());      // nothing was left to ask for alone
+    for (int r = 0; r < 5; ++r)
+        EXPECT_NE(Cell(r, 3), Q("0")) << r;
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text,
+              Q("計算結果の上位　5　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最安値を計算します。"
+                "\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では 5 件の経路を求めます\r\n"
+                "（経路1件ごとに地図サービスの料金がかかります）。\r\n\r\n実行してもよろしいですか？"));
+    EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
+    // No site was asked for twice together.
+    std::set<QString> asked;
+    size_t elements = 0;
+    for (const QStringList &names : together) {
+        asked.insert(names.begin(), names.end());
+        elements += static_cast<size_t>(names.size());
+    }
+    EXPECT_EQ(asked.size(), elements);
+}
+
+TEST_F(RoadDistance, SitesMissingFromTheRequestAreRetriedAlone)
+{
+    OfferTogether();
+    failTogether = {Cell(1, 1), Cell(3, 1)};
+    window->EditGetLowest->setText(Q("5"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->BitBtnGetLowest->click();
+    // The two got their distances alone, each once.
+    for (const QString &name : failTogether) {
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), name), 1) << name.toStdString();
+        EXPECT_NE(Cell(RowOf(name), 3), Q("0"));
+    }
+    EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
+
+}
+
+TEST_F(RoadDistance, ARefusedRequestFallsBackToOneByOne)
+{
+    OfferTogether();
+    refuseTogether = true;
+    window->EditGetLowest->setText(Q("3"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->BitBtnGetLowest->click();
+    EXPECT_EQ(together.size(), 1u);
+    EXPECT_GE(sent.size(), 3u);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_NE(Cell(r, 3), Q("0")) << r;
+    EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
+}
+
+TEST_F(RoadDistance, APageWithoutTheRequestKeepsTheOneByOneRunAndItsQuestion)
+{
+    window->EditGetLowest->setText(Q("3"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->BitBtnGetLowest->click();
+    EXPECT_TRUE(std::none_of(route->scripts.begin(), route->scripts.end(),
+                             [](const QString &s) { return s.contains(Q("Matrix")); }));
+    EXPECT_FALSE(messages.messages[0].text.contains(Q("一括")));
+    EXPECT_GE(sent.size(), 3u);
 }

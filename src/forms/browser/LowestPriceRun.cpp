@@ -38,6 +38,7 @@ public:
         routePage_.ButtonSendLaLoClick(form_.BitBtnGetLowest);
         routePage_.ButtonGetDistanceClick(form_.BitBtnGetLowest);
     }
+    bool FetchRoadDistances(const std::vector<int> &rows) override { return routePage_.FetchDistancesTogether(rows); }
 
 private:
     TMainForm &form_;
@@ -94,8 +95,20 @@ void LowestPriceRun::BitBtnGetLowestClick()
         form_.ResultList->RankByAmount();
     form_.ShowResults(false);
 
-    const QString question = QStringLiteral("計算結果の上位　") + QString::number(n)
-        + QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最安値を計算します。\r\n\r\n実行してもよろしいですか？");
+    QString question = QStringLiteral("計算結果の上位　") + QString::number(n)
+        + QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最安値を計算します。");
+    const int rows = qMin(n, grid->rowCount());
+    if (rows > 0 && routePage_.OffersDistancesTogether()) {
+        // Each site asked for in one request is billed like a route of its own: say how many
+        // the first request asks for.
+        int elements = 0;
+        for (int r = 0; r < rows; ++r)
+            elements += TextToNumberOr(CellText(grid, r, kHaulDistanceColumn), 0.0) == 0.0 ? 1 : 0;
+        if (elements > 0)
+            question += QStringLiteral("\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では ") + QString::number(elements)
+                + QStringLiteral(" 件の経路を求めます\r\n（経路1件ごとに地図サービスの料金がかかります）。");
+    }
+    question += QStringLiteral("\r\n\r\n実行してもよろしいですか？");
     if (!AskYesNo(QStringLiteral("確認"), question))
         return;
     n = qMin(n, grid->rowCount());

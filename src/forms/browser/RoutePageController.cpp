@@ -56,6 +56,11 @@ QString RoutePageController::CalcRouteUrl() const
     return form_.WebDataDef ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRoute) : QString();
 }
 
+QString RoutePageController::CalcRouteMatrixUrl() const
+{
+    return form_.WebDataDef ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRouteMatrix) : QString();
+}
+
 bool RoutePageController::Quiet(QObject *sender) const
 {
     return sender && sender == form_.BitBtnGetLowest;
@@ -135,6 +140,47 @@ void RoutePageController::ButtonGetDistanceClick(QObject *sender)
     form_.ResultList = form_.OutputData()->Calculate(false);
     form_.ShowResults(false);
     form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+}
+
+bool RoutePageController::OffersDistancesTogether()
+{
+    if (!form_.BrowserGoogleMaps)
+        return false;
+    RoutePage page(*form_.BrowserGoogleMaps, RoutePageUrl(), CalcRouteUrl());
+    page.SetMatrixUrl(CalcRouteMatrixUrl());
+    return page.OffersMatrix();
+}
+
+bool RoutePageController::FetchDistancesTogether(const std::vector<int> &rows)
+{
+    if (!form_.BrowserGoogleMaps || !form_.ResultList || rows.empty())
+        return false;
+    RoutePage page(*form_.BrowserGoogleMaps, RoutePageUrl(), CalcRouteUrl());
+    page.SetMatrixUrl(CalcRouteMatrixUrl());
+    CCoordinatesConvert converter;
+    const GeoPoint start = ToLatLng(converter, TextToDouble(form_.EditX->text()), TextToDouble(form_.EditY->text()));
+    QStringList names;
+    std::vector<GeoPoint> ends;
+    for (int row : rows) {
+        const CDisplayCalcResultData *site = form_.ResultList->At(row);
+        if (!site)
+            return false;
+        names.append(site->GetName());
+        ends.push_back(ToLatLng(converter, site->GetSiteX(), site->GetSiteY()));
+    }
+    const std::optional<std::vector<QString>> texts = page.RequestDistances(start, ends);
+    if (!texts)
+        return false;
+    for (size_t i = 0; i < texts->size(); ++i) {
+        if ((*texts)[i].isEmpty())
+            continue; // no route to this site: it is tried alone later
+        if (CDisplayCalcResultData *site = form_.ResultList->FindByName(names[static_cast<qsizetype>(i)]))
+            site->SetHaulDistance(RoutePage::DistanceKm((*texts)[i]));
+    }
+    form_.OutputData()->SetSortMode(form_.SortMode);
+    form_.ResultList = form_.OutputData()->Calculate(false);
+    form_.ShowResults(false);
+    return true;
 }
 
 void RoutePageController::ButtonApiKeyClick()

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 class QPushButton;
 class TMainForm;
 class WebEngineBrowserControl;
@@ -24,6 +26,14 @@ public:
 
     void ButtonSendLaLoClick(QObject *sender);
     void ButtonGetDistanceClick(QObject *sender);
+    // Whether the route page offers the road distances of several sites in one request.
+    bool OffersDistancesTogether();
+    // The road distances of several result rows (grid rows counted from 1) in one request of
+    // the route page: each row whose distance came gets it as its haul distance and the table
+    // is re-priced and shown once. Answers false, having changed nothing, when the page offers
+    // no such request or the request failed as a whole.
+    bool FetchDistancesTogether(const std::vector<int> &rows);
+
     // Opens the key dialog; a changed key is handed to the route page, which is loaded again.
     void ButtonApiKeyClick();
 
@@ -40,6 +50,7 @@ public:
 private:
     QString RoutePageUrl() const;
     QString CalcRouteUrl() const;
+    QString CalcRouteMatrixUrl() const;
     bool Quiet(QObject *sender) const;
 
     TMainForm &form_;
