@@ -234,3 +234,73 @@ TEST_F(ShippedRoutePage, TheKeyReachesOnlyThisPageAndNoFileOfTheProgram)
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_FALSE(shipped.readAll().contains("AIza"));
 }
+
+namespace {
+// The fake service's matrix: a destination at latitude φ is φ km away by road, one south of the
+// equator has no route; more than 625 items in one request are refused, as by the service.
+const QString kMatrixAnswer = QStringLiteral(
+    "if (request.origins.length * request.destinations.length > 625) throw new Error('too many items');"
+    "return {matrix: {rows: [{items: request.destinations.map(function (d) {"
+    "  return d.lat < 0 ? {condition: 'ROUTE_NOT_FOUND'} : {condition: 'ROUTE_EXISTS', distanceMeters: Math.round(d.lat * 1000)};"
+    "})}]}};");
+const QString kMatrixUrl = QStringLiteral("javascript:calcRouteMatrix()");
+} // namespace
+
+TEST_F(ShippedRoutePage, ManySitesInOneRequestOfTheMatrix)
+{
+    maps.matrixAnswer = kMatrixAnswer;
+    Load(kKey);
+    VirtualClock clock;
+    RoutePage page(browser, pageUrl, kCalc);
+    page.SetMatrixUrl(kMatrixUrl);
+    ASSERT_TRUE(page.OffersMatrix());
+    const auto distances = page.RequestDistances(kJobSite, {{12.3, 136.5}, {-1, 136.5}, {48.25, 136.7}});
+    ASSERT_TRUE(distances);
+    EXPECT_EQ(*distances, (std::vector<QString>{Q("12.3km"), QString(), Q("48.3km")}));
+    const QJsonArray requests = QJsonDocument::fromJson(
+        Evaluate(browser, QStringLiteral("JSON.stringify(fakeMaps.matrixRequests)")).toString().toUtf8()).array();
+    ASSERT_EQ(requests.size(), 1);
+    const QJsonObject request = requests[0].toObject();
+    EXPECT_EQ(request[Q("travelMode")].toString(), Q("DRIVING"));
+    EXPECT_TRUE(request[Q("fields")].toArray().contains(Q("distanceMeters")));
+    EXPECT_TRUE(request[Q("fields")].toArray().contains(Q("condition")));
+    ASSERT_EQ(request[Q("origins")].toArray().size(), 1);
+    EXPECT_DOUBLE_EQ(request[Q("origins")][0][Q("lat")].toDouble(), kJobSite.latitude);
+    EXPECT_EQ(request[Q("destinations")].toArray().size(), 3);
+    EXPECT_DOUBLE_EQ(request[Q("destinations")][2][Q("lng")].toDouble(), 136.7);
+}
+
+TEST_F(ShippedRoutePage, MoreSitesThanOneRequestHoldsAreSplit)
+{
+    maps.matrixAnswer = kMatrixAnswer;
+    Load(kKey);
+    VirtualClock clock;
+    RoutePage page(browser, pageUrl, kCalc);
+    page.SetMatrixUrl(kMatrixUrl);
+    std::vector<GeoPoint> ends;
+    for (int i = 0; i < 630; ++i)
+        ends.push_back({10.0 + i * 0.1, 136.5});
+    const auto distances = page.RequestDistances(kJobSite, ends);
+    ASSERT_TRUE(distances);
+    ASSERT_EQ(distances->size(), 630u);
+    EXPECT_EQ((*distances)[0], Q("10.0km"));
+    EXPECT_EQ((*distances)[624], Q("72.4km"));
+    EXPECT_EQ((*distances)[625], Q("72.5km"));
+    EXPECT_EQ((*distances)[629], Q("72.9km"));
+    EXPECT_EQ(Evaluate(browser, QStringLiteral("fakeMaps.matrixRequests.map(r => r.destinations.length).join(',')")).toString(),
+              Q("625,5"));
+}
+
+TEST_F(ShippedRoutePage, ARefusedMatrixOrNoLibraryFailsAsAWhole)
+{
+    for (const bool withKey : {true, false}) {
+        SCOPED_TRACE(withKey ? "refused" : "no key, no library");
+        maps.matrixAnswer = QStringLiteral("throw new Error('PERMISSION_DENIED');");
+        Load(withKey ? kKey : QString());
+        VirtualClock clock;
+        RoutePage page(browser, pageUrl, kCalc);
+        page.SetMatrixUrl(kMatrixUrl);
+        EXPECT_EQ(page.RequestDistances(kJobSite, {{12.3, 136.5}}), std::nullopt);
+        EXPECT_LT(clock.waits.size(), 10u); // the page answers at once that it failed
+    }
+}
