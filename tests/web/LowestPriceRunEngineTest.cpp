@@ -13,6 +13,7 @@
 #include "geo/CCoordinatesConvert.h"
 #include "platform/Conversions.h"
 #include "web/BrowserWait.h"
+#include "web/CWebDataDef.h"
 #include "web/MapsApiKey.h"
 #include "webengine/WebEngineBrowserControl.h"
 
@@ -34,12 +35,27 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 QString Q(const char *utf8) { return QString::fromUtf8(utf8); }
 
 constexpr double kJobX = -150000;
 constexpr double kJobY = 30000;
+
+// Runs expression in the page's own world and answers its value.
+QVariant Evaluate(WebEngineBrowserControl &browser, const QString &expression)
+{
+    QVariant value;
+    bool done = false;
+    browser.page()->runJavaScript(expression, QWebEngineScript::MainWorld, [&](const QVariant &v) {
+        value = v;
+        done = true;
+    });
+    WaitFor([&] { return done; }, 10000);
+    return value;
+}
 
 QString ScreenshotDir() { return qEnvironmentVariable("RABINEKU_SCREENSHOT_DIR"); }
 
@@ -79,6 +95,21 @@ protected:
         file.close();
         ASSERT_TRUE(text.contains("GoogleMaps=route.html"));
         text.replace("GoogleMaps=route.html", "GoogleMaps=" + url.toUtf8());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // Offers the request for many sites in the copied definitions, or takes it away.
+    void SetMatrixOffered(bool offered)
+    {
+        const QString path = runtime.Path() + QStringLiteral("status/WebDataDef.ini");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace("\ncalcRouteMatrix=", "\n;calcRouteMatrix=");
+        if (offered)
+            text.replace("\n;calcRouteMatrix=", "\ncalcRouteMatrix=");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
@@ -219,5 +250,81 @@ TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
         const QByteArray bytes = file.readAll();
         EXPECT_FALSE(bytes.contains(key.toUtf8())) << it.filePath().toStdString();
         EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)));
+    }
+}
+
+namespace {
+// Road metres of the fake service, the same for single routes and the matrix: 1.3 times the
+// straight line on a sphere-like grid.
+const char *const kRoadMetres =
+    "function roadMetres(a, b) {"
+    "  var dy = (b.lat - a.lat) * 111000, dx = (b.lng - a.lng) * 111000 * Math.cos(a.lat * Math.PI / 180);"
+    "  return Math.round(1.3 * Math.sqrt(dx * dx + dy * dy));"
+    "}";
+} // namespace
+
+TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE), runtime.Path() + QStringLiteral("route.html")));
+    ASSERT_TRUE(MapsApiKeyStore(config_.path() + QStringLiteral("/rabineku")).Write(Q("AIzaFAKE-key_for_tests_0123456789")));
+    outside.routeAnswer = Q(kRoadMetres) + Q("return {routes: [{distanceMeters: roadMetres(request.origin, request.destination)}]};");
+    outside.matrixAnswer = Q(kRoadMetres)
+        + Q("return {matrix: {rows: [{items: request.destinations.map(function (d) {"
+            "  return {condition: 'ROUTE_EXISTS', distanceMeters: roadMetres(request.origins[0], d)}; })}]}};");
+    std::vector<int> sizes{10};
+    if (!qEnvironmentVariableIsEmpty("RABINEKU_MEASURE_RUNS"))
+        sizes.push_back(50); // about a minute one by one: on demand
+    Start();
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->BrowserGoogleMaps);
+    ASSERT_NE(engine, nullptr);
+    const int rows = window->StringGrid->rowCount();
+    for (int n : sizes) {
+        ASSERT_LE(n, rows);
+        std::map<bool, QStringList> tables;
+        for (bool together : {false, true}) {
+            SCOPED_TRACE(together ? "together" : "one by one");
+            // Fresh straight-line table; the definitions decide whether the page is asked for
+            // many sites at once.
+            window->OutputData()->SetJobSiteCoordinates(0, 0, 0, 0); // elsewhere: the next run rebuilds
+            window->OutputData()->Calculate(false);
+            double latitude = 0, longitude = 0;
+            CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
+            window->OutputData()->SetJobSiteCoordinates(latitude, longitude, kJobX, kJobY);
+            window->ShowResults(false);
+            ASSERT_EQ(Cell(0, 3), Q("0"));
+            window->WebDataDef.reset();
+            ReleaseWebDataDef();
+            SetMatrixOffered(together);
+            window->WebDataDef = GetWebDataDef(runtime.Path() + QStringLiteral("status/WebDataDef.ini"));
+            const size_t loadsBefore = outside.libraryRequests.size();
+            window->EditGetLowest->setText(QString::number(n));
+            messages.messages.clear();
+            messages.answers.push_back(MessageAnswer::Yes);
+            QElapsedTimer elapsed;
+            elapsed.start();
+            window->BitBtnGetLowest->click();
+            const qint64 ms = elapsed.elapsed();
+            const int matrixRequests = together ? Evaluate(*engine, Q("fakeMaps.matrixRequests.length")).toInt() : 0;
+            const int matrixElements = together
+                ? Evaluate(*engine, Q("fakeMaps.matrixRequests.reduce((s, r) => s + r.destinations.length, 0)")).toInt()
+                : 0;
+            std::printf("lowest-price run over %d sites, %s: %lld ms, route page loads %zu, matrix requests %d "
+                        "with %d elements\n",
+                        n, together ? "together" : "one by one", static_cast<long long>(ms),
+                        outside.libraryRequests.size() - loadsBefore, matrixRequests, matrixElements);
+            ASSERT_FALSE(messages.messages.empty());
+            EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
+            EXPECT_EQ(messages.messages.front().text.contains(Q("一括")), together);
+            QStringList table;
+            for (int r = 0; r < n; ++r) {
+                EXPECT_NE(Cell(r, 3), Q("0")) << r;
+                table.append(Cell(r, 1) + Q(" ") + Cell(r, 3) + Q(" ") + Cell(r, 12));
+            }
+            tables[together] = table;
+            if (together) {
+                EXPECT_GE(matrixRequests, 1);
+            }
+        }
+        EXPECT_EQ(tables[false], tables[true]);
     }
 }
