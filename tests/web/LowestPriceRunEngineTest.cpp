@@ -19,6 +19,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QLoggingCategory>
 #include <QUrlQuery>
 #include <QFile>
@@ -272,12 +273,30 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
         + Q("return {matrix: {rows: [{items: request.destinations.map(function (d) {"
             "  return {condition: 'ROUTE_EXISTS', distanceMeters: roadMetres(request.origins[0], d)}; })}]}};");
     std::vector<int> sizes{10};
-    if (!qEnvironmentVariableIsEmpty("RABINEKU_MEASURE_RUNS"))
-        sizes.push_back(50); // about a minute one by one: on demand
+    QTemporaryDir synthetic;
+    if (!qEnvironmentVariableIsEmpty("RABINEKU_MEASURE_RUNS")) {
+        // About a minute and a half one by one: on demand, on synthetic tables with enough
+        // sites within reach (the shipped data has some 45).
+        sizes.push_back(50);
+        QProcess tool;
+        tool.start(QStringLiteral(RABINEKU_RUNTIME_DIR "/rabineku-datatool"),
+                   {QStringLiteral("synth"), synthetic.path(), QStringLiteral("--sites"), QStringLiteral("150")});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0);
+        QDir().rmdir(runtime.Path() + QStringLiteral("dat"));
+        QDirIterator it(synthetic.path() + QStringLiteral("/dat"), QDir::Files);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = runtime.Path() + QStringLiteral("dat/") + it.fileName();
+            QFile::remove(to);
+            ASSERT_TRUE(QFile::copy(from, to));
+        }
+    }
     Start();
     auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->BrowserGoogleMaps);
     ASSERT_NE(engine, nullptr);
     const int rows = window->StringGrid->rowCount();
+    std::printf("result rows: %d\n", rows);
     for (int n : sizes) {
         ASSERT_LE(n, rows);
         std::map<bool, QStringList> tables;
@@ -320,11 +339,13 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
                 EXPECT_NE(Cell(r, 3), Q("0")) << r;
                 table.append(Cell(r, 1) + Q(" ") + Cell(r, 3) + Q(" ") + Cell(r, 12));
             }
+            // Sites of equal amount may stand in either order: compare the rows as a set.
+            table.sort();
             tables[together] = table;
             if (together) {
                 EXPECT_GE(matrixRequests, 1);
             }
         }
-        EXPECT_EQ(tables[false], tables[true]);
+        EXPECT_EQ(tables[false].join(Q("\n")).toStdString(), tables[true].join(Q("\n")).toStdString());
     }
 }
