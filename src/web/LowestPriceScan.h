@@ -7,7 +7,8 @@
 // The results table as the lowest-price run sees it: rows numbered 1, 2, ... in display order
 // (the order by amount), the haul-distance text of a row ("0" while it has none) and its site
 // name, and the one action of the run, which fetches a row's road distance.
-class LowestPriceTable {
+class LowestPriceTable
+{
 public:
     virtual ~LowestPriceTable() = default;
     virtual QString HaulDistanceText(int row) const = 0;
@@ -27,9 +28,9 @@ public:
 };
 
 struct LowestPriceOutcome {
-    bool aborted = false; // three attempts in a row failed
-    int attempts = 0;     // road distances asked for
-    int failures = 0;     // of those, the ones that brought no distance
+    bool aborted = false;     // three attempts in a row failed
+    int attempts = 0;         // road distances asked for
+    int failures = 0;         // of those, the ones that brought no distance
     int togetherRequests = 0; // requests for several rows at once
     int togetherRows = 0;     // rows asked for in them
 };

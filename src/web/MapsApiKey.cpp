@@ -25,11 +25,14 @@ MapsApiKeyStore::MapsApiKeyStore(QString folder) : folder_(std::move(folder)) {}
 
 QString MapsApiKeyStore::DefaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/rabineku");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/rabineku");
 }
 
-QString MapsApiKeyStore::FilePath() const { return folder_ + QLatin1Char('/') + KeyFileName; }
+QString MapsApiKeyStore::FilePath() const
+{
+    return folder_ + QLatin1Char('/') + KeyFileName;
+}
 
 QString MapsApiKeyStore::Read() const
 {
@@ -74,8 +77,8 @@ QString MapsKeyScript(const QString &key, const QString &pageUrl)
         return QStringLiteral("/* no map key */");
     // The address as the page's decodeURI(location.href) gives it, without query and fragment.
     const QUrl url(pageUrl);
-    const QString page = url.scheme() + QStringLiteral("://") + url.authority(QUrl::PrettyDecoded)
-        + url.path(QUrl::FullyDecoded);
+    const QString page = url.scheme() + QStringLiteral("://") + url.authority(QUrl::PrettyDecoded) +
+                         url.path(QUrl::FullyDecoded);
     return QStringLiteral("(function () {\n"
                           "  var here = decodeURI(String(location.href).split(/[?#]/)[0]);\n"
                           "  if (here !== %1) return;\n"

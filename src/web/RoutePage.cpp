@@ -29,7 +29,10 @@ RoutePage::RoutePage(BrowserControl &browser, QString pageUrl, QString calcRoute
 {
 }
 
-void RoutePage::Reload() { browser_.Navigate(pageUrl_); }
+void RoutePage::Reload()
+{
+    browser_.Navigate(pageUrl_);
+}
 
 bool RoutePage::Prepare()
 {
@@ -41,10 +44,10 @@ bool RoutePage::Prepare()
 bool RoutePage::SendRoute(const GeoPoint &start, const GeoPoint &end)
 {
     const CBrowserInterfaceOperate page(browser_);
-    const bool written = page.SetInputValue(IdStartLat, FloatToText(start.latitude))
-        && page.SetInputValue(IdStartLng, FloatToText(start.longitude))
-        && page.SetInputValue(IdEndLat, FloatToText(end.latitude))
-        && page.SetInputValue(IdEndLng, FloatToText(end.longitude));
+    const bool written = page.SetInputValue(IdStartLat, FloatToText(start.latitude)) &&
+                         page.SetInputValue(IdStartLng, FloatToText(start.longitude)) &&
+                         page.SetInputValue(IdEndLat, FloatToText(end.latitude)) &&
+                         page.SetInputValue(IdEndLng, FloatToText(end.longitude));
     if (!written)
         return false;
     AppClock().Wait(SendPauseMs);
@@ -76,19 +79,22 @@ bool RoutePage::OffersMatrix()
     return CBrowserInterfaceOperate(browser_).GetInputElement(IdMatrixResult).has_value();
 }
 
-std::optional<std::vector<QString>> RoutePage::RequestDistances(const GeoPoint &start, const std::vector<GeoPoint> &ends)
+std::optional<std::vector<QString>> RoutePage::RequestDistances(const GeoPoint &start,
+                                                                const std::vector<GeoPoint> &ends)
 {
     if (!OffersMatrix())
         return std::nullopt;
     QStringList pairs;
     for (const GeoPoint &end : ends)
-        pairs.append(QLatin1Char('[') + FloatToText(end.latitude) + QLatin1Char(',') + FloatToText(end.longitude)
-                     + QLatin1Char(']'));
+        pairs.append(QLatin1Char('[') + FloatToText(end.latitude) + QLatin1Char(',') +
+                     FloatToText(end.longitude) + QLatin1Char(']'));
     const CBrowserInterfaceOperate page(browser_);
-    const bool written = page.SetInputValue(IdStartLat, FloatToText(start.latitude))
-        && page.SetInputValue(IdStartLng, FloatToText(start.longitude))
-        && page.SetInputValue(IdMatrixEnds, QLatin1Char('[') + pairs.join(QLatin1Char(',')) + QLatin1Char(']'))
-        && page.SetInputValue(IdMatrixResult, QString());
+    const bool written =
+        page.SetInputValue(IdStartLat, FloatToText(start.latitude)) &&
+        page.SetInputValue(IdStartLng, FloatToText(start.longitude)) &&
+        page.SetInputValue(IdMatrixEnds,
+                           QLatin1Char('[') + pairs.join(QLatin1Char(',')) + QLatin1Char(']')) &&
+        page.SetInputValue(IdMatrixResult, QString());
     if (!written)
         return std::nullopt;
     browser_.Navigate(matrixUrl_);
@@ -103,7 +109,8 @@ std::optional<std::vector<QString>> RoutePage::RequestDistances(const GeoPoint &
         return std::nullopt;
     const QJsonObject result = QJsonDocument::fromJson(answer->toUtf8()).object();
     const QJsonArray items = result.value(QLatin1String("items")).toArray();
-    if (result.value(QLatin1String("status")).toString() != QLatin1String("ok") || items.size() != static_cast<qsizetype>(ends.size()))
+    if (result.value(QLatin1String("status")).toString() != QLatin1String("ok") ||
+        items.size() != static_cast<qsizetype>(ends.size()))
         return std::nullopt;
     std::vector<QString> texts;
     for (const QJsonValue &item : items)

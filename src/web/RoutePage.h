@@ -20,15 +20,16 @@ struct GeoPoint {
 //
 // Made for one user action on the route page browser; it does not own the browser. Every wait
 // goes through the program's clock.
-class RoutePage {
+class RoutePage
+{
 public:
     // Element ids of the page.
-    static const QString IdHand;      // check box, cleared before coordinates are written
-    static const QString IdStartLat;  // "stLat"
-    static const QString IdStartLng;  // "stLng"
-    static const QString IdEndLat;    // "edLat"
-    static const QString IdEndLng;    // "edLng"
-    static const QString IdDistance;  // "totaldaze"
+    static const QString IdHand;     // check box, cleared before coordinates are written
+    static const QString IdStartLat; // "stLat"
+    static const QString IdStartLng; // "stLng"
+    static const QString IdEndLat;   // "edLat"
+    static const QString IdEndLng;   // "edLng"
+    static const QString IdDistance; // "totaldaze"
     // The request for many ends at once, when the page offers it: the ends as a JSON array of
     // [latitude, longitude] pairs, and the answer, empty until it is known, as JSON
     // {"status": "ok", "items": ["12.3km", "", ...]} (one distance text per end, empty where
@@ -75,7 +76,8 @@ public:
     // it as the map service requires): one text per end, empty where that end has no route.
     // Nothing when the page offers no such request, the request failed as a whole, or no
     // answer came within the bound.
-    std::optional<std::vector<QString>> RequestDistances(const GeoPoint &start, const std::vector<GeoPoint> &ends);
+    std::optional<std::vector<QString>> RequestDistances(const GeoPoint &start,
+                                                         const std::vector<GeoPoint> &ends);
 
 private:
     BrowserControl &browser_;

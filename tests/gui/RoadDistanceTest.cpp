@@ -32,7 +32,10 @@
 
 namespace {
 
-QString Q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // The job site of the results-tab tests: many sites within reach.
 constexpr double kJobX = -150000;
@@ -44,7 +47,8 @@ struct Message {
     MessageIcon icon;
 };
 
-class RoadDistance : public ::testing::Test {
+class RoadDistance : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -66,8 +70,10 @@ protected:
                 onSend();
             if (failing.count(site))
                 return;
-            const double straight = window->ResultList->At(window->SelectedRow)->GetStraightDistance();
-            browser.Document().elements[RoutePage::IdDistance].value = FloatToText(RoadKm(straight)) + Q("km");
+            const double straight =
+                window->ResultList->At(window->SelectedRow)->GetStraightDistance();
+            browser.Document().elements[RoutePage::IdDistance].value =
+                FloatToText(RoadKm(straight)) + Q("km");
         };
         window->FormActivate(); // loads the route page once
         window->EditX->setText(FloatToText(kJobX));
@@ -128,7 +134,8 @@ protected:
             byPosition[FloatToText(lat) + Q(",") + FloatToText(lng)] = site;
         }
         auto single = route->onScript;
-        route->onScript = [this, single, byPosition](FakeBrowserControl &browser, const QString &script) {
+        route->onScript = [this, single, byPosition](FakeBrowserControl &browser,
+                                                     const QString &script) {
             if (script != Q("calcRouteMatrix()"))
                 return single(browser, script);
             const QString ends = browser.Document().elements[RoutePage::IdMatrixEnds].value;
@@ -137,13 +144,15 @@ protected:
             for (const QString &pair : ends.mid(2, ends.size() - 4).split(Q("],["))) {
                 const CDisplayCalcResultData *site = byPosition.at(pair);
                 names.append(site->GetName());
-                items.append(failTogether.count(site->GetName()) ? QString()
-                                                                  : FloatToText(RoadKm(site->GetStraightDistance())) + Q("km"));
+                items.append(failTogether.count(site->GetName())
+                                 ? QString()
+                                 : FloatToText(RoadKm(site->GetStraightDistance())) + Q("km"));
             }
             together.push_back(names);
-            browser.Document().elements[RoutePage::IdMatrixResult].value = refuseTogether
-                ? Q(R"({"status":"failed"})")
-                : Q(R"({"status":"ok","items":[")") + items.join(Q(R"(",")")) + Q(R"("]})");
+            browser.Document().elements[RoutePage::IdMatrixResult].value =
+                refuseTogether
+                    ? Q(R"({"status":"failed"})")
+                    : Q(R"({"status":"ok","items":[")") + items.join(Q(R"(",")")) + Q(R"("]})");
         };
     }
 
@@ -154,10 +163,10 @@ protected:
     std::unique_ptr<TMainForm> window;
     FakeBrowserControl *route = nullptr;
     QString routeUrl;
-    std::set<QString> failing;       // sites whose route the page never finds
-    std::vector<QString> sent;       // sites sent to the page, in order
-    std::function<void()> onSend;    // runs as the page is asked for a route
-    std::set<QString> failTogether;  // sites without a distance in a request for many
+    std::set<QString> failing;      // sites whose route the page never finds
+    std::vector<QString> sent;      // sites sent to the page, in order
+    std::function<void()> onSend;   // runs as the page is asked for a route
+    std::set<QString> failTogether; // sites without a distance in a request for many
     bool refuseTogether = false;
     std::vector<QStringList> together; // sites of each request for many, in order
 };
@@ -241,8 +250,8 @@ TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
     EXPECT_EQ(clock.waits, std::vector<int>(10, 300));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
-    EXPECT_EQ(messages.messages[0].text,
-              Q("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを開き、座標情報を送る」ボタンをクリックしてください。"));
+    EXPECT_EQ(messages.messages[0].text, Q("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを"
+                                           "開き、座標情報を送る」ボタンをクリックしてください。"));
     EXPECT_EQ(Cell(0, 3), Q("0"));
     EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
 
@@ -272,8 +281,8 @@ TEST_F(RoadDistance, ReadWithoutAnyPageAsksForASendFirst)
     window->ButtonGetDistance->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の取得に失敗"));
-    EXPECT_EQ(messages.messages[0].text,
-              Q("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ送り、\r\n距離を取得してください。"));
+    EXPECT_EQ(messages.messages[0].text, Q("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ"
+                                           "送り、\r\n距離を取得してください。"));
     EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
     window->BrowserGoogleMaps = route;
 }
@@ -286,8 +295,8 @@ TEST_F(RoadDistance, LowestPriceRunGivesTheTopRowsRoadDistances)
     bool sawDialog = false;
     onSend = [&] {
         auto *run = window->findChild<LowestPriceRun *>();
-        sawDialog = run && run->Dialog() && run->Dialog()->isVisible() && !window->isEnabled()
-            && run->Dialog()->windowTitle() == Q("計算中");
+        sawDialog = run && run->Dialog() && run->Dialog()->isVisible() && !window->isEnabled() &&
+                    run->Dialog()->windowTitle() == Q("計算中");
     };
     window->BitBtnGetLowest->click();
 
@@ -304,10 +313,12 @@ TEST_F(RoadDistance, LowestPriceRunGivesTheTopRowsRoadDistances)
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].caption, Q("確認"));
     EXPECT_EQ(messages.messages[0].text,
-              Q("計算結果の上位　3　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最安値を計算します。\r\n\r\n実行してもよろしいですか？"));
+              Q("計算結果の上位　3　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、"
+                "\r\n最安値を計算します。\r\n\r\n実行してもよろしいですか？"));
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Question);
     EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
-    EXPECT_EQ(messages.messages[1].text, Q("計算が完了しました。\r\n所要時間：") + QString::number(seconds) + Q("秒"));
+    EXPECT_EQ(messages.messages[1].text,
+              Q("計算が完了しました。\r\n所要時間：") + QString::number(seconds) + Q("秒"));
     EXPECT_EQ(messages.messages[1].icon, MessageIcon::Information);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->findChild<LowestPriceRun *>()->Dialog(), nullptr);
@@ -355,9 +366,12 @@ TEST_F(RoadDistance, ThreeFailuresInARowAbortTheRun)
     window->BitBtnGetLowest->click();
     // Row 1 succeeds and stays first; rows 2, 3 and 4 fail one after another.
     EXPECT_EQ(sent.size(), 4u);
-    const Message last{messages.messages.back().caption, messages.messages.back().text, messages.messages.back().icon};
+    const Message last{messages.messages.back().caption, messages.messages.back().text,
+                       messages.messages.back().icon};
     EXPECT_EQ(last.caption, Q("計算失敗"));
-    EXPECT_EQ(last.text, Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
+    EXPECT_EQ(
+        last.text,
+        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
     EXPECT_EQ(last.icon, MessageIcon::Warning);
     EXPECT_NE(Cell(0, 3), Q("0")); // the distance read stays
     // Each failure read ten times, 300 ms apart.
@@ -400,7 +414,8 @@ TEST_F(RoadDistance, LowestPriceRunRefusesBadInputAndStopsOnNo)
     window->BitBtnGetLowest->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("無効な処理"));
-    EXPECT_EQ(messages.messages[0].text, Q("表にデータがありません。\r\n先に計算を実行してください。"));
+    EXPECT_EQ(messages.messages[0].text,
+              Q("表にデータがありません。\r\n先に計算を実行してください。"));
     EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
 }
 
@@ -441,7 +456,8 @@ TEST(ApiKeyDialogTest, StoresAPlausibleKeyAndRefusesOthers)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("APIキー設定"));
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
-    EXPECT_FALSE(messages.messages[0].text.contains(Q("too short"))); // the typed text is not repeated
+    EXPECT_FALSE(
+        messages.messages[0].text.contains(Q("too short"))); // the typed text is not repeated
     EXPECT_EQ(store.Read(), QString());
 
     const QString key = Q("AIzaGuiTest_key-0123456789abcdef");
@@ -484,14 +500,16 @@ TEST_F(RoadDistance, LowestPriceRunAsksForTheTopSitesTogether)
 
     ASSERT_FALSE(together.empty());
     EXPECT_EQ(together[0], topFive); // the first request: the five cheapest by straight line
-    EXPECT_TRUE(sent.empty());      // nothing was left to ask for alone
+    EXPECT_TRUE(sent.empty());       // nothing was left to ask for alone
     for (int r = 0; r < 5; ++r)
         EXPECT_NE(Cell(r, 3), Q("0")) << r;
     ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[0].text,
-              Q("計算結果の上位　5　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最安値を計算します。"
-                "\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では 5 件の経路を求めます\r\n"
-                "（経路1件ごとに地図サービスの料金がかかります）。\r\n\r\n実行してもよろしいですか？"));
+    EXPECT_EQ(
+        messages.messages[0].text,
+        Q("計算結果の上位　5　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最"
+          "安値を計算します。"
+          "\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では 5 件の経路を求めます\r\n"
+          "（経路1件ごとに地図サービスの料金がかかります）。\r\n\r\n実行してもよろしいですか？"));
     EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
     // No site was asked for twice together.
     std::set<QString> asked;
@@ -516,7 +534,6 @@ TEST_F(RoadDistance, SitesMissingFromTheRequestAreRetriedAlone)
         EXPECT_NE(Cell(RowOf(name), 3), Q("0"));
     }
     EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
-
 }
 
 TEST_F(RoadDistance, ARefusedRequestFallsBackToOneByOne)

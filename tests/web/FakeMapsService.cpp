@@ -48,9 +48,10 @@ FakeMapsService::~FakeMapsService()
 void FakeMapsService::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     const QUrl url = info.requestUrl();
-    const bool outside = (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
-                          || url.scheme() == QLatin1String("ws") || url.scheme() == QLatin1String("wss"))
-        && url.host() != QLatin1String("127.0.0.1");
+    const bool outside =
+        (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
+         url.scheme() == QLatin1String("ws") || url.scheme() == QLatin1String("wss")) &&
+        url.host() != QLatin1String("127.0.0.1");
     if (!outside)
         return;
     if (url.host() == kLibraryHost && url.path() == kLibraryPath) {

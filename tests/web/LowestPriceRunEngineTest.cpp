@@ -19,18 +19,18 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QLoggingCategory>
-#include <QUrlQuery>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -40,7 +40,10 @@
 
 namespace {
 
-QString Q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 constexpr double kJobX = -150000;
 constexpr double kJobY = 30000;
@@ -58,7 +61,10 @@ QVariant Evaluate(WebEngineBrowserControl &browser, const QString &expression)
     return value;
 }
 
-QString ScreenshotDir() { return qEnvironmentVariable("RABINEKU_SCREENSHOT_DIR"); }
+QString ScreenshotDir()
+{
+    return qEnvironmentVariable("RABINEKU_SCREENSHOT_DIR");
+}
 
 void SaveScreen(const QString &name)
 {
@@ -67,7 +73,8 @@ void SaveScreen(const QString &name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(ScreenshotDir() + QLatin1Char('/') + name);
 }
 
-class WindowOnEngine : public ::testing::Test {
+class WindowOnEngine : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -171,7 +178,8 @@ TEST_F(WindowOnEngine, LowestPriceRunOverTenSitesWithTheStubPage)
     window->BitBtnGetLowest->click();
     const qint64 ms = elapsed.elapsed();
     RecordProperty("run_ms", static_cast<int>(ms));
-    std::printf("lowest-price run over 10 sites with the stub page: %lld ms\n", static_cast<long long>(ms));
+    std::printf("lowest-price run over 10 sites with the stub page: %lld ms\n",
+                static_cast<long long>(ms));
 
     EXPECT_TRUE(dialogSeen);
     for (int r = 0; r < 10; ++r)
@@ -185,7 +193,8 @@ TEST_F(WindowOnEngine, LowestPriceRunOverTenSitesWithTheStubPage)
 
 TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE), runtime.Path() + QStringLiteral("route.html")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE),
+                            runtime.Path() + QStringLiteral("route.html")));
     Start();
     window->PageControl->setCurrentWidget(window->TabGoogleMap);
     auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->BrowserGoogleMaps);
@@ -193,11 +202,12 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     QString notice;
     ASSERT_TRUE(WaitFor([&] {
         bool done = false;
-        engine->page()->runJavaScript(QStringLiteral("document.getElementById('notice').textContent"),
-                                      QWebEngineScript::MainWorld, [&](const QVariant &v) {
-                                          notice = v.toString();
-                                          done = true;
-                                      });
+        engine->page()->runJavaScript(
+            QStringLiteral("document.getElementById('notice').textContent"),
+            QWebEngineScript::MainWorld, [&](const QVariant &v) {
+                notice = v.toString();
+                done = true;
+            });
         WaitFor([&] { return done; }, 5000);
         return !notice.isEmpty();
     }));
@@ -217,7 +227,8 @@ TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
 {
     const QString key = Q("AIzaLEAKCHECK_key-0123456789abcdef");
     ASSERT_TRUE(MapsApiKeyStore(config_.path() + QStringLiteral("/rabineku")).Write(key));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE), runtime.Path() + QStringLiteral("route.html")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE),
+                            runtime.Path() + QStringLiteral("route.html")));
     QLoggingCategory::setFilterRules(QStringLiteral("js=true\nqt.webenginecontext.debug=true"));
     for (bool missing : {false, true}) {
         SCOPED_TRACE(missing ? "library cannot load" : "library loads");
@@ -232,12 +243,16 @@ TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
         window->ButtonGetDistance->click();
         Settle(200);
         window.reset();
-        const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        const std::string out =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
         EXPECT_EQ(out.find(key.toStdString()), std::string::npos) << out;
         if (!missing) {
-            EXPECT_NE(out.find("route asked"), std::string::npos); // the page's console did reach the output
+            EXPECT_NE(out.find("route asked"),
+                      std::string::npos); // the page's console did reach the output
             ASSERT_FALSE(outside.libraryRequests.empty());
-            EXPECT_EQ(QUrlQuery(outside.libraryRequests.back()).queryItemValue(QStringLiteral("key")), key);
+            EXPECT_EQ(
+                QUrlQuery(outside.libraryRequests.back()).queryItemValue(QStringLiteral("key")),
+                key);
         }
         for (const auto &m : messages.messages)
             EXPECT_FALSE(m.text.contains(key) || m.caption.contains(key));
@@ -250,28 +265,34 @@ TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         EXPECT_FALSE(bytes.contains(key.toUtf8())) << it.filePath().toStdString();
-        EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)));
+        EXPECT_FALSE(bytes.contains(
+            QByteArray(reinterpret_cast<const char *>(key.utf16()), key.size() * 2)));
     }
 }
 
 namespace {
 // Road metres of the fake service, the same for single routes and the matrix: 1.3 times the
 // straight line on a sphere-like grid.
-const char *const kRoadMetres =
-    "function roadMetres(a, b) {"
-    "  var dy = (b.lat - a.lat) * 111000, dx = (b.lng - a.lng) * 111000 * Math.cos(a.lat * Math.PI / 180);"
-    "  return Math.round(1.3 * Math.sqrt(dx * dx + dy * dy));"
-    "}";
+const char *const kRoadMetres = "function roadMetres(a, b) {"
+                                "  var dy = (b.lat - a.lat) * 111000, dx = (b.lng - a.lng) * "
+                                "111000 * Math.cos(a.lat * Math.PI / 180);"
+                                "  return Math.round(1.3 * Math.sqrt(dx * dx + dy * dy));"
+                                "}";
 } // namespace
 
 TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE), runtime.Path() + QStringLiteral("route.html")));
-    ASSERT_TRUE(MapsApiKeyStore(config_.path() + QStringLiteral("/rabineku")).Write(Q("AIzaFAKE-key_for_tests_0123456789")));
-    outside.routeAnswer = Q(kRoadMetres) + Q("return {routes: [{distanceMeters: roadMetres(request.origin, request.destination)}]};");
-    outside.matrixAnswer = Q(kRoadMetres)
-        + Q("return {matrix: {rows: [{items: request.destinations.map(function (d) {"
-            "  return {condition: 'ROUTE_EXISTS', distanceMeters: roadMetres(request.origins[0], d)}; })}]}};");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE),
+                            runtime.Path() + QStringLiteral("route.html")));
+    ASSERT_TRUE(MapsApiKeyStore(config_.path() + QStringLiteral("/rabineku"))
+                    .Write(Q("AIzaFAKE-key_for_tests_0123456789")));
+    outside.routeAnswer =
+        Q(kRoadMetres) +
+        Q("return {routes: [{distanceMeters: roadMetres(request.origin, request.destination)}]};");
+    outside.matrixAnswer =
+        Q(kRoadMetres) + Q("return {matrix: {rows: [{items: request.destinations.map(function (d) {"
+                           "  return {condition: 'ROUTE_EXISTS', distanceMeters: "
+                           "roadMetres(request.origins[0], d)}; })}]}};");
     std::vector<int> sizes{10};
     QTemporaryDir synthetic;
     if (!qEnvironmentVariableIsEmpty("RABINEKU_MEASURE_RUNS")) {
@@ -280,7 +301,8 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
         sizes.push_back(50);
         QProcess tool;
         tool.start(QStringLiteral(RABINEKU_RUNTIME_DIR "/rabineku-datatool"),
-                   {QStringLiteral("synth"), synthetic.path(), QStringLiteral("--sites"), QStringLiteral("150")});
+                   {QStringLiteral("synth"), synthetic.path(), QStringLiteral("--sites"),
+                    QStringLiteral("150")});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0);
         QDir().rmdir(runtime.Path() + QStringLiteral("dat"));
@@ -304,7 +326,8 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
             SCOPED_TRACE(together ? "together" : "one by one");
             // Fresh straight-line table; the definitions decide whether the page is asked for
             // many sites at once.
-            window->OutputData()->SetJobSiteCoordinates(0, 0, 0, 0); // elsewhere: the next run rebuilds
+            window->OutputData()->SetJobSiteCoordinates(0, 0, 0,
+                                                        0); // elsewhere: the next run rebuilds
             window->OutputData()->Calculate(false);
             double latitude = 0, longitude = 0;
             CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
@@ -314,7 +337,8 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
             window->WebDataDef.reset();
             ReleaseWebDataDef();
             SetMatrixOffered(together);
-            window->WebDataDef = GetWebDataDef(runtime.Path() + QStringLiteral("status/WebDataDef.ini"));
+            window->WebDataDef =
+                GetWebDataDef(runtime.Path() + QStringLiteral("status/WebDataDef.ini"));
             const size_t loadsBefore = outside.libraryRequests.size();
             window->EditGetLowest->setText(QString::number(n));
             messages.messages.clear();
@@ -323,14 +347,19 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
             elapsed.start();
             window->BitBtnGetLowest->click();
             const qint64 ms = elapsed.elapsed();
-            const int matrixRequests = together ? Evaluate(*engine, Q("fakeMaps.matrixRequests.length")).toInt() : 0;
-            const int matrixElements = together
-                ? Evaluate(*engine, Q("fakeMaps.matrixRequests.reduce((s, r) => s + r.destinations.length, 0)")).toInt()
-                : 0;
-            std::printf("lowest-price run over %d sites, %s: %lld ms, route page loads %zu, matrix requests %d "
+            const int matrixRequests =
+                together ? Evaluate(*engine, Q("fakeMaps.matrixRequests.length")).toInt() : 0;
+            const int matrixElements =
+                together ? Evaluate(*engine, Q("fakeMaps.matrixRequests.reduce((s, r) => s + "
+                                               "r.destinations.length, 0)"))
+                               .toInt()
+                         : 0;
+            std::printf("lowest-price run over %d sites, %s: %lld ms, route page loads %zu, matrix "
+                        "requests %d "
                         "with %d elements\n",
                         n, together ? "together" : "one by one", static_cast<long long>(ms),
-                        outside.libraryRequests.size() - loadsBefore, matrixRequests, matrixElements);
+                        outside.libraryRequests.size() - loadsBefore, matrixRequests,
+                        matrixElements);
             ASSERT_FALSE(messages.messages.empty());
             EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
             EXPECT_EQ(messages.messages.front().text.contains(Q("一括")), together);
@@ -346,6 +375,7 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
                 EXPECT_GE(matrixRequests, 1);
             }
         }
-        EXPECT_EQ(tables[false].join(Q("\n")).toStdString(), tables[true].join(Q("\n")).toStdString());
+        EXPECT_EQ(tables[false].join(Q("\n")).toStdString(),
+                  tables[true].join(Q("\n")).toStdString());
     }
 }

@@ -25,7 +25,10 @@
 
 namespace {
 
-QString Q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 const QString kCalc = QStringLiteral("javascript:calcRoute()");
 // A key of the right form; no service knows it.
@@ -80,7 +83,8 @@ TEST(RoutePageStub, APageThatNeverAnswersCostsTenReads)
 namespace {
 
 // The shipped route page, copied into a program folder of its own, with the fake library.
-class ShippedRoutePage : public ::testing::Test {
+class ShippedRoutePage : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -97,13 +101,18 @@ protected:
         browser.Navigate(pageUrl);
         ASSERT_TRUE(WaitUntilLoaded(browser));
         ASSERT_TRUE(WaitFor([this] {
-            return Evaluate(browser, QStringLiteral("!!(window.fakeMaps && fakeMaps.mapsMade) || "
-                                                    "document.getElementById('notice').textContent !== ''"))
+            return Evaluate(browser,
+                            QStringLiteral("!!(window.fakeMaps && fakeMaps.mapsMade) || "
+                                           "document.getElementById('notice').textContent !== ''"))
                 .toBool();
         }));
     }
 
-    QString Notice() { return Evaluate(browser, QStringLiteral("document.getElementById('notice').textContent")).toString(); }
+    QString Notice()
+    {
+        return Evaluate(browser, QStringLiteral("document.getElementById('notice').textContent"))
+            .toString();
+    }
 
     // Sends the route and reads the distance as the program does, with the pauses in virtual
     // time.
@@ -119,7 +128,11 @@ protected:
     QJsonArray RouteRequests()
     {
         return QJsonDocument::fromJson(
-                   Evaluate(browser, QStringLiteral("JSON.stringify(window.fakeMaps ? fakeMaps.routeRequests : [])")).toString().toUtf8())
+                   Evaluate(browser,
+                            QStringLiteral(
+                                "JSON.stringify(window.fakeMaps ? fakeMaps.routeRequests : [])"))
+                       .toString()
+                       .toUtf8())
             .array();
     }
 
@@ -134,14 +147,17 @@ protected:
 TEST_F(ShippedRoutePage, WithoutAKeyItSaysSoAndGivesNoDistance)
 {
     Load(QString());
-    EXPECT_EQ(Notice(), Q("Google Maps APIキーが設定されていません。プログラムの「APIキー設定」からキーを設定してください。"));
+    EXPECT_EQ(
+        Notice(),
+        Q("Google Maps "
+          "APIキーが設定されていません。プログラムの「APIキー設定」からキーを設定してください。"));
     EXPECT_TRUE(maps.libraryRequests.empty()); // nothing is asked of the service
     EXPECT_EQ(SendAndRead(), std::nullopt);
     // The page has every element the program writes and reads.
     const CBrowserInterfaceOperate fields(browser);
     EXPECT_EQ(fields.GetInputElement(RoutePage::IdHand)->inputType, Q("checkbox"));
-    for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat, RoutePage::IdEndLng,
-                              RoutePage::IdDistance})
+    for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
+                              RoutePage::IdEndLng, RoutePage::IdDistance})
         EXPECT_TRUE(fields.GetInputElement(id)) << id.toStdString();
 }
 
@@ -151,7 +167,8 @@ TEST_F(ShippedRoutePage, DrivingDistanceFromTheRoutesLibrary)
         int metres;
         const char *text;
     };
-    for (const Case &c : {Case{12345, "12.3km"}, Case{60000, "60.0km"}, Case{1049, "1.0km"}, Case{987654, "987.7km"}}) {
+    for (const Case &c : {Case{12345, "12.3km"}, Case{60000, "60.0km"}, Case{1049, "1.0km"},
+                          Case{987654, "987.7km"}}) {
         SCOPED_TRACE(c.text);
         maps.routeAnswer = QStringLiteral("return {routes: [{distanceMeters: %1}]};").arg(c.metres);
         Load(kKey);
@@ -164,7 +181,8 @@ TEST_F(ShippedRoutePage, DrivingDistanceFromTheRoutesLibrary)
     EXPECT_EQ(loader.queryItemValue(QStringLiteral("key")), kKey);
     EXPECT_EQ(loader.queryItemValue(QStringLiteral("v")), Q("weekly"));
     EXPECT_EQ(loader.queryItemValue(QStringLiteral("callback")), Q("google.maps.__ib__"));
-    EXPECT_TRUE(loader.queryItemValue(QStringLiteral("libraries"), QUrl::FullyDecoded).contains(Q("routes")));
+    EXPECT_TRUE(loader.queryItemValue(QStringLiteral("libraries"), QUrl::FullyDecoded)
+                    .contains(Q("routes")));
     // One driving request between the two positions written, with its required fields.
     const QJsonArray requests = RouteRequests();
     ASSERT_EQ(requests.size(), 1);
@@ -175,7 +193,8 @@ TEST_F(ShippedRoutePage, DrivingDistanceFromTheRoutesLibrary)
     EXPECT_DOUBLE_EQ(request[Q("destination")].toObject()[Q("lat")].toDouble(), kSite.latitude);
     EXPECT_DOUBLE_EQ(request[Q("destination")].toObject()[Q("lng")].toDouble(), kSite.longitude);
     EXPECT_TRUE(request[Q("fields")].toArray().contains(Q("distanceMeters")));
-    EXPECT_EQ(Evaluate(browser, QStringLiteral("fakeMaps.linesShown")).toInt(), 1); // the route is drawn
+    EXPECT_EQ(Evaluate(browser, QStringLiteral("fakeMaps.linesShown")).toInt(),
+              1); // the route is drawn
     EXPECT_TRUE(maps.blocked.empty()) << maps.blocked.front().toString().toStdString();
 }
 
@@ -204,7 +223,9 @@ TEST_F(ShippedRoutePage, ALibraryThatCannotLoadIsNamed)
 {
     maps.libraryMissing = true;
     Load(kKey);
-    EXPECT_EQ(Notice(), Q("Google Maps を読み込めませんでした。ネットワーク接続とAPIキーを確認してください。"));
+    EXPECT_EQ(
+        Notice(),
+        Q("Google Maps を読み込めませんでした。ネットワーク接続とAPIキーを確認してください。"));
     EXPECT_EQ(SendAndRead(), std::nullopt);
 }
 
@@ -216,7 +237,8 @@ TEST_F(ShippedRoutePage, TheKeyReachesOnlyThisPageAndNoFileOfTheProgram)
     // Another page in the same browser is not offered the key.
     browser.Navigate(FixtureUrl("popup.html"));
     ASSERT_TRUE(WaitUntilLoaded(browser));
-    EXPECT_EQ(Evaluate(browser, QStringLiteral("typeof window.rabinekuMapsKey")).toString(), Q("undefined"));
+    EXPECT_EQ(Evaluate(browser, QStringLiteral("typeof window.rabinekuMapsKey")).toString(),
+              Q("undefined"));
     // Nothing under the program's folder holds it, in any of the encodings a file might use.
     QDirIterator it(program.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int files = 0;
@@ -226,7 +248,8 @@ TEST_F(ShippedRoutePage, TheKeyReachesOnlyThisPageAndNoFileOfTheProgram)
         const QByteArray bytes = file.readAll();
         ++files;
         EXPECT_FALSE(bytes.contains(kKey.toUtf8())) << it.filePath().toStdString();
-        EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char *>(kKey.utf16()), kKey.size() * 2)));
+        EXPECT_FALSE(bytes.contains(
+            QByteArray(reinterpret_cast<const char *>(kKey.utf16()), kKey.size() * 2)));
     }
     EXPECT_GE(files, 1);
     // The shipped page holds no key of any form.
@@ -238,11 +261,13 @@ TEST_F(ShippedRoutePage, TheKeyReachesOnlyThisPageAndNoFileOfTheProgram)
 namespace {
 // The fake service's matrix: a destination at latitude φ is φ km away by road, one south of the
 // equator has no route; more than 625 items in one request are refused, as by the service.
-const QString kMatrixAnswer = QStringLiteral(
-    "if (request.origins.length * request.destinations.length > 625) throw new Error('too many items');"
-    "return {matrix: {rows: [{items: request.destinations.map(function (d) {"
-    "  return d.lat < 0 ? {condition: 'ROUTE_NOT_FOUND'} : {condition: 'ROUTE_EXISTS', distanceMeters: Math.round(d.lat * 1000)};"
-    "})}]}};");
+const QString kMatrixAnswer =
+    QStringLiteral("if (request.origins.length * request.destinations.length > 625) throw new "
+                   "Error('too many items');"
+                   "return {matrix: {rows: [{items: request.destinations.map(function (d) {"
+                   "  return d.lat < 0 ? {condition: 'ROUTE_NOT_FOUND'} : {condition: "
+                   "'ROUTE_EXISTS', distanceMeters: Math.round(d.lat * 1000)};"
+                   "})}]}};");
 const QString kMatrixUrl = QStringLiteral("javascript:calcRouteMatrix()");
 } // namespace
 
@@ -254,11 +279,16 @@ TEST_F(ShippedRoutePage, ManySitesInOneRequestOfTheMatrix)
     RoutePage page(browser, pageUrl, kCalc);
     page.SetMatrixUrl(kMatrixUrl);
     ASSERT_TRUE(page.OffersMatrix());
-    const auto distances = page.RequestDistances(kJobSite, {{12.3, 136.5}, {-1, 136.5}, {48.25, 136.7}});
+    const auto distances =
+        page.RequestDistances(kJobSite, {{12.3, 136.5}, {-1, 136.5}, {48.25, 136.7}});
     ASSERT_TRUE(distances);
     EXPECT_EQ(*distances, (std::vector<QString>{Q("12.3km"), QString(), Q("48.3km")}));
-    const QJsonArray requests = QJsonDocument::fromJson(
-        Evaluate(browser, QStringLiteral("JSON.stringify(fakeMaps.matrixRequests)")).toString().toUtf8()).array();
+    const QJsonArray requests =
+        QJsonDocument::fromJson(
+            Evaluate(browser, QStringLiteral("JSON.stringify(fakeMaps.matrixRequests)"))
+                .toString()
+                .toUtf8())
+            .array();
     ASSERT_EQ(requests.size(), 1);
     const QJsonObject request = requests[0].toObject();
     EXPECT_EQ(request[Q("travelMode")].toString(), Q("DRIVING"));
@@ -287,8 +317,11 @@ TEST_F(ShippedRoutePage, MoreSitesThanOneRequestHoldsAreSplit)
     EXPECT_EQ((*distances)[624], Q("72.4km"));
     EXPECT_EQ((*distances)[625], Q("72.5km"));
     EXPECT_EQ((*distances)[629], Q("72.9km"));
-    EXPECT_EQ(Evaluate(browser, QStringLiteral("fakeMaps.matrixRequests.map(r => r.destinations.length).join(',')")).toString(),
-              Q("625,5"));
+    EXPECT_EQ(
+        Evaluate(browser, QStringLiteral(
+                              "fakeMaps.matrixRequests.map(r => r.destinations.length).join(',')"))
+            .toString(),
+        Q("625,5"));
 }
 
 TEST_F(ShippedRoutePage, ARefusedMatrixOrNoLibraryFailsAsAWhole)

@@ -13,15 +13,20 @@ namespace {
 const QString kCaption = QStringLiteral("APIキー設定");
 } // namespace
 
-ApiKeyDialog::ApiKeyDialog(const MapsApiKeyStore &store, QWidget *parent) : QDialog(parent), store_(store)
+ApiKeyDialog::ApiKeyDialog(const MapsApiKeyStore &store, QWidget *parent)
+    : QDialog(parent), store_(store)
 {
     setWindowTitle(kCaption);
     auto *layout = new QVBoxLayout(this);
-    auto *explain = new QLabel(QStringLiteral("道のり距離の取得に使う Google Maps Platform の APIキーを入力してください。\n"
-                                              "キーはこのユーザーの設定フォルダにだけ保存されます。"),
-                               this);
+    auto *explain = new QLabel(
+        QStringLiteral(
+            "道のり距離の取得に使う Google Maps Platform の APIキーを入力してください。\n"
+            "キーはこのユーザーの設定フォルダにだけ保存されます。"),
+        this);
     layout->addWidget(explain);
-    auto *state = new QLabel(store_.Read().isEmpty() ? QStringLiteral("現在：未設定") : QStringLiteral("現在：設定済み"), this);
+    auto *state = new QLabel(store_.Read().isEmpty() ? QStringLiteral("現在：未設定")
+                                                     : QStringLiteral("現在：設定済み"),
+                             this);
     layout->addWidget(state);
     EditKey = new QLineEdit(this);
     EditKey->setEchoMode(QLineEdit::Password);
@@ -53,11 +58,14 @@ bool ApiKeyDialog::Save()
 {
     const QString key = EditKey->text().trimmed();
     if (!MapsApiKeyStore::IsPlausible(key)) {
-        ShowWarning(kCaption, QStringLiteral("APIキーの形式が正しくありません。\r\n英数字・「-」・「_」のみの20文字以上のキーを入力してください。"));
+        ShowWarning(kCaption,
+                    QStringLiteral("APIキーの形式が正しくありません。\r\n英数字・「-」・「_"
+                                   "」のみの20文字以上のキーを入力してください。"));
         return false;
     }
     if (!store_.Write(key)) {
-        ShowErrorMessage(kCaption, QStringLiteral("APIキーを保存できませんでした。\r\n保存先：") + store_.FilePath());
+        ShowErrorMessage(kCaption, QStringLiteral("APIキーを保存できませんでした。\r\n保存先：") +
+                                       store_.FilePath());
         return false;
     }
     return true;
@@ -66,7 +74,8 @@ bool ApiKeyDialog::Save()
 bool ApiKeyDialog::Remove()
 {
     if (!store_.Write(QString())) {
-        ShowErrorMessage(kCaption, QStringLiteral("APIキーを削除できませんでした。\r\n保存先：") + store_.FilePath());
+        ShowErrorMessage(kCaption, QStringLiteral("APIキーを削除できませんでした。\r\n保存先：") +
+                                       store_.FilePath());
         return false;
     }
     return true;

@@ -27,18 +27,30 @@ QString CellText(const QTableWidget *grid, int row, int column)
 
 // The results grid as the scan sees it; fetching a row runs the two route-page handlers with
 // the run's button as sender, which makes them quiet.
-class GridTable : public LowestPriceTable {
+class GridTable : public LowestPriceTable
+{
 public:
-    GridTable(TMainForm &form, RoutePageController &routePage) : form_(form), routePage_(routePage) {}
-    QString HaulDistanceText(int row) const override { return CellText(form_.StringGrid, row - 1, kHaulDistanceColumn); }
-    QString Name(int row) const override { return CellText(form_.StringGrid, row - 1, kNameColumn); }
+    GridTable(TMainForm &form, RoutePageController &routePage) : form_(form), routePage_(routePage)
+    {
+    }
+    QString HaulDistanceText(int row) const override
+    {
+        return CellText(form_.StringGrid, row - 1, kHaulDistanceColumn);
+    }
+    QString Name(int row) const override
+    {
+        return CellText(form_.StringGrid, row - 1, kNameColumn);
+    }
     void FetchRoadDistance(int row) override
     {
         form_.SelectedRow = row;
         routePage_.ButtonSendLaLoClick(form_.BitBtnGetLowest);
         routePage_.ButtonGetDistanceClick(form_.BitBtnGetLowest);
     }
-    bool FetchRoadDistances(const std::vector<int> &rows) override { return routePage_.FetchDistancesTogether(rows); }
+    bool FetchRoadDistances(const std::vector<int> &rows) override
+    {
+        return routePage_.FetchDistancesTogether(rows);
+    }
 
 private:
     TMainForm &form_;
@@ -46,9 +58,13 @@ private:
 };
 
 // Closes the run's dialog and enables the window again when the run ends, however it ends.
-class RunGuard {
+class RunGuard
+{
 public:
-    RunGuard(TMainForm &form, std::unique_ptr<TWaitCalcDialogForm> &dialog) : form_(form), dialog_(dialog) {}
+    RunGuard(TMainForm &form, std::unique_ptr<TWaitCalcDialogForm> &dialog)
+        : form_(form), dialog_(dialog)
+    {
+    }
     ~RunGuard()
     {
         dialog_.reset();
@@ -74,7 +90,8 @@ void LowestPriceRun::BitBtnGetLowestClick()
 {
     QTableWidget *grid = form_.StringGrid;
     if (grid->rowCount() <= 1 && CellText(grid, 0, kNameColumn).isEmpty()) {
-        ShowWarning(QStringLiteral("無効な処理"), QStringLiteral("表にデータがありません。\r\n先に計算を実行してください。"));
+        ShowWarning(QStringLiteral("無効な処理"),
+                    QStringLiteral("表にデータがありません。\r\n先に計算を実行してください。"));
         form_.PageControl->setCurrentWidget(form_.TabMain);
         return;
     }
@@ -82,7 +99,8 @@ void LowestPriceRun::BitBtnGetLowestClick()
     if (!TryTextToInt(form_.EditGetLowest->text(), n))
         n = 0;
     if (n == 0) {
-        ShowWarning(QStringLiteral("無効な値"), QStringLiteral("件数の値が不正です。\r\n再度入力してください。"));
+        ShowWarning(QStringLiteral("無効な値"),
+                    QStringLiteral("件数の値が不正です。\r\n再度入力してください。"));
         form_.EditGetLowest->clear();
         return;
     }
@@ -95,8 +113,9 @@ void LowestPriceRun::BitBtnGetLowestClick()
         form_.ResultList->RankByAmount();
     form_.ShowResults(false);
 
-    QString question = QStringLiteral("計算結果の上位　") + QString::number(n)
-        + QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最安値を計算します。");
+    QString question = QStringLiteral("計算結果の上位　") + QString::number(n) +
+                       QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続"
+                                      "け、\r\n最安値を計算します。");
     const int rows = qMin(n, grid->rowCount());
     if (rows > 0 && routePage_.OffersDistancesTogether()) {
         // Each site asked for in one request is billed like a route of its own: say how many
@@ -105,8 +124,11 @@ void LowestPriceRun::BitBtnGetLowestClick()
         for (int r = 0; r < rows; ++r)
             elements += TextToNumberOr(CellText(grid, r, kHaulDistanceColumn), 0.0) == 0.0 ? 1 : 0;
         if (elements > 0)
-            question += QStringLiteral("\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では ") + QString::number(elements)
-                + QStringLiteral(" 件の経路を求めます\r\n（経路1件ごとに地図サービスの料金がかかります）。");
+            question +=
+                QStringLiteral("\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では ") +
+                QString::number(elements) +
+                QStringLiteral(
+                    " 件の経路を求めます\r\n（経路1件ごとに地図サービスの料金がかかります）。");
     }
     question += QStringLiteral("\r\n\r\n実行してもよろしいですか？");
     if (!AskYesNo(QStringLiteral("確認"), question))
@@ -124,12 +146,14 @@ void LowestPriceRun::BitBtnGetLowestClick()
     const LowestPriceOutcome outcome = RunLowestPriceScan(table, n);
     if (outcome.aborted) {
         ShowWarning(QStringLiteral("計算失敗"),
-                    QStringLiteral("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
+                    QStringLiteral("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再"
+                                   "度実行してください。"));
     } else {
         // Whole seconds, the part of a second left over dropped.
         const qint64 seconds = (AppClock().NowMs() - startMs) / 1000;
-        ShowInformation(QStringLiteral("計算完了"), QStringLiteral("計算が完了しました。\r\n所要時間：")
-                                                       + FloatToText(static_cast<double>(seconds)) + QStringLiteral("秒"));
+        ShowInformation(QStringLiteral("計算完了"),
+                        QStringLiteral("計算が完了しました。\r\n所要時間：") +
+                            FloatToText(static_cast<double>(seconds)) + QStringLiteral("秒"));
     }
     form_.PageControl->setCurrentWidget(form_.TabCalcResult);
 }

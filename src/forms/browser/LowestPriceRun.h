@@ -13,7 +13,8 @@ class TWaitCalcDialogForm;
 // all carry one; then tells the seconds it took. The main window is disabled and a wait dialog
 // shown while it runs; three failed sites in a row end it early. The window is enabled again
 // and the dialog closed on every way out, an error included.
-class LowestPriceRun : public QObject {
+class LowestPriceRun : public QObject
+{
     Q_OBJECT
 public:
     LowestPriceRun(TMainForm &form, RoutePageController &routePage);

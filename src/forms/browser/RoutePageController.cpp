@@ -34,7 +34,8 @@ GeoPoint ToLatLng(CCoordinatesConvert &converter, double x, double y)
 RoutePageController::RoutePageController(TMainForm &form, MapsApiKeyStore keyStore)
     : QObject(&form), form_(form), keyStore_(std::move(keyStore))
 {
-    connect(form_.ButtonSendLaLo, &QPushButton::clicked, this, [this] { ButtonSendLaLoClick(form_.ButtonSendLaLo); });
+    connect(form_.ButtonSendLaLo, &QPushButton::clicked, this,
+            [this] { ButtonSendLaLoClick(form_.ButtonSendLaLo); });
     connect(form_.ButtonGetDistance, &QPushButton::clicked, this,
             [this] { ButtonGetDistanceClick(form_.ButtonGetDistance); });
     form_.ButtonSendLaLoHook = [this](QObject *sender) { ButtonSendLaLoClick(sender); };
@@ -47,18 +48,23 @@ RoutePageController::RoutePageController(TMainForm &form, MapsApiKeyStore keySto
 
 QString RoutePageController::RoutePageUrl() const
 {
-    return form_.WebDataDef ? TMainForm::ResolveWebAddress(form_.WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps))
+    return form_.WebDataDef ? TMainForm::ResolveWebAddress(form_.WebDataDef->ReadValue(
+                                  WebDef::SectionURL, WebDef::KeyGoogleMaps))
                             : QString();
 }
 
 QString RoutePageController::CalcRouteUrl() const
 {
-    return form_.WebDataDef ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRoute) : QString();
+    return form_.WebDataDef
+               ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRoute)
+               : QString();
 }
 
 QString RoutePageController::CalcRouteMatrixUrl() const
 {
-    return form_.WebDataDef ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRouteMatrix) : QString();
+    return form_.WebDataDef
+               ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRouteMatrix)
+               : QString();
 }
 
 bool RoutePageController::Quiet(QObject *sender) const
@@ -69,7 +75,8 @@ bool RoutePageController::Quiet(QObject *sender) const
 void RoutePageController::ButtonSendLaLoClick(QObject *sender)
 {
     if (form_.SelectedRow <= 0 || !form_.ResultList) {
-        ShowWarning(QStringLiteral("行の未選択"), QStringLiteral("座標を送りたい処分場の\r\n行を選択してください。"));
+        ShowWarning(QStringLiteral("行の未選択"),
+                    QStringLiteral("座標を送りたい処分場の\r\n行を選択してください。"));
         return;
     }
     BrowserControl *browser = form_.BrowserGoogleMaps;
@@ -84,8 +91,10 @@ void RoutePageController::ButtonSendLaLoClick(QObject *sender)
         // The page did not load within its bound, or is not the route page: nothing is sent.
         form_.ButtonGetDistance->setEnabled(true);
         if (!Quiet(sender))
-            ShowWarning(QStringLiteral("座標の送信に失敗"),
-                        QStringLiteral("GoogleMapsサイトを開けませんでした。\r\n時間をおいて再度お試しください。"));
+            ShowWarning(
+                QStringLiteral("座標の送信に失敗"),
+                QStringLiteral(
+                    "GoogleMapsサイトを開けませんでした。\r\n時間をおいて再度お試しください。"));
         return;
     }
     // Texts that are not numbers end the handler with the conversion error; the button to
@@ -102,7 +111,8 @@ void RoutePageController::ButtonSendLaLoClick(QObject *sender)
         form_.ButtonGetDistance->setEnabled(true);
         if (!Quiet(sender))
             ShowWarning(QStringLiteral("座標の送信に失敗"),
-                        QStringLiteral("GoogleMapsサイトへ座標を送れませんでした。\r\n時間をおいて再度お試しください。"));
+                        QStringLiteral("GoogleMapsサイトへ座標を送れませんでした。\r\n時間をおいて"
+                                       "再度お試しください。"));
         return;
     }
     form_.ButtonGetDistance->setEnabled(true);
@@ -114,7 +124,8 @@ void RoutePageController::ButtonGetDistanceClick(QObject *sender)
     BrowserControl *browser = form_.BrowserGoogleMaps;
     if (!browser || browser->LocationURL().isEmpty()) {
         ShowWarning(QStringLiteral("距離の取得に失敗"),
-                    QStringLiteral("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ送り、\r\n距離を取得してください。"));
+                    QStringLiteral("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ送り、\r"
+                                   "\n距離を取得してください。"));
         form_.PageControl->setCurrentWidget(form_.TabCalcResult);
         return;
     }
@@ -123,14 +134,16 @@ void RoutePageController::ButtonGetDistanceClick(QObject *sender)
     if (!text) {
         if (!Quiet(sender)) {
             ShowWarning(QStringLiteral("距離の計算に失敗"),
-                        QStringLiteral("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを開き、座標情報を送る」ボタンをクリックしてください。"));
+                        QStringLiteral("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを開き"
+                                       "、座標情報を送る」ボタンをクリックしてください。"));
             form_.PageControl->setCurrentWidget(form_.TabCalcResult);
         }
         return;
     }
     const double km = RoutePage::DistanceKm(*text);
     // A distance read with no result row to give it to (no calculation yet) changes nothing.
-    CDisplayCalcResultData *row = form_.ResultList ? form_.ResultList->At(form_.SelectedRow) : nullptr;
+    CDisplayCalcResultData *row =
+        form_.ResultList ? form_.ResultList->At(form_.SelectedRow) : nullptr;
     if (!row || form_.SelectedRow <= 0)
         return;
     if (QTableWidgetItem *cell = form_.StringGrid->item(form_.SelectedRow - 1, kHaulDistanceColumn))
@@ -158,7 +171,8 @@ bool RoutePageController::FetchDistancesTogether(const std::vector<int> &rows)
     RoutePage page(*form_.BrowserGoogleMaps, RoutePageUrl(), CalcRouteUrl());
     page.SetMatrixUrl(CalcRouteMatrixUrl());
     CCoordinatesConvert converter;
-    const GeoPoint start = ToLatLng(converter, TextToDouble(form_.EditX->text()), TextToDouble(form_.EditY->text()));
+    const GeoPoint start =
+        ToLatLng(converter, TextToDouble(form_.EditX->text()), TextToDouble(form_.EditY->text()));
     QStringList names;
     std::vector<GeoPoint> ends;
     for (int row : rows) {
@@ -174,7 +188,8 @@ bool RoutePageController::FetchDistancesTogether(const std::vector<int> &rows)
     for (size_t i = 0; i < texts->size(); ++i) {
         if ((*texts)[i].isEmpty())
             continue; // no route to this site: it is tried alone later
-        if (CDisplayCalcResultData *site = form_.ResultList->FindByName(names[static_cast<qsizetype>(i)]))
+        if (CDisplayCalcResultData *site =
+                form_.ResultList->FindByName(names[static_cast<qsizetype>(i)]))
             site->SetHaulDistance(RoutePage::DistanceKm((*texts)[i]));
     }
     form_.OutputData()->SetSortMode(form_.SortMode);
@@ -202,8 +217,8 @@ void RoutePageController::InstallMapsKey()
     ConfigureRouteBrowser(*engine, keyStore_.Read(), RoutePageUrl());
 }
 
-void RoutePageController::ConfigureRouteBrowser(WebEngineBrowserControl &browser, const QString &key,
-                                                const QString &pageUrl)
+void RoutePageController::ConfigureRouteBrowser(WebEngineBrowserControl &browser,
+                                                const QString &key, const QString &pageUrl)
 {
     // A page loaded from a file may otherwise load nothing from the network, the map library
     // included. Only this browser, which shows nothing but the route page, is so allowed.

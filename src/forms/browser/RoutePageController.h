@@ -19,7 +19,8 @@ class WebEngineBrowserControl;
 // which keeps the user's map key in the user's configuration and hands it to the route page.
 //
 // A child of the window, made once it has its controls and browsers.
-class RoutePageController : public QObject {
+class RoutePageController : public QObject
+{
     Q_OBJECT
 public:
     explicit RoutePageController(TMainForm &form, MapsApiKeyStore keyStore = MapsApiKeyStore());
@@ -43,7 +44,8 @@ public:
     // Makes an engine browser fit to show the route page at pageUrl with key (none when
     // empty): the page, a file beside the program, may load the map library from its host,
     // and the key is offered to that page alone as its document is created.
-    static void ConfigureRouteBrowser(WebEngineBrowserControl &browser, const QString &key, const QString &pageUrl);
+    static void ConfigureRouteBrowser(WebEngineBrowserControl &browser, const QString &key,
+                                      const QString &pageUrl);
 
     QPushButton *ButtonApiKey = nullptr;
 

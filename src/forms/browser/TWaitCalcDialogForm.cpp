@@ -12,7 +12,8 @@ constexpr int kClientHeight = 86;
 } // namespace
 
 TWaitCalcDialogForm::TWaitCalcDialogForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("計算中"));
     setFixedSize(kClientWidth, kClientHeight);

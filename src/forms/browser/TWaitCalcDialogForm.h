@@ -8,7 +8,8 @@ class QTimer;
 // The small wait dialog "計算中" shown, not modally, while the lowest-price run works: two
 // labels, the second ending in a glyph that turns every half second (│ ／ ─ ＼) while the
 // user-interface thread processes events, so the user sees the run is alive.
-class TWaitCalcDialogForm : public QDialog {
+class TWaitCalcDialogForm : public QDialog
+{
     Q_OBJECT
 public:
     static constexpr int TimerIntervalMs = 500;

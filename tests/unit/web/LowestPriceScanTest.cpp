@@ -1,7 +1,7 @@
 // The lowest-price run's scan over a small priced table whose road distances are scripted.
+#include "web/LowestPriceScan.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
-#include "web/LowestPriceScan.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ namespace {
 // Sites priced as fee + 1000 yen per km of the distance in force (the road distance once
 // there is one, else the straight-line one) and kept in order of that amount, as the driver
 // does after every re-pricing.
-class PricedTable : public LowestPriceTable {
+class PricedTable : public LowestPriceTable
+{
 public:
     struct Site {
         QString name;
@@ -52,7 +53,9 @@ public:
     }
     double HaulKm(const QString &name) const
     {
-        return std::find_if(sites_.begin(), sites_.end(), [&](const Site &s) { return s.name == name; })->haulKm;
+        return std::find_if(sites_.begin(), sites_.end(),
+                            [&](const Site &s) { return s.name == name; })
+            ->haulKm;
     }
 
     // Fetching several rows at once: off unless together is set; a request refused as a
@@ -68,8 +71,8 @@ public:
         if (refuseTogether)
             return false;
         for (Site &site : sites_) {
-            if (std::find(names.begin(), names.end(), site.name) != names.end() && site.roadKm
-                && !failTogether.count(site.name))
+            if (std::find(names.begin(), names.end(), site.name) != names.end() && site.roadKm &&
+                !failTogether.count(site.name))
                 site.haulKm = *site.roadKm;
         }
         Reorder();
@@ -85,7 +88,10 @@ public:
 
 private:
     const Site &At(int row) const { return sites_.at(static_cast<size_t>(row - 1)); }
-    static double Amount(const Site &s) { return s.fee + 1000.0 * (s.haulKm > 0 ? s.haulKm : s.straightKm); }
+    static double Amount(const Site &s)
+    {
+        return s.fee + 1000.0 * (s.haulKm > 0 ? s.haulKm : s.straightKm);
+    }
     void Reorder()
     {
         std::stable_sort(sites_.begin(), sites_.end(),
@@ -94,15 +100,21 @@ private:
     std::vector<Site> sites_;
 };
 
-QString S(const char *name) { return QString::fromUtf8(name); }
+QString S(const char *name)
+{
+    return QString::fromUtf8(name);
+}
 
 } // namespace
 
 TEST(LowestPriceScan, TopThreeOfFiveAllGetRoadDistances)
 {
     // By straight line A < B < C < D < E; by road A grows past D, so D enters the top three.
-    PricedTable table({{S("A"), 1000, 5, 30.0}, {S("B"), 1000, 6, 7.0}, {S("C"), 1000, 7, 8.0},
-                       {S("D"), 1000, 9, 9.5}, {S("E"), 1000, 40, 41.0}});
+    PricedTable table({{S("A"), 1000, 5, 30.0},
+                       {S("B"), 1000, 6, 7.0},
+                       {S("C"), 1000, 7, 8.0},
+                       {S("D"), 1000, 9, 9.5},
+                       {S("E"), 1000, 40, 41.0}});
     const LowestPriceOutcome outcome = RunLowestPriceScan(table, 3);
     EXPECT_FALSE(outcome.aborted);
     EXPECT_EQ(outcome.failures, 0);
@@ -118,11 +130,14 @@ TEST(LowestPriceScan, ASiteThatAlwaysFailsIsRetriedOncePerScan)
 {
     // B (row 2) never gets a distance; every failure of it is followed by a success, so the
     // run completes with B still without one.
-    PricedTable table({{S("A"), 1000, 5, 5.5}, {S("B"), 1000, 6, std::nullopt}, {S("C"), 1000, 7, 7.5},
+    PricedTable table({{S("A"), 1000, 5, 5.5},
+                       {S("B"), 1000, 6, std::nullopt},
+                       {S("C"), 1000, 7, 7.5},
                        {S("D"), 1000, 8, 8.5}});
     const LowestPriceOutcome outcome = RunLowestPriceScan(table, 4);
     EXPECT_FALSE(outcome.aborted);
-    EXPECT_EQ(table.fetched, (std::vector<QString>{S("A"), S("B"), S("C"), S("B"), S("D"), S("B")}));
+    EXPECT_EQ(table.fetched,
+              (std::vector<QString>{S("A"), S("B"), S("C"), S("B"), S("D"), S("B")}));
     EXPECT_EQ(outcome.attempts, 6);
     EXPECT_EQ(outcome.failures, 3); // three failures, never three in a row
     EXPECT_EQ(table.HaulKm(S("B")), 0.0);
@@ -132,8 +147,11 @@ TEST(LowestPriceScan, ASiteThatAlwaysFailsIsRetriedOncePerScan)
 TEST(LowestPriceScan, ThreeFailuresInARowAbort)
 {
     // A succeeds; then B, C and D fail one after another: the run stops before E.
-    PricedTable table({{S("A"), 1000, 5, 5.5}, {S("B"), 1000, 6, std::nullopt}, {S("C"), 1000, 7, std::nullopt},
-                       {S("D"), 1000, 8, std::nullopt}, {S("E"), 1000, 9, 9.5}});
+    PricedTable table({{S("A"), 1000, 5, 5.5},
+                       {S("B"), 1000, 6, std::nullopt},
+                       {S("C"), 1000, 7, std::nullopt},
+                       {S("D"), 1000, 8, std::nullopt},
+                       {S("E"), 1000, 9, 9.5}});
     const LowestPriceOutcome outcome = RunLowestPriceScan(table, 5);
     EXPECT_TRUE(outcome.aborted);
     EXPECT_EQ(table.fetched, (std::vector<QString>{S("A"), S("B"), S("C"), S("D")}));
@@ -165,15 +183,18 @@ TEST(LowestPriceScan, AHaulDistanceThatIsNoNumberIsAnError)
 
 TEST(LowestPriceScan, RowsAskedForTogetherThenTheLeftOversOneByOne)
 {
-    const std::vector<PricedTable::Site> sites = {{S("A"), 1000, 5, 30.0}, {S("B"), 1000, 6, 7.0},
-                                                  {S("C"), 1000, 7, 8.0},  {S("D"), 1000, 9, 9.5},
+    const std::vector<PricedTable::Site> sites = {{S("A"), 1000, 5, 30.0},
+                                                  {S("B"), 1000, 6, 7.0},
+                                                  {S("C"), 1000, 7, 8.0},
+                                                  {S("D"), 1000, 9, 9.5},
                                                   {S("E"), 1000, 40, 41.0}};
     {
         SCOPED_TRACE("every distance comes: A drops out, D is asked for in a second request");
         PricedTable table(sites);
         table.together = true;
         const LowestPriceOutcome outcome = RunLowestPriceScan(table, 3);
-        EXPECT_EQ(table.requests, (std::vector<std::vector<QString>>{{S("A"), S("B"), S("C")}, {S("D")}}));
+        EXPECT_EQ(table.requests,
+                  (std::vector<std::vector<QString>>{{S("A"), S("B"), S("C")}, {S("D")}}));
         EXPECT_EQ(outcome.togetherRequests, 2);
         EXPECT_EQ(outcome.togetherRows, 4);
         EXPECT_TRUE(table.fetched.empty());
@@ -186,7 +207,8 @@ TEST(LowestPriceScan, RowsAskedForTogetherThenTheLeftOversOneByOne)
         table.together = true;
         table.failTogether = {S("B")};
         const LowestPriceOutcome outcome = RunLowestPriceScan(table, 3);
-        EXPECT_EQ(table.requests, (std::vector<std::vector<QString>>{{S("A"), S("B"), S("C")}, {S("D")}}));
+        EXPECT_EQ(table.requests,
+                  (std::vector<std::vector<QString>>{{S("A"), S("B"), S("C")}, {S("D")}}));
         EXPECT_EQ(table.fetched, (std::vector<QString>{S("B")}));
         EXPECT_EQ(table.HaulKm(S("B")), 7.0);
         EXPECT_EQ(outcome.attempts, 1);
@@ -206,8 +228,11 @@ TEST(LowestPriceScan, RowsAskedForTogetherThenTheLeftOversOneByOne)
 TEST(LowestPriceScan, ThreeLeftOversFailingInARowAbort)
 {
     // B, C and D have no route at all: their elements fail, and so do their retries.
-    PricedTable table({{S("A"), 1000, 5, 5.5}, {S("B"), 1000, 6, std::nullopt}, {S("C"), 1000, 7, std::nullopt},
-                       {S("D"), 1000, 8, std::nullopt}, {S("E"), 1000, 9, 9.5}});
+    PricedTable table({{S("A"), 1000, 5, 5.5},
+                       {S("B"), 1000, 6, std::nullopt},
+                       {S("C"), 1000, 7, std::nullopt},
+                       {S("D"), 1000, 8, std::nullopt},
+                       {S("E"), 1000, 9, 9.5}});
     table.together = true;
     const LowestPriceOutcome outcome = RunLowestPriceScan(table, 5);
     EXPECT_EQ(table.requests.size(), 1u);

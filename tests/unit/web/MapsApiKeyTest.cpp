@@ -21,7 +21,8 @@ TEST(MapsApiKey, StoredInAFileTheUserAloneMayRead)
     EXPECT_EQ(store.Read(), QString()); // nothing stored yet
     ASSERT_TRUE(store.Write(kKey));
     EXPECT_EQ(store.Read(), kKey);
-    struct stat info {};
+    struct stat info {
+    };
     ASSERT_EQ(stat(QFile::encodeName(store.FilePath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -65,5 +66,6 @@ TEST(MapsApiKey, ScriptOffersTheKeyToTheRoutePageOnly)
     EXPECT_TRUE(script.contains(QStringLiteral("rabinekuMapsKey")));
     // Without a plausible key the script offers nothing.
     for (const QString &none : {QString(), QStringLiteral("x';alert(1);'")})
-        EXPECT_FALSE(MapsKeyScript(none, QStringLiteral("file:///r.html")).contains(QStringLiteral("rabinekuMapsKey")));
+        EXPECT_FALSE(MapsKeyScript(none, QStringLiteral("file:///r.html"))
+                         .contains(QStringLiteral("rabinekuMapsKey")));
 }

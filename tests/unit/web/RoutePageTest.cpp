@@ -1,8 +1,8 @@
 // The route page's operations on a scripted browser, in virtual time.
+#include "web/RoutePage.h"
 #include "FakeBrowserControl.h"
 #include "VirtualClock.h"
 #include "platform/AppError.h"
-#include "web/RoutePage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ const QString kCalc = QStringLiteral("javascript:calcRoute()");
 
 // A route page whose calcRoute fills the distance once fillAfterMs of virtual time passed
 // after the calculation was asked for (never, when negative).
-class ScriptedRoutePage : public FakeBrowserControl {
+class ScriptedRoutePage : public FakeBrowserControl
+{
 public:
     ScriptedRoutePage(VirtualClock &clock, QString distance, qint64 fillAfterMs)
         : clock_(clock), distance_(std::move(distance)), fillAfterMs_(fillAfterMs)
@@ -24,7 +25,8 @@ public:
         for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
                                   RoutePage::IdEndLng, RoutePage::IdDistance})
             route.elements[id] = {};
-        route.elements[RoutePage::IdHand] = {QStringLiteral("INPUT"), QStringLiteral("checkbox"), {}, true};
+        route.elements[RoutePage::IdHand] = {
+            QStringLiteral("INPUT"), QStringLiteral("checkbox"), {}, true};
         pages[kRoute] = route;
         onScript = [this](FakeBrowserControl &, const QString &) { askedAt_ = clock_.NowMs(); };
     }
@@ -32,8 +34,8 @@ public:
     std::optional<QString> ReadInputValue(const QString &id) override
     {
         ++reads;
-        if (id == RoutePage::IdDistance && askedAt_ >= 0 && fillAfterMs_ >= 0
-            && clock_.NowMs() - askedAt_ >= fillAfterMs_)
+        if (id == RoutePage::IdDistance && askedAt_ >= 0 && fillAfterMs_ >= 0 &&
+            clock_.NowMs() - askedAt_ >= fillAfterMs_)
             Document().elements[id].value = distance_;
         return FakeBrowserControl::ReadInputValue(id);
     }
@@ -100,7 +102,9 @@ TEST(RoutePage, ReadsTheDistanceUpToTenTimes)
     };
     const std::vector<Case> cases = {
         {"already there", 0, QStringLiteral("12.3km"), {}},
-        {"one second later: the fifth read (after 4 x 300 ms)", 1000, QStringLiteral("12.3km"),
+        {"one second later: the fifth read (after 4 x 300 ms)",
+         1000,
+         QStringLiteral("12.3km"),
          {300, 300, 300, 300}},
         {"at the last read", 2700, QStringLiteral("12.3km"), std::vector<int>(9, 300)},
         {"never: ten reads, ten pauses", -1, std::nullopt, std::vector<int>(10, 300)},
@@ -134,8 +138,9 @@ struct MatrixPage : FakeBrowserControl {
     explicit MatrixPage(bool offersMatrix)
     {
         Page route;
-        for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
-                                  RoutePage::IdEndLng, RoutePage::IdDistance, RoutePage::IdMatrixEnds})
+        for (const QString &id :
+             {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
+              RoutePage::IdEndLng, RoutePage::IdDistance, RoutePage::IdMatrixEnds})
             route.elements[id] = {};
         if (offersMatrix)
             route.elements[RoutePage::IdMatrixResult] = {};
@@ -164,10 +169,13 @@ TEST(RoutePage, ManyEndsInOneRequest)
     RoutePage page(browser, kRoute, kCalc);
     page.SetMatrixUrl(kMatrix);
     EXPECT_TRUE(page.OffersMatrix());
-    const auto distances = page.RequestDistances({34.7, 136.5}, {{34.8, 136.6}, {-0.5, 137}, {35, 136.25}});
+    const auto distances =
+        page.RequestDistances({34.7, 136.5}, {{34.8, 136.6}, {-0.5, 137}, {35, 136.25}});
     ASSERT_TRUE(distances);
-    EXPECT_EQ(*distances, (std::vector<QString>{QStringLiteral("12.3km"), QString(), QStringLiteral("7km")}));
-    EXPECT_EQ(browser.asked, (std::vector<QString>{QStringLiteral("[[34.8,136.6],[-0.5,137],[35,136.25]]")}));
+    EXPECT_EQ(*distances,
+              (std::vector<QString>{QStringLiteral("12.3km"), QString(), QStringLiteral("7km")}));
+    EXPECT_EQ(browser.asked,
+              (std::vector<QString>{QStringLiteral("[[34.8,136.6],[-0.5,137],[35,136.25]]")}));
     EXPECT_EQ(browser.Document().elements[RoutePage::IdStartLat].value, QStringLiteral("34.7"));
     EXPECT_TRUE(clock.waits.empty()); // the answer was there at the first read
 }
@@ -183,7 +191,8 @@ TEST(RoutePage, ManyEndsNotPossible)
     };
     const Case cases[] = {
         {"page without the request", false, true, R"({"status":"ok","items":["1km"]})", 0},
-        {"no script address in the definitions", true, false, R"({"status":"ok","items":["1km"]})", 0},
+        {"no script address in the definitions", true, false, R"({"status":"ok","items":["1km"]})",
+         0},
         {"refused as a whole", true, true, R"({"status":"failed"})", 1},
         {"an answer for other ends", true, true, R"({"status":"ok","items":["1km","2km"]})", 1},
         {"not JSON", true, true, "12.3km", 1},
