@@ -132,7 +132,7 @@ void Prepare(COutputDataManager &driver, int method)
         driver.SetPackageConditions(Q("10t"), Q("積込機械"), Q("ＤＩＤ区間有り"));
         driver.SetPackageDistrictPrices(1);
     }
-    driver.SetSortMode(1);
+    driver.SetSortMode(SortMode::ByDistance);
 }
 
 void BM_CalculateRebuild(benchmark::State &state)

@@ -5,7 +5,7 @@
 #include "SyntheticData.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/StartupLoader.h"
+#include "estimate/StartupLoader.h"
 #include "datastore/CEnDecryption.h"
 #include "platform/AppFolder.h"
 

@@ -1,12 +1,14 @@
 // ラビネク: the program entry. One instance at a time; the main window runs until its close
 // is confirmed.
-#include "forms/QtMessageService.h"
+#include "forms/widgets/QtMessageService.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "webengine/BrowserEngineSetup.h"
 #include "webengine/WebEngineBrowserControl.h"
 
 #include <QApplication>
@@ -35,6 +37,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    // The browser engine reads its flags when it starts: its own pages in Japanese.
+    PrepareBrowserEngineLanguage();
     RabinekuApplication app(argc, argv);
     QtMessageService messages;
     // Automated checks that start the program read its messages from standard error
@@ -62,7 +66,7 @@ int main(int argc, char **argv)
         if (!go)
             return 0;
     }
-    TMainForm::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+    TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
         auto *browser = new WebEngineBrowserControl(parent);
         widget = browser;
         return browser;

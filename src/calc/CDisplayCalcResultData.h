@@ -7,11 +7,6 @@
 // (km), direction, fees and costs (yen) and rank. A new row has empty texts and zeros.
 class CDisplayCalcResultData {
 public:
-    // Rows come and go by the tens of thousands at every rebuild: they are kept in pooled
-    // blocks of memory so that a rebuild reuses the memory the previous one freed.
-    static void *operator new(size_t size);
-    static void operator delete(void *memory, size_t size) noexcept;
-
     const QString &GetName() const { return name; }
     double GetStraightDistance() const { return straightDistance; }
     double GetHaulDistance() const { return haulDistance; }

@@ -8,14 +8,13 @@
 #include "datastore/CSekouPackageData.h"
 #include "datastore/CSyobunjoList.h"
 #include "datastore/CSyobunjoSource.h"
-#include "geo/CJobSiteCoordinatesData.h"
+#include "calc/CJobSiteCoordinatesData.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kReachKm = 60.0;        // sites farther than this (after rounding) are not listed
 constexpr double kKmPerMetre = 0.001;
 } // namespace
 
@@ -28,7 +27,7 @@ COutputDataManager::COutputDataManager()
     {
         // The three lists take their sites from one reading of the site tables.
         const CSyobunjoSource source;
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < kCostItemCount; ++k)
             siteLists_[k] = std::make_unique<CSyobunjoList>(k, source);
     }
     package_ = std::make_unique<CSekouPackageData>();
@@ -38,7 +37,7 @@ COutputDataManager::~COutputDataManager()
 {
     // Reverse order of creation.
     package_.reset();
-    for (int k = 2; k >= 0; --k)
+    for (int k = kCostItemCount - 1; k >= 0; --k)
         siteLists_[k].reset();
     districtPrices_.reset();
     jobSite_.reset();
@@ -48,7 +47,7 @@ COutputDataManager::~COutputDataManager()
 
 CSyobunjoList *COutputDataManager::SiteList(int costItem) const
 {
-    return (costItem >= 0 && costItem < 3) ? siteLists_[costItem].get() : nullptr;
+    return (costItem >= 0 && costItem < kCostItemCount) ? siteLists_[costItem].get() : nullptr;
 }
 
 void COutputDataManager::SelectCostItem(int index)
@@ -66,9 +65,9 @@ void COutputDataManager::SetJobSiteCoordinates(double latitude, double longitude
     jobSite_->SetY(FloatToText(y));
 }
 
-void COutputDataManager::SetSortMode(int mode)
+void COutputDataManager::SetSortMode(SortMode mode)
 {
-    sortByDistance = mode;
+    sortMode_ = mode;
 }
 
 void COutputDataManager::ParseJobSite()
@@ -158,7 +157,7 @@ CDisplayCalcResultList *COutputDataManager::Calculate(bool conditionsChanged)
     lastJobX = jobX;
     lastJobY = jobY;
     resultList_->RankByAmount();
-    if (sortByDistance == 1)
+    if (sortMode_ == SortMode::ByDistance)
         resultList_->SortByDistance();
     return resultList_.get();
 }
@@ -202,7 +201,7 @@ void COutputDataManager::Rebuild()
     for (currentSiteList->First(); !currentSiteList->IsEnd(); currentSiteList->Next()) {
         const CSyobunjoData *site = currentSiteList->Current();
         const double d = SiteDistance(*site); // as DistanceToCurrentSite
-        if (d > kReachKm)
+        if (d > kHaulReachKm)
             continue; // exactly 60.0 km after rounding is still listed
         auto row = std::make_unique<CDisplayCalcResultData>();
         row->SetName(site->GetName());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/CDisplayCalcResultList.h"
+#include "datastore/HaulTypes.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -15,6 +16,9 @@ class CJobSiteCoordinatesData;
 class CSekouPackageData;
 class CSyobunjoData;
 class CSyobunjoList;
+
+// The order of the listed rows: ranked by amount, or by distance after the ranking.
+enum class SortMode { ByAmount = 0, ByDistance = 1 };
 
 // The calculation driver. It owns every reference table, the job site and the results; a
 // run lists each disposal site of the chosen cost item within 60 km of the job site with
@@ -34,8 +38,7 @@ public:
     void SelectCostItem(int index);
     // The job site: latitude and longitude (degrees), X and Y (metres).
     void SetJobSiteCoordinates(double latitude, double longitude, double x, double y);
-    // 1: after ranking, order the rows by distance; 0: leave them by amount.
-    void SetSortMode(int mode);
+    void SetSortMode(SortMode mode);
     // Runs the calculation (see the class comment). conditionsChanged: the cost item differs
     // from the previous calculation press; it clears typed fees and rebuilds when a listed
     // site is not registered for the new cost item. The list stays owned by the driver.
@@ -78,8 +81,8 @@ public:
     CSyobunjoList *CurrentSiteList() const { return currentSiteList; }
     CSekouPackageData &PackageTable() const { return *package_; }
     CDistrictUnitPrice &DistrictPrices() const { return *districtPrices_; }
-    int Method() const { return method; } // 1 = construction package, 0 = labour productivity
-    int SortMode() const { return sortByDistance; }
+    CalcMethod Method() const { return method; }
+    SortMode Order() const { return sortMode_; }
 
 private:
     bool KeepAndReprice(bool conditionsChanged);
@@ -92,7 +95,7 @@ private:
     std::unique_ptr<CBugakariList> bugakariList_;
     std::unique_ptr<CJobSiteCoordinatesData> jobSite_;
     std::unique_ptr<CDistrictUnitPrice> districtPrices_;
-    std::unique_ptr<CSyobunjoList> siteLists_[3];
+    std::unique_ptr<CSyobunjoList> siteLists_[kCostItemCount]; // by cost item
     std::unique_ptr<CSekouPackageData> package_;
 
     CSyobunjoList *currentSiteList = nullptr;
@@ -104,8 +107,8 @@ private:
     qint32 bugakariUnitPrice = 0; // yen
     QString lastJobX;
     QString lastJobY;
-    int method = 1;
-    int sortByDistance = 1;
+    CalcMethod method = kPackageMethod;
+    SortMode sortMode_ = SortMode::ByDistance;
 
     // The job-site texts parsed once per text, not once per site.
     QString parsedX_;

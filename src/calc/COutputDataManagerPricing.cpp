@@ -5,46 +5,42 @@
 #include "datastore/CBugakariList.h"
 #include "datastore/CDistrictUnitPrice.h"
 #include "datastore/CSekouPackageData.h"
+#include "datastore/HaulTypes.h"
 
 #include <limits>
 
 void COutputDataManager::SetBugakariConditions(int area, bool did, int costItem, int haulType)
 {
-    method = 0;
+    method = kBugakariMethod;
     bugakariCostByBand_.clear();
+    // Throws for a haul type the cost item does not offer: past it, the haul type has its row.
     bugakariUnitPrice = districtPrices_->GetBugakariUnitPrice(area, costItem, haulType);
     bugakariList_->SelectTable(did, costItem, haulType); // a failed selection keeps the last table
-    if (costItem == 0)
-        haulCoefficient = 1.37;
-    else if (costItem == 2 && haulType == 4)
-        haulCoefficient = 1.0; // road-surface cutting
-    else
-        haulCoefficient = 1.3;
-    // The 4 t and 2 t trucks are priced up to 10 yen, the 10 t work up to 100 yen.
-    const bool smallTruck = (costItem == 0 || costItem == 1) ? (haulType >= 1 && haulType <= 3)
-                                                             : (haulType == 1 || haulType == 2);
-    roundingPosition = smallTruck ? -1 : -2;
-    costDivisor = smallTruck ? 10 : 100;
+    if (const BugakariHaulType *type = FindBugakariHaulType(costItem, haulType)) {
+        haulCoefficient = type->haulCoefficient;
+        roundingPosition = type->roundingPosition;
+        costDivisor = type->costDivisor;
+    }
     SelectCostItem(costItem);
 }
 
 void COutputDataManager::SetPackageConditions(const QString &word1, const QString &word2)
 {
-    method = 1;
+    method = kPackageMethod;
     package_->FindPackage(word1, word2); // a failed search has shown its message
 }
 
 void COutputDataManager::SetPackageConditions(const QString &word1, const QString &word2,
                                               const QString &word3)
 {
-    method = 1;
+    method = kPackageMethod;
     package_->FindPackage(word1, word2, word3);
 }
 
 void COutputDataManager::SetPackageConditions(const QString &word1, const QString &word2,
                                               const QString &word3, const QString &word4)
 {
-    method = 1;
+    method = kPackageMethod;
     package_->FindPackage(word1, word2, word3, word4);
 }
 
@@ -60,7 +56,7 @@ void COutputDataManager::SetPackageDistrictPrices(int area)
 void COutputDataManager::PriceRow(CDisplayCalcResultData &row)
 {
     const double d = row.GetConfirmedDistance();
-    if (method == 1) {
+    if (method == kPackageMethod) {
         row.SetHaulCost(PackageHaulCost(d));
         row.SetChangeDistanceText(PackageChangeDistanceText(d));
     } else {

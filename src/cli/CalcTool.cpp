@@ -2,14 +2,14 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/RowSources.h"
-#include "calc/StartupLoader.h"
+#include "estimate/CalculationRun.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/RowSources.h"
+#include "estimate/StartupLoader.h"
 #include "cli/CliOptions.h"
 #include "cli/JobsFile.h"
 #include "cli/ResultWriter.h"
 #include "datastore/DataFolder.h"
-#include "geo/CCoordinatesConvert.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/Conversions.h"
@@ -115,7 +115,8 @@ int ResolveConditions(const CliOptions &o, CalcConditions &c)
     if ((status = CheckIndex(haulList, o.haulType, "--haul-type", QStringLiteral("SPSyubetsu_RowSource.ini"))))
         return status;
     c.haulTypeText = haulList[o.haulType];
-    if (o.haulType == 0) {
+    PackageFurtherChoice further{};
+    if (PackageHaulTypeChoice(o.haulType, further) && further == PackageFurtherChoice::DebrisWorkAndLoading) {
         CSPGaraHasseiComboBox debris(target);
         const QStringList &debrisList = debris.List(o.costItem);
         if ((status = CheckIndex(debrisList, o.debrisWork, "--debris-work", QStringLiteral("SPGaraHassei_RowSource.ini"))))
@@ -138,14 +139,10 @@ int ResolveConditions(const CliOptions &o, CalcConditions &c)
     return kOk;
 }
 
-CDisplayCalcResultList *CalculateJob(COutputDataManager &driver, int sortMode, double x, double y)
+CDisplayCalcResultList *CalculateJob(CalculationRun &run, SortMode sortMode, double x, double y)
 {
-    double latitude = 0;
-    double longitude = 0;
-    CCoordinatesConvert().ConvertXYToLatLon(x, y, latitude, longitude);
-    driver.SetJobSiteCoordinates(latitude, longitude, x, y);
-    driver.SetSortMode(sortMode);
-    return driver.Calculate(false);
+    run.SetJobSite(x, y);
+    return run.Calculate(sortMode, false);
 }
 
 bool IsEmpty(CDisplayCalcResultList *list)
@@ -156,33 +153,28 @@ bool IsEmpty(CDisplayCalcResultList *list)
 
 // One edit as the grid applies it with Enter: the row's haul distance or manual fee is set
 // (the other keeps its value) and the rows are re-priced and re-ordered.
-CDisplayCalcResultList *ApplyEdit(COutputDataManager &driver, int sortMode, CDisplayCalcResultList *list,
-                                  const QString &name, const double *km, const qint32 *fee)
+CDisplayCalcResultList *ApplyEdit(CalculationRun &run, CDisplayCalcResultList *list, const QString &name,
+                                  std::optional<double> km, std::optional<qint32> fee)
 {
     CDisplayCalcResultData *row = list->FindByName(name);
     if (!row) {
         Err(QStringLiteral("no result row named '%1'; edit ignored").arg(name));
         return list;
     }
-    if (km)
-        row->SetHaulDistance(*km);
-    if (fee)
-        row->SetManualDisposalFee(*fee);
-    driver.SetSortMode(sortMode);
-    return driver.Calculate(false);
+    return run.ApplyEdit(*row, km, fee);
 }
 
-int RunSingle(const CliOptions &o, COutputDataManager &driver)
+int RunSingle(const CliOptions &o, CalculationRun &run)
 {
-    CDisplayCalcResultList *list = CalculateJob(driver, o.sortMode, *o.x, *o.y);
+    CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, *o.x, *o.y);
     ResultWriter writer(stdout, o.format, o.best, false);
     if (IsEmpty(list)) {
         Err(kNoSiteMessage);
     } else {
         for (const auto &[name, km] : o.haulEdits)
-            list = ApplyEdit(driver, o.sortMode, list, name, &km, nullptr);
+            list = ApplyEdit(run, list, name, km, std::nullopt);
         for (const auto &[name, fee] : o.feeEdits)
-            list = ApplyEdit(driver, o.sortMode, list, name, nullptr, &fee);
+            list = ApplyEdit(run, list, name, std::nullopt, fee);
     }
     writer.Begin();
     writer.WriteJob(QString(), *list);
@@ -190,7 +182,7 @@ int RunSingle(const CliOptions &o, COutputDataManager &driver)
     return kOk;
 }
 
-int RunBatch(const CliOptions &o, COutputDataManager &driver)
+int RunBatch(const CliOptions &o, CalculationRun &run)
 {
     JobsFile jobs(o.jobsFile);
     if (!jobs.IsOpen()) {
@@ -209,7 +201,7 @@ int RunBatch(const CliOptions &o, COutputDataManager &driver)
             status = kDataError;
             continue;
         }
-        CDisplayCalcResultList *list = CalculateJob(driver, o.sortMode, job.x, job.y);
+        CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, job.x, job.y);
         if (IsEmpty(list))
             Err(QStringLiteral("job %1: ").arg(job.id) + kNoSiteMessage);
         writer.WriteJob(job.id, *list);
@@ -246,7 +238,7 @@ int RunParsed(const CliOptions &o)
     if (o.toLatLon) {
         double latitude = 0;
         double longitude = 0;
-        CCoordinatesConvert().ConvertXYToLatLon(*o.x, *o.y, latitude, longitude);
+        CalculationRun::LatitudeLongitude(*o.x, *o.y, latitude, longitude);
         std::printf("%s %s\n", FloatToText(latitude).toUtf8().constData(),
                     FloatToText(longitude).toUtf8().constData());
         return kOk;
@@ -279,8 +271,9 @@ int RunParsed(const CliOptions &o)
     if ((status = ResolveDistrict(o, data, conditions.district)) != kOk)
         return status;
     try {
-        ApplyConditions(*data.driver, conditions);
-        return o.jobsFile.isEmpty() ? RunSingle(o, *data.driver) : RunBatch(o, *data.driver);
+        CalculationRun run(*data.driver);
+        run.SetConditions(conditions);
+        return o.jobsFile.isEmpty() ? RunSingle(o, run) : RunBatch(o, run);
     } catch (const AppError &e) {
         Err(e.Text());
         return kDataError;

@@ -82,9 +82,9 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             o.jobsFile = v;
         } else if (a == QLatin1String("--method")) {
             if (v == QLatin1String("package"))
-                o.method = 1;
+                o.method = kPackageMethod;
             else if (v == QLatin1String("bugakari"))
-                o.method = 0;
+                o.method = kBugakariMethod;
             else
                 return fail(QStringLiteral("--method: '%1' is neither package nor bugakari").arg(v));
         } else if (a == QLatin1String("--district")) {
@@ -109,7 +109,7 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
         } else if (a == QLatin1String("--sort")) {
             if (v != QLatin1String("amount") && v != QLatin1String("distance"))
                 return fail(QStringLiteral("--sort: '%1' is neither amount nor distance").arg(v));
-            o.sortMode = v == QLatin1String("distance") ? 1 : 0;
+            o.sortMode = v == QLatin1String("distance") ? SortMode::ByDistance : SortMode::ByAmount;
         } else if (a == QLatin1String("--format")) {
             if (v == QLatin1String("table"))
                 o.format = OutputFormat::Table;
@@ -125,7 +125,7 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             double d = 0;
             if (!SplitEdit(v, name, km) || !TryTextToDouble(km, d))
                 return fail(QStringLiteral("--haul: '%1' is not NAME=KM").arg(v));
-            if (d < 0 || d > 60)
+            if (d < 0 || d > kHaulReachKm)
                 return fail(QStringLiteral("--haul: %1 km: 運搬距離は0km以上60km以下を入力してください。").arg(km));
             o.haulEdits.emplace_back(name, d);
         } else if (a == QLatin1String("--fee")) {

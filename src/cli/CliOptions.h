@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calc/COutputDataManager.h"
+#include "datastore/HaulTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +18,7 @@ struct CliOptions {
     bool toLatLon = false;                // --to-latlon X Y
     std::optional<double> x, y;           // --x, --y (or the two values of --to-latlon)
     QString jobsFile;                     // --jobs FILE
-    int method = 1;                       // 1 construction package, 0 labour productivity
+    CalcMethod method = kPackageMethod;
     QString district;                     // index or exact name; empty: the initial district
     int costItem = 0;
     int haulType = 0;
@@ -23,7 +26,7 @@ struct CliOptions {
     int loading = 0;
     bool dumpTruckBrought = true;
     bool did = false;
-    int sortMode = 0;                     // 0 by amount, 1 by distance
+    SortMode sortMode = SortMode::ByAmount;
     OutputFormat format = OutputFormat::Table;
     bool formatGiven = false;
     bool best = false;

@@ -1,7 +1,7 @@
 #include "cli/ResultWriter.h"
 
 #include "calc/CDisplayCalcResultList.h"
-#include "calc/ResultCells.h"
+#include "estimate/ResultCells.h"
 #include "platform/Conversions.h"
 
 #include <QJsonArray>

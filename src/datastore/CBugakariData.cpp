@@ -1,6 +1,7 @@
 #include "datastore/CBugakariData.h"
 
 #include "datastore/DataFolder.h"
+#include "datastore/HaulTypes.h"
 #include "datastore/IniReader.h"
 #include "datastore/LoadReport.h"
 #include "datastore/TextRules.h"
@@ -9,7 +10,6 @@
 namespace {
 const QString kBeyondText = QStringLiteral("上限値を超えています");
 const QString kKmOrLess = QStringLiteral("km以下");
-constexpr double kTableEndKm = 60.0;
 constexpr double kBandGapKm = 0.001; // a band ends this far below the next band's start
 } // namespace
 
@@ -55,7 +55,7 @@ void CBugakariData::Load(const IniReader &db01, const QString &path)
     }
     for (size_t j = 1; j < lowers_.size(); ++j)
         UpperBounds.append(FloatToText(lowers_[j] - kBandGapKm));
-    UpperBounds.append(FloatToText(kTableEndKm));
+    UpperBounds.append(FloatToText(kHaulReachKm));
     for (const QString &upper : UpperBounds) {
         uppers_.push_back(TextToDouble(upper));
         bandTexts_.append(upper + kKmOrLess);
@@ -64,7 +64,7 @@ void CBugakariData::Load(const IniReader &db01, const QString &path)
 
 int CBugakariData::FindBand(double d) const
 {
-    if (d > kTableEndKm)
+    if (d > kHaulReachKm)
         return kBeyondTable;
     for (size_t i = 0; i < lowers_.size(); ++i)
         if (lowers_[i] <= d && d <= uppers_[i])

@@ -1,6 +1,7 @@
 #include "datastore/CBugakariList.h"
 
 #include "datastore/DataFolder.h"
+#include "datastore/HaulTypes.h"
 #include "datastore/IniReader.h"
 
 namespace {
@@ -22,25 +23,11 @@ CBugakariList::CBugakariList()
 
 QString CBugakariList::GetTableName(bool did, int costItem, int haulType)
 {
-    if (costItem < 0 || costItem > 2)
+    const BugakariHaulType *type = FindBugakariHaulType(costItem, haulType);
+    if (!type || !type->hasTable)
         return QString();
     const QString withDid = did ? QStringLiteral("DID有") : QStringLiteral("DID無");
-    switch (haulType) {
-    case 0:
-        return QStringLiteral("10t ") + withDid;
-    case 1:
-        return QStringLiteral("4t ") + withDid;
-    case 2:
-        return QStringLiteral("2t ") + withDid + QStringLiteral(" 機械");
-    case 3:
-        if (costItem == 2)
-            return QStringLiteral("直接掘削積込み10t ") + withDid;
-        return QStringLiteral("2t ") + withDid + QStringLiteral(" 人力");
-    case 4:
-        return costItem == 2 ? QStringLiteral("切削10t ") + withDid : QString();
-    default:
-        return QString();
-    }
+    return QString::fromUtf16(type->tablePrefix) + withDid + QString::fromUtf16(type->tableSuffix);
 }
 
 bool CBugakariList::SelectTable(bool did, int costItem, int haulType)
@@ -63,12 +50,12 @@ double CBugakariList::LookupBandValue(double d) const
 {
     if (const CBugakariData *table = Current())
         return table->LookupBandValue(d);
-    return d > 60.0 ? CBugakariData::kBeyondTableValue : 0.0;
+    return d > kHaulReachKm ? CBugakariData::kBeyondTableValue : 0.0;
 }
 
 QString CBugakariList::GetBandText(double d) const
 {
     if (const CBugakariData *table = Current())
         return table->GetBandText(d);
-    return d > 60.0 ? QStringLiteral("上限値を超えています") : QStringLiteral("km以下");
+    return d > kHaulReachKm ? QStringLiteral("上限値を超えています") : QStringLiteral("km以下");
 }

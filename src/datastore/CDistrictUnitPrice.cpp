@@ -1,6 +1,7 @@
 #include "datastore/CDistrictUnitPrice.h"
 
 #include "datastore/DataFolder.h"
+#include "datastore/HaulTypes.h"
 #include "datastore/IniReader.h"
 #include "datastore/LoadReport.h"
 #include "platform/AppError.h"
@@ -75,33 +76,12 @@ double CDistrictUnitPrice::GetTruckPrice2(int truckClass) const
 bool CDistrictUnitPrice::QuantitySection(int costItem, int haulType, QString &section,
                                          int &truckClass)
 {
-    const bool soilOrConcrete = costItem == 0 || costItem == 1;
-    switch (haulType) {
-    case 0:
-        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量");
-        truckClass = 0;
-        return true;
-    case 1:
-        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量");
-        truckClass = 1;
-        return true;
-    case 2:
-        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量");
-        truckClass = 2;
-        return true;
-    case 3: // 2 t with manual loading, or 10 t with direct excavation and loading
-        section = soilOrConcrete ? QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量") : QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量");
-        truckClass = soilOrConcrete ? 2 : 0;
-        return true;
-    case 4: // road-surface cutting exists only for the third cost item
-        if (soilOrConcrete)
-            return false;
-        section = QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ10t(路面切削)");
-        truckClass = 0;
-        return true;
-    default:
+    const BugakariHaulType *type = FindBugakariHaulType(costItem, haulType);
+    if (!type)
         return false;
-    }
+    section = QString::fromUtf16(type->quantitySection);
+    truckClass = type->truckClass;
+    return true;
 }
 
 qint32 CDistrictUnitPrice::GetBugakariUnitPrice(int district, int costItem, int haulType)

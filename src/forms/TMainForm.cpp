@@ -1,141 +1,87 @@
 #include "forms/TMainForm.h"
 
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/RowSources.h"
-#include "calc/StartupLoader.h"
 #include "datastore/CWemrixVersionIniManager.h"
-#include "forms/ComboChoiceTarget.h"
-#include "forms/HintTimingStyle.h"
-#include "forms/TPageControl.h"
-#include "forms/TWaitStartForm.h"
+#include "estimate/CalculationRun.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/StartupLoader.h"
 #include "forms/browser/RoadDistances.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
+#include "forms/widgets/HintTimingStyle.h"
+#include "forms/widgets/TPageControl.h"
+#include "forms/widgets/TWaitStartForm.h"
 #include "platform/AppFolder.h"
+#include "platform/Conversions.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
-#include "web/BrowserControl.h"
-#include "web/CWebDataDef.h"
-#include "web/WebDataDefNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QLabel>
-#include <QLayout>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QUrl>
+#include <QStatusBar>
+
+namespace {
+// The condition panel's width: the bidding browser starts right of it (pixels).
+constexpr int kBrowserLeft = 293;
+} // namespace
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     CreateControls();
-    SelectedRow = -1;
-    // The choice lists read their files from the data folder at once; they do not depend on
-    // the decoding of the tables.
-    haulTypeTarget_ = std::make_unique<ComboChoiceTarget>(ComboBoxUnpanSyubetsu);
-    debrisTarget_ = std::make_unique<ComboChoiceTarget>(ComboBoxGaraHassei);
-    loadingTarget_ = std::make_unique<ComboChoiceTarget>(ComboBoxTsumikomi);
-    himokuRowSource_ = std::make_unique<CHimokuRowSource>();
-    spHimokuRowSource_ = std::make_unique<CSPHimokuRowSource>();
-    syubetsuComboBox_ = std::make_unique<CSyubetsuComboBox>(*haulTypeTarget_);
-    spSyubetsuComboBox_ = std::make_unique<CSPSyubetsuComboBox>(*haulTypeTarget_);
-    spGaraHasseiComboBox_ = std::make_unique<CSPGaraHasseiComboBox>(*debrisTarget_);
-    spTsumikomiComboBox_ = std::make_unique<CSPTsumikomiComboBox>(*loadingTarget_);
-    conditions_ = std::make_unique<CCalcConditionData>();
-
-    // Hints appear at once and stay up a minute.
+    // Hints appear at once.
     if (!qobject_cast<HintTimingStyle *>(QApplication::style()))
         QApplication::setStyle(new HintTimingStyle(QApplication::style()->name()));
-    for (QComboBox *box : {ComboBoxArea, ComboBoxSyobunHimoku, ComboBoxUnpanSyubetsu, ComboBoxGaraHassei,
-                           ComboBoxTsumikomi, ComboBoxSekisai, ComboBoxJinkai})
-        box->setToolTipDuration(60000);
+    ConnectFeatures();
+}
 
-    for (QPushButton *button : {ButtonCloseMainTab, ButtonCloseCalcResultTab, ButtonCloseGoogleMapTab})
-        connect(button, &QPushButton::clicked, this, &QWidget::close);
-    ConnectConditionPanel();
-    ConnectResultsTab();
-    connect(ButtonNyusatsu, &QPushButton::clicked, this, [this] { ButtonNyusatsuInfoClick(); });
-    CreateBrowsers();
-    // A missing web definition file ends the program here with its start-up error.
-    WebDataDef = GetWebDataDef(WebDataDefPath());
+void TMainForm::CreateControls()
+{
+    setWindowTitle(QStringLiteral("ラビネク"));
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setFixedHeight(19);
+    statusBar_->setSizeGripEnabled(true);
+    setStatusBar(statusBar_);
+    pageControl_ = new TPageControl(this);
+    setCentralWidget(pageControl_);
+    tabMain_ = new QWidget;
+    results_ = new TResultsTab;
+    tabGoogleMap_ = new QWidget;
+    pageControl_->addTab(tabMain_, QStringLiteral("メイン"));
+    pageControl_->addTab(results_, QStringLiteral("計算結果"));
+    pageControl_->addTab(tabGoogleMap_, QStringLiteral("GoogleMap"));
+    panel_ = new TConditionPanel(tabMain_);
+    browsers_ = new TBrowserPane(tabMain_, kBrowserLeft, tabGoogleMap_, this);
+    resize(kClientWidth, kClientHeight);
+}
+
+void TMainForm::ConnectFeatures()
+{
+    // The bidding popup closes whenever the tab changes.
+    pageControl_->Changing = [this] { browsers_->ClosePopup(); };
+    connect(panel_, &TConditionPanel::CloseRequested, this, &QWidget::close);
+    connect(results_, &TResultsTab::CloseRequested, this, &QWidget::close);
+    connect(browsers_, &TBrowserPane::CloseRequested, this, &QWidget::close);
+    connect(panel_, &TConditionPanel::CalculationRequested, this, &TMainForm::RunCalculation);
+    connect(panel_, &TConditionPanel::BiddingStartPageRequested, browsers_, &TBrowserPane::OpenStartPage);
+    connect(results_, &TResultsTab::ShowRequested, this, [this] { pageControl_->setCurrentWidget(results_); });
+    connect(results_, &TResultsTab::ShowMainRequested, this, [this] { pageControl_->setCurrentWidget(tabMain_); });
+    // The road distances: TResultsTab::SendRowToRoutePage and LowestPriceRequested,
+    // TBrowserPane::DistanceRequested. Not connected until its workflow is built:
+    // TConditionPanel::CoordinateCaptureRequested.
     InstallRoadDistances(*this);
-}
-
-TMainForm::BrowserFactory &TMainForm::MakeBrowser()
-{
-    static BrowserFactory factory;
-    return factory;
-}
-
-QString TMainForm::ResolveWebAddress(const QString &value)
-{
-    if (value.isEmpty() || value.contains(QLatin1String("://"))
-        || value.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)
-        || value.startsWith(QLatin1String("about:"), Qt::CaseInsensitive))
-        return value;
-    return QUrl::fromLocalFile(AppFolder() + value).toString();
-}
-
-void TMainForm::CreateBrowsers()
-{
-    if (!MakeBrowser())
-        return;
-    BrowserNyusatsuInfo = MakeBrowser()(PanelBrowser, BrowserNyusatsuInfoWidget);
-    BrowserGoogleMaps = MakeBrowser()(PanelRouteBrowser, BrowserGoogleMapsWidget);
-    if (BrowserNyusatsuInfoWidget)
-        PanelBrowser->layout()->addWidget(BrowserNyusatsuInfoWidget);
-    if (BrowserGoogleMapsWidget)
-        PanelRouteBrowser->layout()->addWidget(BrowserGoogleMapsWidget);
-}
-
-void TMainForm::PageControlChanging()
-{
-    BrowserPopup.reset();
-}
-
-void TMainForm::ButtonNyusatsuInfoClick()
-{
-    if (BrowserNyusatsuInfo && WebDataDef)
-        BrowserNyusatsuInfo->Navigate(ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyHome)));
-}
-
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == EditX || watched == EditY)
-            return CoordinateKeyFilter(static_cast<QLineEdit *>(watched), key);
-        if (watched == EditGetLowest)
-            return EditGetLowestKeyPress(key);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (StringGrid && widget && (widget == StringGrid || StringGrid->isAncestorOf(widget)))
-            return StringGridKeyPress(key);
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 TMainForm::~TMainForm()
 {
-    BrowserPopup.reset();
-    // Reverse order of creation: driver with all tables and results, conditions, the
-    // choice-list holders; the controls go with the window.
+    browsers_->ClosePopup();
+    // The driver with all tables and results goes before the features' own state; the
+    // controls go with the window.
+    results_->SetDriver(nullptr);
     outputData_.reset();
-    conditions_.reset();
-    spTsumikomiComboBox_.reset();
-    spGaraHasseiComboBox_.reset();
-    spSyubetsuComboBox_.reset();
-    syubetsuComboBox_.reset();
-    spHimokuRowSource_.reset();
-    himokuRowSource_.reset();
 }
 
 void TMainForm::FormCreate()
@@ -145,9 +91,8 @@ void TMainForm::FormCreate()
     QCoreApplication::processEvents();
     {
         const CWemrixVersionIniManager version;
-        LabelVerJa->setText(version.JapaneseVersionLabel());
-        LabelVerEn->setText(version.EnglishVersionLabel());
-        LabelExplain->setText(version.VersionNotice());
+        panel_->SetVersionTexts(version.JapaneseVersionLabel(), version.EnglishVersionLabel(),
+                                version.VersionNotice());
     }
     // The outside update checker is only started, never waited for.
     OpenThroughShell(AppFolder() + QStringLiteral("chk_verup/chk_verup.exe"));
@@ -163,44 +108,34 @@ void TMainForm::LoadData()
     } catch (...) {
         // Whatever loaded before the error stays: the window opens as far as it got.
         outputData_ = std::move(loaded.driver);
+        results_->SetDriver(outputData_.get());
         throw;
     }
     outputData_ = std::move(loaded.driver);
-    {
-        const QSignalBlocker block(ComboBoxArea);
-        ComboBoxArea->clear();
-        ComboBoxArea->addItems(loaded.districts);
-        ComboBoxArea->setCurrentIndex(loaded.initialDistrict < ComboBoxArea->count() ? loaded.initialDistrict : -1);
-    }
-    SetUpGrid();
-    {
-        const QSignalBlocker block(ComboBoxSyobunHimoku);
-        ComboBoxSyobunHimoku->clear();
-        ComboBoxSyobunHimoku->addItems(spHimokuRowSource_->Items());
-        ComboBoxSyobunHimoku->setCurrentIndex(ComboBoxSyobunHimoku->count() > 0 ? 0 : -1);
-    }
-    LastCostItemIndex = 0;
-    ComboBoxJinkai->clear();
-    ComboBoxJinkai->addItem(ReadRefuseTypeItem(QDir::currentPath()));
-    ComboBoxJinkai->setCurrentIndex(0);
-    ComboBoxSekisai->clear();
-    ComboBoxSekisai->addItem(LoadClassItem());
-    ComboBoxSekisai->setCurrentIndex(0);
-    RadioButtonSP->click();
-    RadioButtonDIDFalse->setChecked(true);
-    RadioButtonDTCarry->setChecked(true);
-    BitBtnGetLowest->setText(QStringLiteral("の道のり距離を取得し、\n最安値を計算"));
-    ButtonCalc->setEnabled(false);
-    LabelAttention->setText(QStringLiteral("[座標取得]ボタンは、MieClickMapsの地図が\n完全に表示されてからクリックしてください。"));
-    PageControl->setCurrentWidget(TabMain);
-    ButtonNyusatsuInfoClick();
+    results_->SetDriver(outputData_.get());
+    panel_->Load(loaded.districts, loaded.initialDistrict);
+    results_->Load();
+    lastCostItemIndex_ = 0;
+    browsers_->Load();
+    pageControl_->setCurrentWidget(tabMain_);
+    browsers_->OpenStartPage();
 }
 
-void TMainForm::SetUpGrid()
+void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText)
 {
-    StringGrid->horizontalHeader()->setFixedHeight(45);
-    for (int c = 0; c < 15; ++c)
-        StringGrid->setColumnWidth(c, kColumnWidths[c]);
+    if (!OutputData())
+        return; // the reference data did not load: there is nothing to calculate with
+    CalculationRun run(*OutputData());
+    run.SetConditions(conditions);
+    // The results re-select the site that was in the first row.
+    results_->SetSelectedRow(1);
+    // The button is enabled only while both fields hold numbers other than 0.
+    const double x = TextToDouble(xText);
+    const double y = TextToDouble(yText);
+    run.SetJobSite(x, y);
+    const bool changed = conditions.costItem != lastCostItemIndex_;
+    results_->ShowResults(changed);
+    lastCostItemIndex_ = conditions.costItem;
 }
 
 void TMainForm::FitToScreen()
@@ -221,8 +156,7 @@ void TMainForm::FitToScreen(QSize screen, int taskbarHeight, int outerWidth, int
         // proportion, each truncated to whole pixels.
         const double r = static_cast<double>(kOuterWidth) / outerWidth;
         browserWidthLoss_ = kOuterWidth - outerWidth;
-        for (int c = 0; c < StringGrid->columnCount(); ++c)
-            StringGrid->setColumnWidth(c, static_cast<int>(StringGrid->columnWidth(c) / r));
+        results_->ShrinkColumns(r);
     }
     if (screen.height() < kOuterHeight) {
         const int frameExtra = outerHeight - height();
@@ -231,9 +165,10 @@ void TMainForm::FitToScreen(QSize screen, int taskbarHeight, int outerWidth, int
             resize(width(), outerHeight - frameExtra);
         }
         if (outerHeight > 0) {
-            const int panel = static_cast<int>(PanelCalcResult->height() / (static_cast<double>(kOuterHeight) / outerHeight));
-            PanelCalcResult->setFixedHeight(panel);
-            PanelGoogleMap->setFixedHeight(panel);
+            const int panel = static_cast<int>(results_->PanelCalcResult()->height()
+                                               / (static_cast<double>(kOuterHeight) / outerHeight));
+            results_->PanelCalcResult()->setFixedHeight(panel);
+            browsers_->PanelGoogleMap()->setFixedHeight(panel);
         }
     }
 }
@@ -249,11 +184,6 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
-}
-
-void TMainForm::FormShow()
-{
     raise();
     activateWindow();
 }
@@ -271,9 +201,12 @@ void TMainForm::FormActivate()
         return;
     activated_ = true;
     // The route page is loaded once, on the first activation, for the road distances.
-    PageControl->setCurrentWidget(TabGoogleMap);
-    if (BrowserGoogleMaps && WebDataDef)
-        BrowserGoogleMaps->Navigate(ResolveWebAddress(WebDataDef->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps)));
-    PageControl->setCurrentWidget(TabMain);
-    RoutePageLoaded = true;
+    pageControl_->setCurrentWidget(tabGoogleMap_);
+    browsers_->OpenRoutePage();
+    pageControl_->setCurrentWidget(tabMain_);
+}
+
+QWidget *TMainForm::TabCalcResult() const
+{
+    return results_;
 }

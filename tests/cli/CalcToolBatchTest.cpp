@@ -2,8 +2,8 @@
 // real program.
 #include "CalcRun.h"
 
-#include "calc/ChoiceTarget.h"
-#include "calc/RowSources.h"
+#include "estimate/ChoiceTarget.h"
+#include "estimate/RowSources.h"
 #include "platform/AppFolder.h"
 
 #include <QFile>

@@ -247,7 +247,7 @@ TEST_F(LoadedData, CalculationsFromAcrossTheAreaGiveRankedTables)
                     driver->SetBugakariConditions(3, false, c, 0);
                 }
                 driver->SetJobSiteCoordinates(34.5, 136.5, job.x, job.y);
-                driver->SetSortMode(0);
+                driver->SetSortMode(SortMode::ByAmount);
                 CDisplayCalcResultList *rows = driver->Calculate(true);
                 ASSERT_NE(rows, nullptr);
                 ASSERT_GE(rows->Count(), 2);

@@ -5,14 +5,17 @@
 #include "calc/CDisplayCalcResultList.h"
 #include <QTableWidget>
 #include "calc/COutputDataManager.h"
-#include "calc/RowSources.h"
+#include "estimate/RowSources.h"
 #include "datastore/CDistrictUnitPrice.h"
 #include "datastore/CSekouPackageData.h"
 #include "datastore/CSyobunjoList.h"
 #include "datastore/IniReader.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
 #include "geo/CCoordinatesConvert.h"
-#include "geo/CJobSiteCoordinatesData.h"
+#include "calc/CJobSiteCoordinatesData.h"
 #include "platform/Conversions.h"
 
 #include <QAbstractItemView>
@@ -117,8 +120,6 @@ class ConditionPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TMainForm::LastPackageCostItemChoice = -1;
-        TMainForm::LastBugakariCostItemChoice = -1;
         Start();
     }
 
@@ -133,25 +134,25 @@ protected:
 
     void TypeCoordinates(const QString &x = kJobX, const QString &y = kJobY)
     {
-        window->EditX->clear();
-        window->EditY->clear();
-        QTest::keyClicks(window->EditX, x);
-        QTest::keyClicks(window->EditY, y);
+        window->Panel().EditX()->clear();
+        window->Panel().EditY()->clear();
+        QTest::keyClicks(window->Panel().EditX(), x);
+        QTest::keyClicks(window->Panel().EditY(), y);
     }
 
     // The further-choice panels shown, by name, and the top of the common block.
     QString Shown() const
     {
         QStringList shown;
-        if (!window->PanelGaraUnpan->isHidden())
+        if (!window->Panel().PanelGaraUnpan()->isHidden())
             shown << QStringLiteral("GaraUnpan");
-        if (!window->PanelJinkai->isHidden())
+        if (!window->Panel().PanelJinkai()->isHidden())
             shown << QStringLiteral("Jinkai");
-        if (!window->PanelDensen->isHidden())
+        if (!window->Panel().PanelDensen()->isHidden())
             shown << QStringLiteral("Densen");
         return shown.join(u',');
     }
-    int CommonTop() const { return window->PanelCommon->y(); }
+    int CommonTop() const { return window->Panel().PanelCommon()->y(); }
 
     RuntimeCopy runtime;
     FakeBrowsers browsers;
@@ -167,61 +168,61 @@ protected:
 
 TEST_F(ConditionPanel, StartsWithThePackageMethodAndItsFirstChoices)
 {
-    EXPECT_EQ(window->CalcMode, 1);
-    EXPECT_TRUE(window->RadioButtonSP->isChecked());
+    EXPECT_EQ(window->Panel().CalcMode(), 1);
+    EXPECT_TRUE(window->Panel().RadioButtonSP()->isChecked());
     EXPECT_EQ(Shown(), Q("GaraUnpan"));
     EXPECT_EQ(CommonTop(), 360);
-    EXPECT_EQ(ItemsOf(window->ComboBoxSyobunHimoku), CSPHimokuRowSource().Items());
-    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(0));
-    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
-    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(0));
-    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(0));
-    EXPECT_EQ(window->ComboBoxTsumikomi->currentIndex(), 0);
-    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked());
-    EXPECT_TRUE(window->RadioButtonDTCarry->isChecked());
-    EXPECT_FALSE(window->ButtonCalc->isEnabled());
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxSyobunHimoku()), CSPHimokuRowSource().Items());
+    EXPECT_EQ(window->Panel().ComboBoxSyobunHimoku()->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(0));
+    EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxGaraHassei()), spDebris.List(0));
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxTsumikomi()), spLoading.List(0));
+    EXPECT_EQ(window->Panel().ComboBoxTsumikomi()->currentIndex(), 0);
+    EXPECT_TRUE(window->Panel().RadioButtonDIDFalse()->isChecked());
+    EXPECT_TRUE(window->Panel().RadioButtonDTCarry()->isChecked());
+    EXPECT_FALSE(window->Panel().ButtonCalc()->isEnabled());
 }
 
 TEST_F(ConditionPanel, EachPackageHaulTypeShowsItsPanelAndMovesTheCommonBlock)
 {
-    Choose(window->ComboBoxSyobunHimoku, 2); // ｱｽﾌｧﾙﾄ殻: four haul types
-    ASSERT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(2));
-    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(2));
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2); // ｱｽﾌｧﾙﾄ殻: four haul types
+    ASSERT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(2));
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxGaraHassei()), spDebris.List(2));
     const struct {
         int haulType;
         const char *shown;
         int top;
     } cases[] = {{3, "Densen", 312}, {1, "Jinkai", 336}, {2, "", 280}, {0, "GaraUnpan", 360}, {2, "", 280}};
     for (const auto &c : cases) {
-        Choose(window->ComboBoxUnpanSyubetsu, c.haulType);
+        Choose(window->Panel().ComboBoxUnpanSyubetsu(), c.haulType);
         EXPECT_EQ(Shown(), Q(c.shown)) << c.haulType;
         EXPECT_EQ(CommonTop(), c.top) << c.haulType;
     }
-    EXPECT_EQ(window->ComboBoxSekisai->currentText(), Q("ｱｽﾌｧﾙﾄ塊"));
+    EXPECT_EQ(window->Panel().ComboBoxSekisai()->currentText(), Q("ｱｽﾌｧﾙﾄ塊"));
 
     // Debris work 1 of cost item 2 takes the loading list of the cable-duct paving work.
-    Choose(window->ComboBoxUnpanSyubetsu, 0);
-    Choose(window->ComboBoxGaraHassei, 1);
-    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(3));
-    EXPECT_EQ(window->ComboBoxTsumikomi->itemText(0), Q("小型ﾊﾞｯｸﾎｳ積込"));
-    Choose(window->ComboBoxTsumikomi, 1);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 0);
+    Choose(window->Panel().ComboBoxGaraHassei(), 1);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxTsumikomi()), spLoading.List(3));
+    EXPECT_EQ(window->Panel().ComboBoxTsumikomi()->itemText(0), Q("小型ﾊﾞｯｸﾎｳ積込"));
+    Choose(window->Panel().ComboBoxTsumikomi(), 1);
     // Choosing haul type 0 again starts its lists over.
-    Choose(window->ComboBoxUnpanSyubetsu, 0);
-    EXPECT_EQ(window->ComboBoxGaraHassei->currentIndex(), 0);
-    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(2));
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 0);
+    EXPECT_EQ(window->Panel().ComboBoxGaraHassei()->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxTsumikomi()), spLoading.List(2));
 }
 
 TEST_F(ConditionPanel, HaulTypeChoiceChangesNoPanelUnderTheLabourProductivityMethod)
 {
-    Click(window->RadioButtonBugakari);
-    ASSERT_EQ(window->CalcMode, 0);
+    Click(window->Panel().RadioButtonBugakari());
+    ASSERT_EQ(window->Panel().CalcMode(), 0);
     EXPECT_EQ(Shown(), QString());
     EXPECT_EQ(CommonTop(), 280);
-    EXPECT_EQ(ItemsOf(window->ComboBoxSyobunHimoku), CHimokuRowSource().Items());
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(0));
-    Choose(window->ComboBoxUnpanSyubetsu, 0);
-    Choose(window->ComboBoxUnpanSyubetsu, 3);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxSyobunHimoku()), CHimokuRowSource().Items());
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), bugakariHaulTypes.List(0));
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 0);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 3);
     EXPECT_EQ(Shown(), QString());
     EXPECT_EQ(CommonTop(), 280);
 }
@@ -229,134 +230,134 @@ TEST_F(ConditionPanel, HaulTypeChoiceChangesNoPanelUnderTheLabourProductivityMet
 TEST_F(ConditionPanel, SwitchingBackRestoresTheChoicesOfTheLastPackageCalculation)
 {
     // Never calculated: everything comes back as zero.
-    Click(window->RadioButtonBugakari);
-    Click(window->RadioButtonSP);
-    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
+    Click(window->Panel().RadioButtonBugakari());
+    Click(window->Panel().RadioButtonSP());
+    EXPECT_EQ(window->Panel().ComboBoxSyobunHimoku()->currentIndex(), 0);
     EXPECT_EQ(Shown(), Q("GaraUnpan"));
-    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked());
+    EXPECT_TRUE(window->Panel().RadioButtonDIDFalse()->isChecked());
 
     TypeCoordinates();
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    Choose(window->ComboBoxUnpanSyubetsu, 0);
-    Choose(window->ComboBoxGaraHassei, 1);
-    Choose(window->ComboBoxTsumikomi, 1);
-    Click(window->RadioButtonDIDTrue);
-    Click(window->ButtonCalc);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 0);
+    Choose(window->Panel().ComboBoxGaraHassei(), 1);
+    Choose(window->Panel().ComboBoxTsumikomi(), 1);
+    Click(window->Panel().RadioButtonDIDTrue());
+    Click(window->Panel().ButtonCalc());
     // Changed afterwards without a calculation: not remembered.
-    Choose(window->ComboBoxUnpanSyubetsu, 3);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 3);
 
-    Click(window->RadioButtonBugakari);
+    Click(window->Panel().RadioButtonBugakari());
     EXPECT_EQ(Shown(), QString());
     EXPECT_EQ(CommonTop(), 280);
-    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked()); // the labour-productivity DID choice
-    Click(window->RadioButtonSP);
-    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 2);
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(2));
-    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
-    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(2));
-    EXPECT_EQ(window->ComboBoxGaraHassei->currentIndex(), 1);
-    EXPECT_EQ(ItemsOf(window->ComboBoxTsumikomi), spLoading.List(3));
-    EXPECT_EQ(window->ComboBoxTsumikomi->currentIndex(), 1);
-    EXPECT_TRUE(window->RadioButtonDIDTrue->isChecked());
+    EXPECT_TRUE(window->Panel().RadioButtonDIDFalse()->isChecked()); // the labour-productivity DID choice
+    Click(window->Panel().RadioButtonSP());
+    EXPECT_EQ(window->Panel().ComboBoxSyobunHimoku()->currentIndex(), 2);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(2));
+    EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxGaraHassei()), spDebris.List(2));
+    EXPECT_EQ(window->Panel().ComboBoxGaraHassei()->currentIndex(), 1);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxTsumikomi()), spLoading.List(3));
+    EXPECT_EQ(window->Panel().ComboBoxTsumikomi()->currentIndex(), 1);
+    EXPECT_TRUE(window->Panel().RadioButtonDIDTrue()->isChecked());
     EXPECT_EQ(Shown(), Q("GaraUnpan"));
     EXPECT_EQ(CommonTop(), 360);
 
     // Haul type 1 with a lent truck; the debris choices hidden by it are saved all the same.
-    Choose(window->ComboBoxUnpanSyubetsu, 1);
-    Click(window->RadioButtonDTLend);
-    Click(window->ButtonCalc);
-    EXPECT_EQ(window->Conditions().GetPackageDebrisWork(), 1);
-    EXPECT_EQ(window->Conditions().GetPackageLoading(), 1);
-    EXPECT_EQ(window->Conditions().GetPackageHaulType(), 1);
-    EXPECT_FALSE(window->Conditions().GetPackageDumpTruckBrought());
-    Click(window->RadioButtonDTCarry);
-    Click(window->RadioButtonBugakari);
-    Click(window->RadioButtonSP);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 1);
+    Click(window->Panel().RadioButtonDTLend());
+    Click(window->Panel().ButtonCalc());
+    EXPECT_EQ(window->Panel().Conditions().GetPackageDebrisWork(), 1);
+    EXPECT_EQ(window->Panel().Conditions().GetPackageLoading(), 1);
+    EXPECT_EQ(window->Panel().Conditions().GetPackageHaulType(), 1);
+    EXPECT_FALSE(window->Panel().Conditions().GetPackageDumpTruckBrought());
+    Click(window->Panel().RadioButtonDTCarry());
+    Click(window->Panel().RadioButtonBugakari());
+    Click(window->Panel().RadioButtonSP());
     EXPECT_EQ(Shown(), Q("Jinkai"));
     EXPECT_EQ(CommonTop(), 336);
-    EXPECT_TRUE(window->RadioButtonDTLend->isChecked());
+    EXPECT_TRUE(window->Panel().RadioButtonDTLend()->isChecked());
 
     // Haul type 3.
-    Choose(window->ComboBoxUnpanSyubetsu, 3);
-    Click(window->ButtonCalc);
-    Click(window->RadioButtonBugakari);
-    Click(window->RadioButtonSP);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 3);
+    Click(window->Panel().ButtonCalc());
+    Click(window->Panel().RadioButtonBugakari());
+    Click(window->Panel().RadioButtonSP());
     EXPECT_EQ(Shown(), Q("Densen"));
     EXPECT_EQ(CommonTop(), 312);
-    EXPECT_EQ(window->ComboBoxSekisai->currentIndex(), 0);
+    EXPECT_EQ(window->Panel().ComboBoxSekisai()->currentIndex(), 0);
 }
 
 TEST_F(ConditionPanel, LabourProductivityAlwaysStartsAtTheFirstCostItemAndRestoresOnlyDid)
 {
     TypeCoordinates();
-    Click(window->RadioButtonBugakari);
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(2));
-    Choose(window->ComboBoxUnpanSyubetsu, 4);
-    Click(window->RadioButtonDIDTrue);
-    Click(window->ButtonCalc);
-    EXPECT_EQ(window->Conditions().GetBugakariCostItem(), 2);
-    EXPECT_EQ(window->Conditions().GetBugakariHaulType(), 4);
-    EXPECT_TRUE(window->Conditions().GetBugakariDid());
+    Click(window->Panel().RadioButtonBugakari());
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), bugakariHaulTypes.List(2));
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 4);
+    Click(window->Panel().RadioButtonDIDTrue());
+    Click(window->Panel().ButtonCalc());
+    EXPECT_EQ(window->Panel().Conditions().GetBugakariCostItem(), 2);
+    EXPECT_EQ(window->Panel().Conditions().GetBugakariHaulType(), 4);
+    EXPECT_TRUE(window->Panel().Conditions().GetBugakariDid());
 
-    Click(window->RadioButtonSP);
-    EXPECT_TRUE(window->RadioButtonDIDFalse->isChecked()); // the package DID choice
-    Click(window->RadioButtonBugakari);
-    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(0));
-    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
-    EXPECT_TRUE(window->RadioButtonDIDTrue->isChecked());
+    Click(window->Panel().RadioButtonSP());
+    EXPECT_TRUE(window->Panel().RadioButtonDIDFalse()->isChecked()); // the package DID choice
+    Click(window->Panel().RadioButtonBugakari());
+    EXPECT_EQ(window->Panel().ComboBoxSyobunHimoku()->currentIndex(), 0);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), bugakariHaulTypes.List(0));
+    EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 0);
+    EXPECT_TRUE(window->Panel().RadioButtonDIDTrue()->isChecked());
 }
 
 TEST_F(ConditionPanel, ClickingTheActiveMethodChangesNothing)
 {
-    Choose(window->ComboBoxSyobunHimoku, 1);
-    Choose(window->ComboBoxUnpanSyubetsu, 2);
-    Click(window->RadioButtonSP);
-    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 1);
-    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 2);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 1);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 2);
+    Click(window->Panel().RadioButtonSP());
+    EXPECT_EQ(window->Panel().ComboBoxSyobunHimoku()->currentIndex(), 1);
+    EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 2);
     EXPECT_EQ(CommonTop(), 280);
 }
 
 TEST_F(ConditionPanel, ChoosingTheSameCostItemAgainKeepsTheHaulType)
 {
-    Choose(window->ComboBoxSyobunHimoku, 1);
-    Choose(window->ComboBoxUnpanSyubetsu, 2);
-    Choose(window->ComboBoxSyobunHimoku, 1);
-    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 2);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 1);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 2);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 1);
+    EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 2);
     EXPECT_EQ(CommonTop(), 280);
     // Another cost item starts over at its first haul type.
-    Choose(window->ComboBoxSyobunHimoku, 0);
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(0));
-    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 0);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 0);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(0));
+    EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 0);
     EXPECT_EQ(Shown(), Q("GaraUnpan"));
     EXPECT_EQ(CommonTop(), 360);
 
-    Click(window->RadioButtonBugakari);
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    Choose(window->ComboBoxUnpanSyubetsu, 3);
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    EXPECT_EQ(window->ComboBoxUnpanSyubetsu->currentIndex(), 3);
+    Click(window->Panel().RadioButtonBugakari());
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 3);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 3);
 }
 
 TEST_F(ConditionPanel, ACostItemChosenBeforeAMethodSwitchGetsItsOwnHaulTypesAgain)
 {
     // The switch back shows cost item 0 with its haul types; choosing the cost item of
     // before must not leave cost item 0's haul types beside it.
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    Click(window->RadioButtonBugakari);
-    Click(window->RadioButtonSP);
-    ASSERT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(0));
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), spHaulTypes.List(2));
-    EXPECT_EQ(ItemsOf(window->ComboBoxGaraHassei), spDebris.List(2));
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    Click(window->Panel().RadioButtonBugakari());
+    Click(window->Panel().RadioButtonSP());
+    ASSERT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(0));
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(2));
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxGaraHassei()), spDebris.List(2));
 
-    Click(window->RadioButtonBugakari);
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    Click(window->RadioButtonSP);
-    Click(window->RadioButtonBugakari);
-    Choose(window->ComboBoxSyobunHimoku, 2);
-    EXPECT_EQ(ItemsOf(window->ComboBoxUnpanSyubetsu), bugakariHaulTypes.List(2));
+    Click(window->Panel().RadioButtonBugakari());
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    Click(window->Panel().RadioButtonSP());
+    Click(window->Panel().RadioButtonBugakari());
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
+    EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), bugakariHaulTypes.List(2));
 }
 
 TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
@@ -381,7 +382,7 @@ TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
         {"12", Qt::Key_Comma, Qt::NoModifier, "12"},
         {"12", Qt::Key_Backspace, Qt::NoModifier, "1"},
     };
-    for (QLineEdit *edit : {window->EditX, window->EditY}) {
+    for (QLineEdit *edit : {window->Panel().EditX(), window->Panel().EditY()}) {
         for (const auto &c : cases) {
             edit->setText(Q(c.before));
             QTest::keyClick(edit, c.key, c.modifiers);
@@ -389,46 +390,46 @@ TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
         }
     }
     // Control with a letter types a control character, refused: no undo, no copy.
-    window->EditX->setText(Q("12"));
-    QTest::keyClick(window->EditX, Qt::Key_3);
-    QTest::keyClick(window->EditX, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(window->EditX->text(), Q("123"));
+    window->Panel().EditX()->setText(Q("12"));
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_3);
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->Panel().EditX()->text(), Q("123"));
     QGuiApplication::clipboard()->setText(Q("kept"));
-    window->EditX->selectAll();
-    QTest::keyClick(window->EditX, Qt::Key_C, Qt::ControlModifier);
+    window->Panel().EditX()->selectAll();
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("kept"));
     // "." into an empty Y is refused whatever X holds.
-    window->EditX->setText(Q("123"));
-    window->EditY->clear();
-    QTest::keyClick(window->EditY, Qt::Key_Period);
-    EXPECT_EQ(window->EditY->text(), QString());
+    window->Panel().EditX()->setText(Q("123"));
+    window->Panel().EditY()->clear();
+    QTest::keyClick(window->Panel().EditY(), Qt::Key_Period);
+    EXPECT_EQ(window->Panel().EditY()->text(), QString());
     // Keys that type nothing still move and delete.
-    window->EditX->setText(Q("12"));
-    QTest::keyClick(window->EditX, Qt::Key_Left);
-    QTest::keyClick(window->EditX, Qt::Key_3);
-    EXPECT_EQ(window->EditX->text(), Q("132"));
-    QTest::keyClick(window->EditX, Qt::Key_Home);
-    QTest::keyClick(window->EditX, Qt::Key_Delete);
-    EXPECT_EQ(window->EditX->text(), Q("32"));
+    window->Panel().EditX()->setText(Q("12"));
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_Left);
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_3);
+    EXPECT_EQ(window->Panel().EditX()->text(), Q("132"));
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_Home);
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_Delete);
+    EXPECT_EQ(window->Panel().EditX()->text(), Q("32"));
 }
 
 TEST_F(ConditionPanel, ControlVReplacesTheTextByAtMostHundredCharactersUnfiltered)
 {
-    window->EditY->setText(Q("30000"));
+    window->Panel().EditY()->setText(Q("30000"));
     QString long150;
     for (int i = 0; i < 15; ++i)
         long150 += Q("1234567890");
     QGuiApplication::clipboard()->setText(long150);
-    window->EditX->setText(Q("55"));
-    window->EditX->setCursorPosition(1);
-    QTest::keyClick(window->EditX, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->EditX->text(), long150.left(100));
-    EXPECT_TRUE(window->ButtonCalc->isEnabled());
+    window->Panel().EditX()->setText(Q("55"));
+    window->Panel().EditX()->setCursorPosition(1);
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->Panel().EditX()->text(), long150.left(100));
+    EXPECT_TRUE(window->Panel().ButtonCalc()->isEnabled());
 
     QGuiApplication::clipboard()->setText(Q("123abc"));
-    QTest::keyClick(window->EditX, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(window->EditX->text(), Q("123abc"));
-    EXPECT_FALSE(window->ButtonCalc->isEnabled());
+    QTest::keyClick(window->Panel().EditX(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->Panel().EditX()->text(), Q("123abc"));
+    EXPECT_FALSE(window->Panel().ButtonCalc()->isEnabled());
 }
 
 TEST_F(ConditionPanel, CalculationButtonNeedsTwoNumbersOtherThanZero)
@@ -443,13 +444,13 @@ TEST_F(ConditionPanel, CalculationButtonNeedsTwoNumbersOtherThanZero)
     };
     for (const auto &c : cases) {
         TypeCoordinates(Q(c.x), Q(c.y));
-        EXPECT_EQ(window->ButtonCalc->isEnabled(), c.enabled) << c.x << " / " << c.y;
+        EXPECT_EQ(window->Panel().ButtonCalc()->isEnabled(), c.enabled) << c.x << " / " << c.y;
     }
     // Emptying a field with backspace disables it again.
     TypeCoordinates(Q("5"), Q("6"));
-    ASSERT_TRUE(window->ButtonCalc->isEnabled());
-    QTest::keyClick(window->EditY, Qt::Key_Backspace);
-    EXPECT_FALSE(window->ButtonCalc->isEnabled());
+    ASSERT_TRUE(window->Panel().ButtonCalc()->isEnabled());
+    QTest::keyClick(window->Panel().EditY(), Qt::Key_Backspace);
+    EXPECT_FALSE(window->Panel().ButtonCalc()->isEnabled());
 }
 
 TEST_F(ConditionPanel, DropDownListsAreAsWideAsTheirFirstLongestItem)
@@ -457,45 +458,41 @@ TEST_F(ConditionPanel, DropDownListsAreAsWideAsTheirFirstLongestItem)
     // The first of the two longest items decides, though the second is wider.
     const QString narrow(60, u'i');
     const QString wide(60, u'W');
-    window->ComboBoxArea->clear();
-    window->ComboBoxArea->addItems({Q("北部地区"), narrow, wide});
-    QTest::keyClick(window->ComboBoxArea, Qt::Key_F4);
-    QWidget *list = window->ComboBoxArea->view()->window();
+    window->Panel().ComboBoxArea()->clear();
+    window->Panel().ComboBoxArea()->addItems({Q("北部地区"), narrow, wide});
+    QTest::keyClick(window->Panel().ComboBoxArea(), Qt::Key_F4);
+    QWidget *list = window->Panel().ComboBoxArea()->view()->window();
     ASSERT_TRUE(list->isVisible());
     const int expected = QFontMetrics(window->font()).horizontalAdvance(narrow) + 30;
-    ASSERT_GT(expected, window->ComboBoxArea->width()) << "the test needs an item wider than the box";
+    ASSERT_GT(expected, window->Panel().ComboBoxArea()->width()) << "the test needs an item wider than the box";
     EXPECT_EQ(list->width(), expected);
-    QTest::keyClick(window->ComboBoxArea->view(), Qt::Key_Escape);
+    QTest::keyClick(window->Panel().ComboBoxArea()->view(), Qt::Key_Escape);
 
     // Short items: the list keeps the box's width.
-    QTest::keyClick(window->ComboBoxTsumikomi, Qt::Key_F4);
-    list = window->ComboBoxTsumikomi->view()->window();
+    QTest::keyClick(window->Panel().ComboBoxTsumikomi(), Qt::Key_F4);
+    list = window->Panel().ComboBoxTsumikomi()->view()->window();
     ASSERT_TRUE(list->isVisible());
-    EXPECT_EQ(list->width(), window->ComboBoxTsumikomi->width());
-    QTest::keyClick(window->ComboBoxTsumikomi->view(), Qt::Key_Escape);
+    EXPECT_EQ(list->width(), window->Panel().ComboBoxTsumikomi()->width());
+    QTest::keyClick(window->Panel().ComboBoxTsumikomi()->view(), Qt::Key_Escape);
 }
 
 TEST_F(ConditionPanel, AChoiceTooLongForItsBoxShowsInTheHint)
 {
-    window->ComboBoxGaraHassei->setFixedWidth(40);
-    Choose(window->ComboBoxGaraHassei, 1);
-    EXPECT_EQ(window->ComboBoxGaraHassei->toolTip(), window->ComboBoxGaraHassei->currentText());
-    window->ComboBoxGaraHassei->setFixedWidth(1000);
-    Choose(window->ComboBoxGaraHassei, 0);
-    EXPECT_EQ(window->ComboBoxGaraHassei->toolTip(), QString());
+    window->Panel().ComboBoxGaraHassei()->setFixedWidth(40);
+    Choose(window->Panel().ComboBoxGaraHassei(), 1);
+    EXPECT_EQ(window->Panel().ComboBoxGaraHassei()->toolTip(), window->Panel().ComboBoxGaraHassei()->currentText());
+    window->Panel().ComboBoxGaraHassei()->setFixedWidth(1000);
+    Choose(window->Panel().ComboBoxGaraHassei(), 0);
+    EXPECT_EQ(window->Panel().ComboBoxGaraHassei()->toolTip(), QString());
     // The loading method's hint follows its own choice.
-    window->ComboBoxTsumikomi->setFixedWidth(40);
-    Choose(window->ComboBoxTsumikomi, 1);
-    EXPECT_EQ(window->ComboBoxTsumikomi->toolTip(), window->ComboBoxTsumikomi->currentText());
+    window->Panel().ComboBoxTsumikomi()->setFixedWidth(40);
+    Choose(window->Panel().ComboBoxTsumikomi(), 1);
+    EXPECT_EQ(window->Panel().ComboBoxTsumikomi()->toolTip(), window->Panel().ComboBoxTsumikomi()->currentText());
 }
 
 class InitialDistrict : public ConditionPanel {
 protected:
-    void SetUp() override // each test writes its file before the window starts
-    {
-        TMainForm::LastPackageCostItemChoice = -1;
-        TMainForm::LastBugakariCostItemChoice = -1;
-    }
+    void SetUp() override {} // each test writes its file before the window starts
     QString FilePath() const { return runtime.Path() + QStringLiteral("F_chiku.ini"); }
 };
 
@@ -516,20 +513,20 @@ TEST_F(InitialDistrict, ComesFromTheSavedFileOrIsTheFourth)
         if (c.file)
             WriteUtf8Ini(FilePath(), Q(c.file));
         Start();
-        EXPECT_EQ(window->ComboBoxArea->currentIndex(), c.expected) << (c.file ? c.file : "no file");
+        EXPECT_EQ(window->Panel().ComboBoxArea()->currentIndex(), c.expected) << (c.file ? c.file : "no file");
     }
 }
 
 TEST_F(InitialDistrict, SaveWritesTheShownDistrictForTheNextStart)
 {
     Start();
-    Choose(window->ComboBoxArea, 5);
-    const QString name = window->ComboBoxArea->currentText();
-    Click(window->ButtonAreaSave);
+    Choose(window->Panel().ComboBoxArea(), 5);
+    const QString name = window->Panel().ComboBoxArea()->currentText();
+    Click(window->Panel().ButtonAreaSave());
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(IniReader(FilePath()).ReadString(Q("ラビネク"), Q("地区"), QString()), name);
     Start();
-    EXPECT_EQ(window->ComboBoxArea->currentIndex(), 5);
+    EXPECT_EQ(window->Panel().ComboBoxArea()->currentIndex(), 5);
 }
 
 TEST_F(InitialDistrict, AReadOnlyFileRefusesTheSaveAndStaysAsItWas)
@@ -538,8 +535,8 @@ TEST_F(InitialDistrict, AReadOnlyFileRefusesTheSaveAndStaysAsItWas)
     const QByteArray before = ReadAll(FilePath());
     QFile::setPermissions(FilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     Start();
-    Choose(window->ComboBoxArea, 0);
-    Click(window->ButtonAreaSave);
+    Choose(window->Panel().ComboBoxArea(), 0);
+    Click(window->Panel().ButtonAreaSave());
     QFile::setPermissions(FilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("ラビネクPro"));
@@ -556,10 +553,10 @@ TEST_F(InitialDistrict, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile)
     WriteUtf8Ini(FilePath(), Q("[ラビネク]\r\n地区=北東部地区\r\n"));
     const QByteArray before = ReadAll(FilePath());
     Start();
-    Choose(window->ComboBoxArea, 0);
+    Choose(window->Panel().ComboBoxArea(), 0);
     const auto folderPermissions = QFile::permissions(runtime.Path());
     QFile::setPermissions(runtime.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Click(window->ButtonAreaSave);
+    Click(window->Panel().ButtonAreaSave());
     QFile::setPermissions(runtime.Path(), folderPermissions);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("ラビネクPro"));
@@ -583,28 +580,28 @@ TEST_F(ConditionPanel, CalculationHandsEachPackageHaulTypeToTheDriver)
         {3, false, false, {Q("電線共同溝殻運搬(ｱｽﾌｧﾙﾄ殻)"), Q("ｱｽﾌｧﾙﾄ塊"), noDid}},
     };
     TypeCoordinates();
-    Choose(window->ComboBoxArea, 6);
-    Choose(window->ComboBoxSyobunHimoku, 2);
+    Choose(window->Panel().ComboBoxArea(), 6);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 2);
     PackageState previous = StateOf(driver.PackageTable());
     for (const auto &c : cases) {
         SCOPED_TRACE(S(c.words.join(u' ')));
-        Choose(window->ComboBoxUnpanSyubetsu, c.haulType);
-        Click(c.didRoute ? window->RadioButtonDIDTrue : window->RadioButtonDIDFalse);
+        Choose(window->Panel().ComboBoxUnpanSyubetsu(), c.haulType);
+        Click(c.didRoute ? window->Panel().RadioButtonDIDTrue() : window->Panel().RadioButtonDIDFalse());
         if (c.haulType == 1)
-            Click(c.lent ? window->RadioButtonDTLend : window->RadioButtonDTCarry);
-        window->SelectedRow = -1;
-        Click(window->ButtonCalc);
+            Click(c.lent ? window->Panel().RadioButtonDTLend() : window->Panel().RadioButtonDTCarry());
+        window->Results().SetSelectedRow(-1);
+        Click(window->Panel().ButtonCalc());
         EXPECT_TRUE(messages.messages.empty()) << S(messages.messages[0].text); // every search found
         EXPECT_EQ(driver.Method(), 1);
         EXPECT_EQ(driver.CurrentSiteList(), driver.SiteList(2));
         EXPECT_EQ(driver.PackageTable().GetAreaPrice(), driver.DistrictPrices().GetAreaPrice(6));
-        EXPECT_EQ(window->SelectedRow, 1);
+        EXPECT_EQ(window->Results().SelectedRow(), 1);
         const PackageState taken = StateOf(driver.PackageTable());
         EXPECT_FALSE(taken == previous) << "the calculation searched no new package";
         EXPECT_TRUE(taken == Searched(driver, c.words)) << "another package than the words find";
         previous = taken;
     }
-    EXPECT_EQ(window->LastCostItemIndex, 2);
+    EXPECT_EQ(window->LastCostItemIndex(), 2);
 
     // The job site: the typed X and Y with their latitude and longitude.
     double latitude = 0, longitude = 0;
@@ -622,16 +619,16 @@ TEST_F(ConditionPanel, CalculationHandsTheLabourProductivityConditionsToTheDrive
 {
     COutputDataManager &driver = *window->OutputData();
     TypeCoordinates();
-    Choose(window->ComboBoxArea, 2);
-    Click(window->RadioButtonBugakari);
-    Choose(window->ComboBoxSyobunHimoku, 1);
-    Choose(window->ComboBoxUnpanSyubetsu, 1);
-    Click(window->RadioButtonDIDTrue);
-    Click(window->ButtonCalc);
+    Choose(window->Panel().ComboBoxArea(), 2);
+    Click(window->Panel().RadioButtonBugakari());
+    Choose(window->Panel().ComboBoxSyobunHimoku(), 1);
+    Choose(window->Panel().ComboBoxUnpanSyubetsu(), 1);
+    Click(window->Panel().RadioButtonDIDTrue());
+    Click(window->Panel().ButtonCalc());
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(driver.Method(), 0);
     EXPECT_EQ(driver.CurrentSiteList(), driver.SiteList(1));
-    EXPECT_EQ(window->LastCostItemIndex, 1);
+    EXPECT_EQ(window->LastCostItemIndex(), 1);
     // The rows are priced as the same conditions given directly price them.
     auto haulCosts = [&driver](bool changed) {
         QMap<QString, qint32> costs; // by site, whatever order the ranking gives
@@ -654,36 +651,36 @@ TEST_F(ConditionPanel, SameCostItemKeepsTypedFeesAnotherClearsThem)
     // with the fee typed into them. With another cost item whose list still holds every
     // listed site, the rows stay but typed fees are cleared.
     TypeCoordinates();
-    Click(window->ButtonCalc);
-    ASSERT_GT(window->StringGrid->rowCount(), 0);
-    CDisplayCalcResultList *rows = window->ResultList;
+    Click(window->Panel().ButtonCalc());
+    ASSERT_GT(window->Results().StringGrid()->rowCount(), 0);
+    CDisplayCalcResultList *rows = window->Results().ResultList();
     ASSERT_NE(rows, nullptr);
     rows->First();
     CDisplayCalcResultData *row = rows->Current();
     const QString name = row->GetName();
     row->SetManualDisposalFee(1234);
-    Click(window->ButtonCalc);
-    ASSERT_NE(window->ResultList->FindByName(name), nullptr);
-    EXPECT_EQ(window->ResultList->FindByName(name)->GetManualDisposalFee(), 1234);
-    EXPECT_EQ(window->LastCostItemIndex, 0);
+    Click(window->Panel().ButtonCalc());
+    ASSERT_NE(window->Results().ResultList()->FindByName(name), nullptr);
+    EXPECT_EQ(window->Results().ResultList()->FindByName(name)->GetManualDisposalFee(), 1234);
+    EXPECT_EQ(window->LastCostItemIndex(), 0);
 
     // A cost-item change with the rows kept: choose the item whose list holds every listed site.
     COutputDataManager &driver = *window->OutputData();
     int keeping = -1;
     for (int item = 1; item <= 2 && keeping < 0; ++item) {
         bool all = true;
-        for (rows = window->ResultList, rows->First(); !rows->IsEnd(); rows->Next())
+        for (rows = window->Results().ResultList(), rows->First(); !rows->IsEnd(); rows->Next())
             all = all && driver.SiteList(item)->FindByCoordinates(rows->Current()->GetSiteX(), rows->Current()->GetSiteY());
         if (all)
             keeping = item;
     }
     if (keeping < 0)
         GTEST_SKIP() << "no cost item of the sample data keeps every listed site";
-    Choose(window->ComboBoxSyobunHimoku, keeping);
-    Click(window->ButtonCalc);
-    ASSERT_NE(window->ResultList->FindByName(name), nullptr);
-    EXPECT_EQ(window->ResultList->FindByName(name)->GetManualDisposalFee(), 0);
-    EXPECT_EQ(window->LastCostItemIndex, keeping);
+    Choose(window->Panel().ComboBoxSyobunHimoku(), keeping);
+    Click(window->Panel().ButtonCalc());
+    ASSERT_NE(window->Results().ResultList()->FindByName(name), nullptr);
+    EXPECT_EQ(window->Results().ResultList()->FindByName(name)->GetManualDisposalFee(), 0);
+    EXPECT_EQ(window->LastCostItemIndex(), keeping);
 }
 
 } // namespace

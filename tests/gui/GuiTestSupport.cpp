@@ -1,6 +1,9 @@
 #include "GuiTestSupport.h"
 
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
 #include "platform/AppFolder.h"
 #include "web/CWebDataDef.h"
 
@@ -55,7 +58,7 @@ QString RuntimeCopy::Path() const
 
 FakeBrowsers::FakeBrowsers()
 {
-    TMainForm::MakeBrowser() = [this](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+    TBrowserPane::MakeBrowser() = [this](QWidget *parent, QWidget *&widget) -> BrowserControl * {
         widget = new QWidget(parent);
         made.push_back(std::make_unique<FakeBrowserControl>());
         return made.back().get();
@@ -64,7 +67,7 @@ FakeBrowsers::FakeBrowsers()
 
 FakeBrowsers::~FakeBrowsers()
 {
-    TMainForm::MakeBrowser() = nullptr;
+    TBrowserPane::MakeBrowser() = nullptr;
 }
 
 std::unique_ptr<TMainForm> MakeStartedWindow()

@@ -3,7 +3,11 @@
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
 #include "forms/TMainForm.h"
-#include "forms/TPageControl.h"
+#include "forms/browser/NyusatsuBrowser.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
+#include "forms/widgets/TPageControl.h"
 #include "web/CWebDataDef.h"
 
 #include <QComboBox>
@@ -15,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -47,28 +52,30 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_TRUE(DecodedTablesLeft().isEmpty()) << DecodedTablesLeft().join(u',').toStdString();
     ASSERT_NE(window->OutputData(), nullptr);
     EXPECT_EQ(window->windowTitle(), Q("ラビネク"));
-    EXPECT_EQ(window->PageControl->count(), 3);
-    EXPECT_EQ(window->PageControl->tabText(1), Q("計算結果"));
-    EXPECT_GT(window->ComboBoxArea->count(), 3);
-    EXPECT_EQ(window->ComboBoxArea->currentIndex(), 3); // no saved district: the fourth
-    EXPECT_GT(window->ComboBoxSyobunHimoku->count(), 0);
-    EXPECT_EQ(window->ComboBoxSyobunHimoku->currentIndex(), 0);
-    EXPECT_EQ(window->ComboBoxSekisai->currentText(), Q("ｱｽﾌｧﾙﾄ塊"));
-    EXPECT_FALSE(window->ButtonCalc->isEnabled());
-    EXPECT_TRUE(window->LabelVerJa->text().endsWith(Q("月版")));
-    EXPECT_EQ(window->StringGrid->columnCount(), 15);
-    EXPECT_EQ(window->StringGrid->horizontalHeader()->height(), 45);
+    EXPECT_EQ(window->PageControl()->count(), 3);
+    EXPECT_EQ(window->PageControl()->tabText(1), Q("計算結果"));
+    EXPECT_GT(window->Panel().ComboBoxArea()->count(), 3);
+    EXPECT_EQ(window->Panel().ComboBoxArea()->currentIndex(), 3); // no saved district: the fourth
+    EXPECT_GT(window->Panel().ComboBoxSyobunHimoku()->count(), 0);
+    EXPECT_EQ(window->Panel().ComboBoxSyobunHimoku()->currentIndex(), 0);
+    EXPECT_EQ(window->Panel().ComboBoxSekisai()->currentText(), Q("ｱｽﾌｧﾙﾄ塊"));
+    EXPECT_FALSE(window->Panel().ButtonCalc()->isEnabled());
+    EXPECT_TRUE(window->Panel().LabelVerJa()->text().endsWith(Q("月版")));
+    EXPECT_EQ(window->Results().StringGrid()->columnCount(), 15);
+    EXPECT_EQ(window->Results().StringGrid()->horizontalHeader()->height(), 45);
     // The bidding browser opened its start page; the route page waits for the first activation.
     ASSERT_EQ(browsers.made.size(), 2u);
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
-    EXPECT_EQ(browsers.made[0]->navigations[0], window->WebDataDef->ReadValue(Q("URL"), Q("home")));
+    // The shipped start page: a local file beside the executable.
+    EXPECT_EQ(browsers.made[0]->navigations[0],
+              QUrl::fromLocalFile(runtime.Path() + Q("status/start.html")).toString());
     EXPECT_TRUE(browsers.made[1]->navigations.empty());
     window->FormActivate();
     window->FormActivate(); // only the first activation loads it
     ASSERT_EQ(browsers.made[1]->navigations.size(), 1u);
     EXPECT_TRUE(browsers.made[1]->navigations[0].startsWith(Q("file://")));
-    EXPECT_TRUE(window->RoutePageLoaded);
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
+    EXPECT_TRUE(window->Browsers().RoutePageLoaded());
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
 }
 
 TEST(MainWindow, MissingVersionKeysGiveEmptyLabels)
@@ -77,9 +84,9 @@ TEST(MainWindow, MissingVersionKeysGiveEmptyLabels)
     FakeBrowsers browsers;
     WriteUtf8Ini(runtime.Path() + QStringLiteral("chk_verup/version.ini"), Q("[version]\r\n"));
     auto window = MakeStartedWindow();
-    EXPECT_EQ(window->LabelVerJa->text(), Q("年月版"));
-    EXPECT_EQ(window->LabelVerEn->text(), Q("Ver. Pro"));
-    EXPECT_EQ(window->LabelExplain->text(), Q("本ツールは年月版です。"));
+    EXPECT_EQ(window->Panel().LabelVerJa()->text(), Q("年月版"));
+    EXPECT_EQ(window->Panel().LabelVerEn()->text(), Q("Ver. Pro"));
+    EXPECT_EQ(window->Panel().LabelExplain()->text(), Q("本ツールは年月版です。"));
 }
 
 TEST(MainWindow, ErrorInsideLoadingStillRemovesDecodedFilesAndOpensAsFarAsItGot)
@@ -94,7 +101,7 @@ TEST(MainWindow, ErrorInsideLoadingStillRemovesDecodedFilesAndOpensAsFarAsItGot)
     EXPECT_TRUE(messages.messages[0].text.contains(GetDataFolder())) << messages.messages[0].text.toStdString();
     EXPECT_TRUE(DecodedTablesLeft().isEmpty());
     EXPECT_NE(window->OutputData(), nullptr); // the driver was built before the district list failed
-    EXPECT_EQ(window->ComboBoxArea->count(), 0);
+    EXPECT_EQ(window->Panel().ComboBoxArea()->count(), 0);
     EXPECT_TRUE(browsers.made[0]->navigations.empty()); // later steps did not run
 }
 
@@ -106,7 +113,7 @@ TEST(MainWindow, CloseAsksAndNoKeepsTheWindow)
     window->show();
     RecordingMessageService messages;
     messages.answers = {MessageAnswer::No};
-    window->ButtonCloseCalcResultTab->click();
+    window->Results().ButtonCloseCalcResultTab()->click();
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("ラビネク終了"));
@@ -114,7 +121,7 @@ TEST(MainWindow, CloseAsksAndNoKeepsTheWindow)
     EXPECT_EQ(messages.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_NE(window->OutputData(), nullptr);
     messages.answers = {MessageAnswer::Yes};
-    window->ButtonCloseMainTab->click();
+    window->Panel().ButtonCloseMainTab()->click();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -124,15 +131,15 @@ TEST(MainWindow, FitToScreenShrinksGridColumnsOnANarrowScreen)
     FakeBrowsers browsers;
     auto window = MakeStartedWindow();
     for (int c = 0; c < 15; ++c)
-        window->StringGrid->setColumnWidth(c, TMainForm::kColumnWidths[c]);
+        window->Results().StringGrid()->setColumnWidth(c, TResultsTab::kColumnWidths[c]);
     // A screen 1024 wide on which the window could only be 1024 wide: r = 1178 / 1024.
     window->FitToScreen(QSize(1024, 1024), 40, 1024, TMainForm::kOuterHeight);
     const double r = 1178.0 / 1024.0;
     for (int c = 0; c < 15; ++c)
-        EXPECT_EQ(window->StringGrid->columnWidth(c), static_cast<int>(TMainForm::kColumnWidths[c] / r)) << c;
-    EXPECT_EQ(window->StringGrid->columnWidth(1), 304); // 350 / 1.150390625, truncated
+        EXPECT_EQ(window->Results().StringGrid()->columnWidth(c), static_cast<int>(TResultsTab::kColumnWidths[c] / r)) << c;
+    EXPECT_EQ(window->Results().StringGrid()->columnWidth(1), 304); // 350 / 1.150390625, truncated
     EXPECT_EQ(window->BrowserWidthLoss(), 1178 - 1024);
-    EXPECT_EQ(window->PanelCalcResult->height(), 91);
+    EXPECT_EQ(window->Results().PanelCalcResult()->height(), 91);
 }
 
 TEST(MainWindow, FitToScreenKeepsEverythingOnALargeScreenOrAFullWidthWindow)
@@ -141,15 +148,15 @@ TEST(MainWindow, FitToScreenKeepsEverythingOnALargeScreenOrAFullWidthWindow)
     FakeBrowsers browsers;
     auto window = MakeStartedWindow();
     for (int c = 0; c < 15; ++c)
-        window->StringGrid->setColumnWidth(c, TMainForm::kColumnWidths[c]);
-    window->PanelCalcResult->setFixedHeight(91);
+        window->Results().StringGrid()->setColumnWidth(c, TResultsTab::kColumnWidths[c]);
+    window->Results().PanelCalcResult()->setFixedHeight(91);
     const int lossBefore = window->BrowserWidthLoss();
     window->FitToScreen(QSize(1280, 1024), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
     window->FitToScreen(QSize(1024, 1024), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
     for (int c = 0; c < 15; ++c)
-        EXPECT_EQ(window->StringGrid->columnWidth(c), TMainForm::kColumnWidths[c]) << c;
+        EXPECT_EQ(window->Results().StringGrid()->columnWidth(c), TResultsTab::kColumnWidths[c]) << c;
     EXPECT_EQ(window->BrowserWidthLoss(), lossBefore);
-    EXPECT_EQ(window->PanelCalcResult->height(), 91);
+    EXPECT_EQ(window->Results().PanelCalcResult()->height(), 91);
 }
 
 TEST(MainWindow, FitToScreenShortensTheTopPanelsOnALowScreen)
@@ -157,12 +164,12 @@ TEST(MainWindow, FitToScreenShortensTheTopPanelsOnALowScreen)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     auto window = MakeStartedWindow();
-    window->PanelCalcResult->setFixedHeight(91);
+    window->Results().PanelCalcResult()->setFixedHeight(91);
     // 600 px high with a 40 px taskbar: the window becomes 600 - 20 = 580 px high outside.
     window->FitToScreen(QSize(1280, 600), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
     const int expected = static_cast<int>(91 / (669.0 / 580.0));
-    EXPECT_EQ(window->PanelCalcResult->height(), expected);
-    EXPECT_EQ(window->PanelGoogleMap->height(), expected);
+    EXPECT_EQ(window->Results().PanelCalcResult()->height(), expected);
+    EXPECT_EQ(window->Browsers().PanelGoogleMap()->height(), expected);
 }
 
 TEST(MainWindowDeathTest, MissingWebDefinitionsEndTheProgramWithExitCodeOne)
@@ -179,11 +186,12 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     auto window = MakeStartedWindow();
-    window->BrowserPopup = std::make_unique<QWidget>();
-    QPointer<QWidget> popup = window->BrowserPopup.get();
-    window->PageControl->setCurrentWidget(window->TabMain); // no change: the popup stays
+    browsers.made[0]->OpenWindow(Q("https://nyusatsu.pref.example/koukyou/search.html?categoryCode=1"));
+    ASSERT_NE(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
+    QPointer<QWidget> popup = window->Browsers().Nyusatsu()->BrowserPopup();
+    window->PageControl()->setCurrentWidget(window->TabMain()); // no change: the popup stays
     EXPECT_FALSE(popup.isNull());
-    emit window->PageControl->tabBar()->tabBarClicked(1); // the user clicks "計算結果"
+    emit window->PageControl()->tabBar()->tabBarClicked(1); // the user clicks "計算結果"
     EXPECT_TRUE(popup.isNull());
-    EXPECT_EQ(window->BrowserPopup, nullptr);
+    EXPECT_EQ(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
 }

@@ -2,9 +2,12 @@
 // selection across refills and the top-N field.
 #include "GuiTestSupport.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
-#include "calc/ResultCells.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/ResultCells.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
 #include "geo/CCoordinatesConvert.h"
 
 #include <QApplication>
@@ -101,7 +104,7 @@ protected:
         double longitude = 0;
         CCoordinatesConvert().ConvertXYToLatLon(x, y, latitude, longitude);
         window->OutputData()->SetJobSiteCoordinates(latitude, longitude, x, y);
-        window->ShowResults(false);
+        window->Results().ShowResults(false);
     }
 
     // Shown at its designed size, past its first activation (which loads the route page and
@@ -114,7 +117,7 @@ protected:
         Settle();
     }
 
-    QTableWidget *Grid() const { return window->StringGrid; }
+    QTableWidget *Grid() const { return window->Results().StringGrid(); }
 
     QString Cell(int row, int column) const
     {
@@ -145,15 +148,15 @@ protected:
 
 TEST_F(ResultsTab, CalculationFillsOneRowPerResultWithTheColumnTexts)
 {
-    window->PageControl->setCurrentWidget(window->TabMain);
+    window->PageControl()->setCurrentWidget(window->TabMain());
     Calculate(kJobX, kJobY);
     EXPECT_TRUE(messages.messages.empty());
-    ASSERT_NE(window->ResultList, nullptr);
-    const int count = window->ResultList->Count();
+    ASSERT_NE(window->Results().ResultList(), nullptr);
+    const int count = window->Results().ResultList()->Count();
     ASSERT_GT(count, 10);
     ASSERT_EQ(Grid()->rowCount(), count);
     for (int r = 0; r < count; ++r) {
-        const QStringList expected = ResultCells(*window->ResultList->At(r + 1), r + 1);
+        const QStringList expected = ResultCells(*window->Results().ResultList()->At(r + 1), r + 1);
         for (int c = 0; c < 15; ++c)
             EXPECT_EQ(Cell(r, c), expected[c]) << "row " << r << " column " << c;
     }
@@ -163,8 +166,8 @@ TEST_F(ResultsTab, CalculationFillsOneRowPerResultWithTheColumnTexts)
                                Q("1"), Q("8.999km以下")};
     for (int c = 0; c < 15; ++c)
         EXPECT_EQ(Cell(0, c), first[c]) << "column " << c;
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
-    EXPECT_EQ(window->SelectedRow, 1);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+    EXPECT_EQ(window->Results().SelectedRow(), 1);
     EXPECT_EQ(Grid()->currentRow(), 0);
     // Header texts on several lines, 45 px header, 16 px rows.
     EXPECT_EQ(Grid()->horizontalHeaderItem(2)->text(), Q("直接\n参考\n距離"));
@@ -173,8 +176,8 @@ TEST_F(ResultsTab, CalculationFillsOneRowPerResultWithTheColumnTexts)
     EXPECT_EQ(Grid()->rowHeight(0), 16);
     EXPECT_EQ(Grid()->rowHeight(count - 1), 16);
 
-    window->ButtonToMain->click();
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
+    window->Results().ButtonToMain()->click();
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
 }
 
 TEST_F(ResultsTab, DrawnColoursFollowColumnsRanksAndTheCurrentRow)
@@ -239,7 +242,7 @@ TEST_F(ResultsTab, HaulDistanceAbove60IsRefusedOnEnterAndTheCellReadsZero)
     EXPECT_EQ(Cell(2, 3), Q("0"));
     EXPECT_EQ(editor->text(), Q("0"));
     EXPECT_EQ(Cell(2, 1), name); // not re-ordered
-    EXPECT_EQ(window->ResultList->FindByName(name)->GetHaulDistance(), 0.0);
+    EXPECT_EQ(window->Results().ResultList()->FindByName(name)->GetHaulDistance(), 0.0);
 }
 
 TEST_F(ResultsTab, HaulDistanceWithinRangeRepricesReordersAndKeepsTheSiteSelected)
@@ -259,15 +262,15 @@ TEST_F(ResultsTab, HaulDistanceWithinRangeRepricesReordersAndKeepsTheSiteSelecte
     EXPECT_EQ(Cell(row, 13), Q("1"));
     EXPECT_EQ(Cell(1, 1), Q(kCheapest));
     EXPECT_EQ(Cell(1, 13), Q("2"));
-    const CDisplayCalcResultData *result = window->ResultList->FindByName(Q(kThirdCheapest));
+    const CDisplayCalcResultData *result = window->Results().ResultList()->FindByName(Q(kThirdCheapest));
     EXPECT_EQ(result->GetConfirmedDistance(), 12.5);
-    EXPECT_LT(result->GetTotal(), window->ResultList->FindByName(Q(kCheapest))->GetTotal());
+    EXPECT_LT(result->GetTotal(), window->Results().ResultList()->FindByName(Q(kCheapest))->GetTotal());
     for (int r = 0; r < Grid()->rowCount(); ++r) {
         EXPECT_EQ(Cell(r, 0), QString::number(r + 1));
         EXPECT_EQ(Cell(r, 13), QString::number(r + 1));
     }
     // The edited site stays selected in its new row, in the same column, editor shown.
-    EXPECT_EQ(window->SelectedRow, row + 1);
+    EXPECT_EQ(window->Results().SelectedRow(), row + 1);
     EXPECT_EQ(Grid()->currentRow(), row);
     EXPECT_EQ(Grid()->currentColumn(), 3);
     EXPECT_NE(Grid()->indexWidget(Grid()->model()->index(row, 3)), nullptr);
@@ -288,7 +291,7 @@ TEST_F(ResultsTab, ManualFeeIsAppliedAsAnIntegerOnly)
         ASSERT_NE(editor, nullptr);
         Type(editor, QString::fromLatin1(c.typed));
         QTest::keyClick(editor, Qt::Key_Return);
-        const CDisplayCalcResultData *result = window->ResultList->FindByName(Q(kThirdCheapest));
+        const CDisplayCalcResultData *result = window->Results().ResultList()->FindByName(Q(kThirdCheapest));
         EXPECT_EQ(result->GetManualDisposalFee(), c.fee);
         EXPECT_EQ(result->GetConfirmedDisposalFee(), c.fee ? c.fee : 2050);
         EXPECT_EQ(Cell(RowOf(Q(kThirdCheapest)), 10), QString::number(result->GetConfirmedDisposalFee()));
@@ -335,7 +338,7 @@ TEST_F(ResultsTab, OnlyTheHaulDistanceAndFeeColumnsShowAnEditor)
         if (editor) {
             EXPECT_EQ(editor->text(), Cell(1, c)) << "column " << c;
         }
-        EXPECT_EQ(window->SelectedRow, 2);
+        EXPECT_EQ(window->Results().SelectedRow(), 2);
     }
     // Typing in a column that is not editable changes nothing.
     Select(1, 6);
@@ -349,8 +352,8 @@ TEST_F(ResultsTab, DistanceOrderKeepsTheRanksByAmount)
     QMap<QString, QString> ranks;
     for (int r = 0; r < Grid()->rowCount(); ++r)
         ranks[Cell(r, 1)] = Cell(r, 13);
-    window->RadioSortDistance->click();
-    EXPECT_EQ(window->SortMode, 1);
+    window->Results().RadioSortDistance()->click();
+    EXPECT_EQ(static_cast<int>(window->Results().Order()), 1);
     ASSERT_EQ(Grid()->rowCount(), ranks.size());
     double previous = -1;
     for (int r = 0; r < Grid()->rowCount(); ++r) {
@@ -362,8 +365,8 @@ TEST_F(ResultsTab, DistanceOrderKeepsTheRanksByAmount)
     }
     EXPECT_EQ(Cell(2, 13), Q("5")); // the third nearest is the fifth cheapest
 
-    window->RadioSortAmount->click();
-    EXPECT_EQ(window->SortMode, 0);
+    window->Results().RadioSortAmount()->click();
+    EXPECT_EQ(static_cast<int>(window->Results().Order()), 0);
     for (int r = 0; r < Grid()->rowCount(); ++r)
         EXPECT_EQ(Cell(r, 13), QString::number(r + 1));
     EXPECT_TRUE(messages.messages.empty());
@@ -374,12 +377,12 @@ TEST_F(ResultsTab, SelectedSiteStaysSelectedAfterARefillOrRowOneWhenGone)
     Calculate(kJobX, kJobY);
     Select(5, 0);
     const QString name = Cell(5, 1);
-    EXPECT_EQ(window->SelectedRow, 6);
-    window->RadioSortDistance->click();
+    EXPECT_EQ(window->Results().SelectedRow(), 6);
+    window->Results().RadioSortDistance()->click();
     const int row = RowOf(name);
     ASSERT_GE(row, 0);
     EXPECT_NE(row, 5);
-    EXPECT_EQ(window->SelectedRow, row + 1);
+    EXPECT_EQ(window->Results().SelectedRow(), row + 1);
     EXPECT_EQ(Grid()->currentRow(), row);
     EXPECT_EQ(Grid()->currentColumn(), 0);
 
@@ -387,14 +390,14 @@ TEST_F(ResultsTab, SelectedSiteStaysSelectedAfterARefillOrRowOneWhenGone)
     Calculate(-235000, 20000);
     ASSERT_GT(Grid()->rowCount(), 1);
     ASSERT_EQ(RowOf(name), -1);
-    EXPECT_EQ(window->SelectedRow, 1);
+    EXPECT_EQ(window->Results().SelectedRow(), 1);
     EXPECT_EQ(Grid()->currentRow(), 0);
 }
 
 TEST_F(ResultsTab, NoSiteWithin60KmShowsTheMessageAndLeavesOneEmptyRow)
 {
     Calculate(kJobX, kJobY);
-    window->PageControl->setCurrentWidget(window->TabMain);
+    window->PageControl()->setCurrentWidget(window->TabMain());
     Calculate(kJobX + 400000, kJobY + 400000);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("計算結果"));
@@ -402,7 +405,7 @@ TEST_F(ResultsTab, NoSiteWithin60KmShowsTheMessageAndLeavesOneEmptyRow)
               Q("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(messages.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
     ASSERT_EQ(Grid()->rowCount(), 1);
     for (int c = 0; c < 15; ++c)
         EXPECT_EQ(Cell(0, c), QString()) << "column " << c;
@@ -418,9 +421,9 @@ TEST_F(ResultsTab, NoSiteWithin60KmShowsTheMessageAndLeavesOneEmptyRow)
 
 TEST_F(ResultsTab, BeforeTheFirstCalculationTheSortChoiceIsOnlyRemembered)
 {
-    window->RadioSortDistance->click();
-    EXPECT_EQ(window->SortMode, 1);
-    EXPECT_EQ(window->ResultList, nullptr);
+    window->Results().RadioSortDistance()->click();
+    EXPECT_EQ(static_cast<int>(window->Results().Order()), 1);
+    EXPECT_EQ(window->Results().ResultList(), nullptr);
     QTest::keyClick(Grid(), Qt::Key_Return);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(Grid()->rowCount(), 1);
@@ -434,7 +437,8 @@ TEST_F(ResultsTab, BeforeTheFirstCalculationTheSortChoiceIsOnlyRemembered)
 TEST_F(ResultsTab, DoubleClickSendsTheSiteOnlyOutsideTheEditableColumns)
 {
     std::vector<QObject *> senders;
-    window->ButtonSendLaLoHook = [&senders](QObject *sender) { senders.push_back(sender); };
+    QObject::connect(&window->Results(), &TResultsTab::SendRowToRoutePage,
+                     [&senders](QObject *sender) { senders.push_back(sender); });
     ShowWindow();
     Calculate(kJobX, kJobY);
     Settle();
@@ -442,10 +446,10 @@ TEST_F(ResultsTab, DoubleClickSendsTheSiteOnlyOutsideTheEditableColumns)
     DoubleClick(viewport, Grid()->visualRect(Grid()->model()->index(2, 1)).center());
     ASSERT_EQ(senders.size(), 1u);
     EXPECT_EQ(senders[0], Grid());
-    EXPECT_EQ(window->SelectedRow, 3);
+    EXPECT_EQ(window->Results().SelectedRow(), 3);
     DoubleClick(viewport, Grid()->visualRect(Grid()->model()->index(4, 3)).center());
     EXPECT_EQ(senders.size(), 1u);
-    EXPECT_EQ(window->SelectedRow, 5);
+    EXPECT_EQ(window->Results().SelectedRow(), 5);
 }
 
 TEST_F(ResultsTab, TopNFieldTakesUpToFiveHalfWidthDigits)
@@ -465,39 +469,39 @@ TEST_F(ResultsTab, TopNFieldTakesUpToFiveHalfWidthDigits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        window->EditGetLowest->clear();
-        Type(window->EditGetLowest, QString::fromUtf8(c.typed));
-        EXPECT_EQ(window->EditGetLowest->text(), Q(c.text));
+        window->Results().EditGetLowest()->clear();
+        Type(window->Results().EditGetLowest(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(window->Results().EditGetLowest()->text(), Q(c.text));
     }
     // Enter goes on to the run button and types nothing.
     ShowWindow();
     QApplication::setActiveWindow(window.get());
-    window->PageControl->setCurrentWidget(window->TabCalcResult);
-    window->EditGetLowest->setFocus();
+    window->PageControl()->setCurrentWidget(window->TabCalcResult());
+    window->Results().EditGetLowest()->setFocus();
     Settle();
-    QTest::keyClick(window->EditGetLowest, Qt::Key_Return);
+    QTest::keyClick(window->Results().EditGetLowest(), Qt::Key_Return);
     Settle();
-    EXPECT_TRUE(window->BitBtnGetLowest->hasFocus());
-    EXPECT_EQ(window->EditGetLowest->text(), Q("7."));
+    EXPECT_TRUE(window->Results().BitBtnGetLowest()->hasFocus());
+    EXPECT_EQ(window->Results().EditGetLowest()->text(), Q("7."));
 }
 
 TEST_F(ResultsTab, TopPanelKeepsTheSortGroupRightAndTheMiddleControlsInProportion)
 {
     window->show();
-    window->PageControl->setCurrentWidget(window->TabCalcResult);
+    window->PageControl()->setCurrentWidget(window->TabCalcResult());
     struct Designed {
         QWidget *widget;
         double centre; // px, in a panel as wide as the designed client area
     };
-    const Designed middle[] = {{window->ButtonSendLaLo, 416 + 265 / 2.0}, {window->EditGetLowest, 884 + 49 / 2.0},
-                               {window->BitBtnGetLowest, 832 + 153 / 2.0}};
+    const Designed middle[] = {{window->Results().ButtonSendLaLo(), 416 + 265 / 2.0}, {window->Results().EditGetLowest(), 884 + 49 / 2.0},
+                               {window->Results().BitBtnGetLowest(), 832 + 153 / 2.0}};
     for (int width : {1462, 1000}) {
         SCOPED_TRACE(width);
         window->resize(width, TMainForm::kClientHeight);
         Settle();
-        const int panel = window->PanelCalcResult->width();
-        EXPECT_EQ(window->RadioGroupSortMode->geometry().right(), panel - 1 - (TMainForm::kClientWidth - 1145));
-        EXPECT_EQ(window->ButtonToMain->x(), 168);
+        const int panel = window->Results().PanelCalcResult()->width();
+        EXPECT_EQ(window->Results().RadioGroupSortMode()->geometry().right(), panel - 1 - (TMainForm::kClientWidth - 1145));
+        EXPECT_EQ(window->Results().ButtonToMain()->x(), 168);
         for (const Designed &d : middle) {
             const double centre = d.widget->x() + d.widget->width() / 2.0;
             EXPECT_NEAR(centre, d.centre * panel / TMainForm::kClientWidth, 1.0) << d.widget->x();

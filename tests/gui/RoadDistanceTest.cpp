@@ -4,8 +4,11 @@
 #include "GuiTestSupport.h"
 #include "VirtualClock.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
+#include "estimate/ConditionModel.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
 #include "forms/browser/ApiKeyDialog.h"
 #include "forms/browser/LowestPriceRun.h"
 #include "forms/browser/RoutePageController.h"
@@ -22,6 +25,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -55,7 +59,7 @@ protected:
         window = MakeStartedWindow();
         ASSERT_EQ(browsers.made.size(), 2u);
         route = browsers.made[1].get();
-        routeUrl = TMainForm::ResolveWebAddress(Q("route.html"));
+        routeUrl = TBrowserPane::ResolveWebAddress(Q("route.html"));
         FakeBrowserControl::Page page;
         for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
                                   RoutePage::IdEndLng, RoutePage::IdDistance})
@@ -64,20 +68,20 @@ protected:
         route->pages[routeUrl] = page;
         // calcRoute answers the road distance scripted for the site being sent, or nothing.
         route->onScript = [this](FakeBrowserControl &browser, const QString &) {
-            const QString site = window->ResultList->At(window->SelectedRow)->GetName();
+            const QString site = window->Results().ResultList()->At(window->Results().SelectedRow())->GetName();
             sent.push_back(site);
             if (onSend)
                 onSend();
             if (failing.count(site))
                 return;
             const double straight =
-                window->ResultList->At(window->SelectedRow)->GetStraightDistance();
+                window->Results().ResultList()->At(window->Results().SelectedRow())->GetStraightDistance();
             browser.Document().elements[RoutePage::IdDistance].value =
                 FloatToText(RoadKm(straight)) + Q("km");
         };
         window->FormActivate(); // loads the route page once
-        window->EditX->setText(FloatToText(kJobX));
-        window->EditY->setText(FloatToText(kJobY));
+        window->Panel().EditX()->setText(FloatToText(kJobX));
+        window->Panel().EditY()->setText(FloatToText(kJobY));
         Calculate();
     }
 
@@ -94,17 +98,17 @@ protected:
         double longitude = 0;
         CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
         window->OutputData()->SetJobSiteCoordinates(latitude, longitude, kJobX, kJobY);
-        window->ShowResults(false);
+        window->Results().ShowResults(false);
     }
 
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = window->StringGrid->item(row, column);
+        const QTableWidgetItem *item = window->Results().StringGrid()->item(row, column);
         return item ? item->text() : QString();
     }
     int RowOf(const QString &name) const
     {
-        for (int r = 0; r < window->StringGrid->rowCount(); ++r)
+        for (int r = 0; r < window->Results().StringGrid()->rowCount(); ++r)
             if (Cell(r, 1) == name)
                 return r;
         return -1;
@@ -116,6 +120,8 @@ protected:
             out.push_back({m.caption, m.text, m.icon});
         return out;
     }
+    RoutePageController *Controller() const { return window->findChild<RoutePageController *>(); }
+
     QString FieldOnPage(const QString &id) { return route->Document().elements[id].value; }
 
     // The route page offers the request for many sites: each site named in failTogether gets
@@ -127,8 +133,8 @@ protected:
             page->elements[RoutePage::IdMatrixResult] = {};
         }
         std::map<QString, const CDisplayCalcResultData *> byPosition;
-        for (int r = 1; r <= window->ResultList->Count(); ++r) {
-            const CDisplayCalcResultData *site = window->ResultList->At(r);
+        for (int r = 1; r <= window->Results().ResultList()->Count(); ++r) {
+            const CDisplayCalcResultData *site = window->Results().ResultList()->At(r);
             double lat = 0, lng = 0;
             CCoordinatesConvert().ConvertXYToLatLon(site->GetSiteX(), site->GetSiteY(), lat, lng);
             byPosition[FloatToText(lat) + Q(",") + FloatToText(lng)] = site;
@@ -175,9 +181,9 @@ protected:
 
 TEST_F(RoadDistance, SendWritesBothPositionsAndReadBackRepricesTheRow)
 {
-    window->StringGrid->setCurrentCell(2, 1);
-    ASSERT_EQ(window->SelectedRow, 3);
-    const CDisplayCalcResultData *site = window->ResultList->At(3);
+    window->Results().StringGrid()->setCurrentCell(2, 1);
+    ASSERT_EQ(window->Results().SelectedRow(), 3);
+    const CDisplayCalcResultData *site = window->Results().ResultList()->At(3);
     const QString name = site->GetName();
     const double straight = site->GetStraightDistance();
     double siteLat = 0, siteLng = 0, jobLat = 0, jobLng = 0;
@@ -185,7 +191,7 @@ TEST_F(RoadDistance, SendWritesBothPositionsAndReadBackRepricesTheRow)
     CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, jobLat, jobLng);
     const size_t loadsBefore = route->navigations.size();
 
-    window->ButtonSendLaLo->click();
+    window->Results().ButtonSendLaLo()->click();
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(route->navigations.size(), loadsBefore + 1); // no reload before the first send
     EXPECT_EQ(route->scripts, (std::vector<QString>{Q("calcRoute()")}));
@@ -195,102 +201,111 @@ TEST_F(RoadDistance, SendWritesBothPositionsAndReadBackRepricesTheRow)
     EXPECT_EQ(FieldOnPage(RoutePage::IdEndLng), FloatToText(siteLng));
     EXPECT_FALSE(route->Document().elements[RoutePage::IdHand].checked);
     EXPECT_EQ(clock.waits, (std::vector<int>{500}));
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabGoogleMap);
-    EXPECT_TRUE(window->ButtonGetDistance->isEnabled());
-    EXPECT_TRUE(window->RouteSent);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+    EXPECT_TRUE(window->Browsers().ButtonGetDistance()->isEnabled());
+    EXPECT_TRUE(Controller()->RouteSent());
 
-    window->ButtonGetDistance->click();
+    window->Browsers().ButtonGetDistance()->click();
     EXPECT_TRUE(messages.messages.empty());
     const int row = RowOf(name);
     ASSERT_GE(row, 0);
     EXPECT_EQ(Cell(row, 3), FloatToText(RoadKm(straight)));
     EXPECT_EQ(Cell(row, 4), FloatToText(RoadKm(straight))); // the confirmed distance follows
-    EXPECT_EQ(window->ResultList->FindByName(name)->GetHaulDistance(), RoadKm(straight));
-    EXPECT_EQ(window->SelectedRow, row + 1); // the site stays selected where it moved
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
+    EXPECT_EQ(window->Results().ResultList()->FindByName(name)->GetHaulDistance(), RoadKm(straight));
+    EXPECT_EQ(window->Results().SelectedRow(), row + 1); // the site stays selected where it moved
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
 
     // A second send loads a fresh page first.
-    window->ButtonSendLaLo->click();
+    window->Results().ButtonSendLaLo()->click();
     EXPECT_EQ(route->navigations.size(), loadsBefore + 3);
     EXPECT_EQ(route->navigations[loadsBefore + 1], routeUrl);
 }
 
 TEST_F(RoadDistance, DoubleClickOnARowSendsThatRow)
 {
-    window->StringGrid->setCurrentCell(4, 1);
-    window->StringGridDblClick();
+    window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
+    window->show();
+    window->PageControl()->setCurrentWidget(window->TabCalcResult());
+    Settle();
+    QTableWidget *grid = window->Results().StringGrid();
+    // A double click as the mouse gives it: press, release, double click, release.
+    const auto doubleClick = [grid](int row, int column) {
+        const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(4, 1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Cell(4, 1));
-    window->StringGrid->setCurrentCell(1, 3); // the editable haul distance only edits
-    window->StringGridDblClick();
+    window->PageControl()->setCurrentWidget(window->TabCalcResult());
+    Settle();
+    doubleClick(1, 3); // the editable haul distance only edits
     EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
 {
     // No row selected: the message, nothing sent, the read button as it was.
-    window->SelectedRow = 0;
-    window->ButtonGetDistance->setEnabled(false);
-    window->ButtonSendLaLo->click();
+    window->Results().SetSelectedRow(0);
+    window->Browsers().ButtonGetDistance()->setEnabled(false);
+    window->Results().ButtonSendLaLo()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("行の未選択"));
     EXPECT_EQ(messages.messages[0].text, Q("座標を送りたい処分場の\r\n行を選択してください。"));
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(route->scripts.empty());
-    EXPECT_FALSE(window->ButtonGetDistance->isEnabled());
-    window->ButtonGetDistance->setEnabled(true);
+    EXPECT_FALSE(window->Browsers().ButtonGetDistance()->isEnabled());
+    window->Browsers().ButtonGetDistance()->setEnabled(true);
 
     // A page that never shows a distance: ten reads, the message, the results tab.
-    window->StringGrid->setCurrentCell(0, 1);
+    window->Results().StringGrid()->setCurrentCell(0, 1);
     failing.insert(Cell(0, 1));
-    window->ButtonSendLaLo->click();
+    window->Results().ButtonSendLaLo()->click();
     clock.waits.clear();
     messages.messages.clear();
-    window->ButtonGetDistance->click();
+    window->Browsers().ButtonGetDistance()->click();
     EXPECT_EQ(clock.waits, std::vector<int>(10, 300));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
     EXPECT_EQ(messages.messages[0].text, Q("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを"
                                            "開き、座標情報を送る」ボタンをクリックしてください。"));
     EXPECT_EQ(Cell(0, 3), Q("0"));
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
 
     // Quiet when the lowest-price run asks: no message, the tab stays.
     messages.messages.clear();
-    window->PageControl->setCurrentWidget(window->TabGoogleMap);
-    auto *controller = window->findChild<RoutePageController *>();
+    window->PageControl()->setCurrentWidget(window->TabGoogleMap());
+    auto *controller = Controller();
     ASSERT_NE(controller, nullptr);
-    controller->ButtonSendLaLoClick(window->BitBtnGetLowest);
-    controller->ButtonGetDistanceClick(window->BitBtnGetLowest);
+    controller->ButtonSendLaLoClick(window->Results().BitBtnGetLowest());
+    controller->ButtonGetDistanceClick(window->Results().BitBtnGetLowest());
     EXPECT_TRUE(messages.messages.empty());
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabGoogleMap);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
     EXPECT_EQ(Cell(0, 3), Q("0"));
 
     // Bad job-site text: the conversion error ends the send, the read button stays disabled.
-    window->EditX->setText(Q("abc"));
-    EXPECT_THROW(window->ButtonSendLaLoHook(window->ButtonSendLaLo), ConversionError);
-    EXPECT_FALSE(window->ButtonGetDistance->isEnabled());
+    window->Panel().EditX()->setText(Q("abc"));
+    EXPECT_THROW(Controller()->ButtonSendLaLoClick(window->Results().ButtonSendLaLo()), ConversionError);
+    EXPECT_FALSE(window->Browsers().ButtonGetDistance()->isEnabled());
 }
 
 TEST_F(RoadDistance, ReadWithoutAnyPageAsksForASendFirst)
 {
-    route->navigations.clear();
-    FakeBrowserControl fresh;
-    // A route browser that never loaded anything answers no address.
-    window->BrowserGoogleMaps = &fresh;
-    window->ButtonGetDistance->click();
+    // A window whose route browser never loaded anything (not yet activated): no address.
+    const auto other = MakeStartedWindow();
+    other->Browsers().ButtonGetDistance()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の取得に失敗"));
     EXPECT_EQ(messages.messages[0].text, Q("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ"
                                            "送り、\r\n距離を取得してください。"));
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
-    window->BrowserGoogleMaps = route;
+    EXPECT_EQ(other->PageControl()->currentWidget(), other->TabCalcResult());
 }
 
 TEST_F(RoadDistance, LowestPriceRunGivesTheTopRowsRoadDistances)
 {
-    window->RadioSortDistance->setChecked(true); // the run orders by amount itself
-    window->EditGetLowest->setText(Q("3"));
+    window->Results().RadioSortDistance()->setChecked(true); // the run orders by amount itself
+    window->Results().EditGetLowest()->setText(Q("3"));
     messages.answers.push_back(MessageAnswer::Yes);
     bool sawDialog = false;
     onSend = [&] {
@@ -298,11 +313,11 @@ TEST_F(RoadDistance, LowestPriceRunGivesTheTopRowsRoadDistances)
         sawDialog = run && run->Dialog() && run->Dialog()->isVisible() && !window->isEnabled() &&
                     run->Dialog()->windowTitle() == Q("計算中");
     };
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
 
     EXPECT_TRUE(sawDialog);
-    EXPECT_TRUE(window->RadioSortAmount->isChecked());
-    EXPECT_EQ(window->SortMode, 0);
+    EXPECT_TRUE(window->Results().RadioSortAmount()->isChecked());
+    EXPECT_EQ(window->Results().Order(), SortMode::ByAmount);
     for (int r = 0; r < 3; ++r) {
         EXPECT_NE(Cell(r, 3), Q("0")) << r;
         EXPECT_EQ(Cell(r, 13), QString::number(r + 1)); // ranks follow the new totals
@@ -322,15 +337,15 @@ TEST_F(RoadDistance, LowestPriceRunGivesTheTopRowsRoadDistances)
     EXPECT_EQ(messages.messages[1].icon, MessageIcon::Information);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->findChild<LowestPriceRun *>()->Dialog(), nullptr);
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
 }
 
 TEST_F(RoadDistance, LowestPriceRunOverMoreRowsThanThereAreWorksOnAll)
 {
-    window->EditGetLowest->setText(Q("99999"));
+    window->Results().EditGetLowest()->setText(Q("99999"));
     messages.answers.push_back(MessageAnswer::Yes);
-    window->BitBtnGetLowest->click();
-    const int rows = window->StringGrid->rowCount();
+    window->Results().BitBtnGetLowest()->click();
+    const int rows = window->Results().StringGrid()->rowCount();
     ASSERT_GT(rows, 10);
     for (int r = 0; r < rows; ++r)
         EXPECT_NE(Cell(r, 3), Q("0")) << r;
@@ -343,9 +358,9 @@ TEST_F(RoadDistance, ASiteThatAlwaysFailsLeavesTheRunToComplete)
     // The site in row 2 never gets a route; every failure of it is followed by a success.
     const QString stubborn = Cell(1, 1);
     failing.insert(stubborn);
-    window->EditGetLowest->setText(Q("4"));
+    window->Results().EditGetLowest()->setText(Q("4"));
     messages.answers.push_back(MessageAnswer::Yes);
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
     EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
     EXPECT_EQ(Cell(RowOf(stubborn), 3), Q("0"));
     EXPECT_GE(std::count(sent.begin(), sent.end(), stubborn), 2);
@@ -361,9 +376,9 @@ TEST_F(RoadDistance, ThreeFailuresInARowAbortTheRun)
 {
     for (int r = 1; r <= 3; ++r)
         failing.insert(Cell(r, 1));
-    window->EditGetLowest->setText(Q("6"));
+    window->Results().EditGetLowest()->setText(Q("6"));
     messages.answers.push_back(MessageAnswer::Yes);
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
     // Row 1 succeeds and stays first; rows 2, 3 and 4 fail one after another.
     EXPECT_EQ(sent.size(), 4u);
     const Message last{messages.messages.back().caption, messages.messages.back().text,
@@ -385,24 +400,24 @@ TEST_F(RoadDistance, LowestPriceRunRefusesBadInputAndStopsOnNo)
     for (const char *field : {"0", "", "abc", "00"}) {
         SCOPED_TRACE(field);
         messages.messages.clear();
-        window->EditGetLowest->setText(Q(field));
-        window->BitBtnGetLowest->click();
+        window->Results().EditGetLowest()->setText(Q(field));
+        window->Results().BitBtnGetLowest()->click();
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].caption, Q("無効な値"));
         EXPECT_EQ(messages.messages[0].text, Q("件数の値が不正です。\r\n再度入力してください。"));
         EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
-        EXPECT_EQ(window->EditGetLowest->text(), QString());
+        EXPECT_EQ(window->Results().EditGetLowest()->text(), QString());
     }
     EXPECT_TRUE(sent.empty());
 
     // No to the confirmation: ordered by amount, nothing fetched.
     messages.messages.clear();
-    window->RadioSortDistance->setChecked(true);
-    window->EditGetLowest->setText(Q("3"));
-    window->BitBtnGetLowest->click(); // no answer queued: No
+    window->Results().RadioSortDistance()->setChecked(true);
+    window->Results().EditGetLowest()->setText(Q("3"));
+    window->Results().BitBtnGetLowest()->click(); // no answer queued: No
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("確認"));
-    EXPECT_TRUE(window->RadioSortAmount->isChecked());
+    EXPECT_TRUE(window->Results().RadioSortAmount()->isChecked());
     EXPECT_EQ(Cell(0, 13), Q("1"));
     EXPECT_EQ(Cell(1, 13), Q("2"));
     EXPECT_TRUE(sent.empty());
@@ -410,19 +425,21 @@ TEST_F(RoadDistance, LowestPriceRunRefusesBadInputAndStopsOnNo)
 
     // No results at all: its own message, the main tab.
     messages.messages.clear();
-    window->ClearGrid();
-    window->BitBtnGetLowest->click();
+    window->OutputData()->SetJobSiteCoordinates(0, 0, 0, 0); // no site within reach
+    window->Results().ShowResults(false);
+    messages.messages.clear();
+    window->Results().BitBtnGetLowest()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("無効な処理"));
     EXPECT_EQ(messages.messages[0].text,
               Q("表にデータがありません。\r\n先に計算を実行してください。"));
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabMain);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
 }
 
 TEST_F(RoadDistance, AnErrorInTheRunStillEnablesTheWindow)
 {
-    window->EditGetLowest->setText(Q("3"));
-    window->EditX->setText(Q("not a number"));
+    window->Results().EditGetLowest()->setText(Q("3"));
+    window->Panel().EditX()->setText(Q("not a number"));
     messages.answers.push_back(MessageAnswer::Yes);
     EXPECT_THROW(window->findChild<LowestPriceRun *>()->BitBtnGetLowestClick(), ConversionError);
     EXPECT_TRUE(window->isEnabled());
@@ -471,32 +488,33 @@ TEST(ApiKeyDialogTest, StoresAPlausibleKeyAndRefusesOthers)
 
 TEST_F(RoadDistance, ARoutePageThatDoesNotLoadEndsTheSendWithinItsBound)
 {
-    window->StringGrid->setCurrentCell(0, 1);
-    window->RouteSent = true; // the send reloads the page first
+    window->Results().StringGrid()->setCurrentCell(0, 1);
+    Controller()->ButtonSendLaLoClick(window->Results().BitBtnGetLowest()); // sent once: the next send reloads
+    route->scripts.clear();
     route->completeLoads = false;
     clock.bounds.clear();
-    window->ButtonSendLaLo->click();
+    window->Results().ButtonSendLaLo()->click();
     EXPECT_EQ(clock.bounds, (std::vector<int>{30000}));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("座標の送信に失敗"));
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(route->scripts.empty());
-    EXPECT_TRUE(window->ButtonGetDistance->isEnabled());
+    EXPECT_TRUE(window->Browsers().ButtonGetDistance()->isEnabled());
     // In the lowest-price run the same failure is quiet.
     messages.messages.clear();
-    window->findChild<RoutePageController *>()->ButtonSendLaLoClick(window->BitBtnGetLowest);
+    Controller()->ButtonSendLaLoClick(window->Results().BitBtnGetLowest());
     EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(RoadDistance, LowestPriceRunAsksForTheTopSitesTogether)
 {
     OfferTogether();
-    window->EditGetLowest->setText(Q("5"));
+    window->Results().EditGetLowest()->setText(Q("5"));
     messages.answers.push_back(MessageAnswer::Yes);
     QStringList topFive;
     for (int r = 0; r < 5; ++r)
         topFive.append(Cell(r, 1));
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
 
     ASSERT_FALSE(together.empty());
     EXPECT_EQ(together[0], topFive); // the first request: the five cheapest by straight line
@@ -525,9 +543,9 @@ TEST_F(RoadDistance, SitesMissingFromTheRequestAreRetriedAlone)
 {
     OfferTogether();
     failTogether = {Cell(1, 1), Cell(3, 1)};
-    window->EditGetLowest->setText(Q("5"));
+    window->Results().EditGetLowest()->setText(Q("5"));
     messages.answers.push_back(MessageAnswer::Yes);
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
     // The two got their distances alone, each once.
     for (const QString &name : failTogether) {
         EXPECT_EQ(std::count(sent.begin(), sent.end(), name), 1) << name.toStdString();
@@ -540,9 +558,9 @@ TEST_F(RoadDistance, ARefusedRequestFallsBackToOneByOne)
 {
     OfferTogether();
     refuseTogether = true;
-    window->EditGetLowest->setText(Q("3"));
+    window->Results().EditGetLowest()->setText(Q("3"));
     messages.answers.push_back(MessageAnswer::Yes);
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
     EXPECT_EQ(together.size(), 1u);
     EXPECT_GE(sent.size(), 3u);
     for (int r = 0; r < 3; ++r)
@@ -552,9 +570,9 @@ TEST_F(RoadDistance, ARefusedRequestFallsBackToOneByOne)
 
 TEST_F(RoadDistance, APageWithoutTheRequestKeepsTheOneByOneRunAndItsQuestion)
 {
-    window->EditGetLowest->setText(Q("3"));
+    window->Results().EditGetLowest()->setText(Q("3"));
     messages.answers.push_back(MessageAnswer::Yes);
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
     EXPECT_TRUE(std::none_of(route->scripts.begin(), route->scripts.end(),
                              [](const QString &s) { return s.contains(Q("Matrix")); }));
     EXPECT_FALSE(messages.messages[0].text.contains(Q("一括")));

@@ -6,8 +6,11 @@
 #include "GuiTestSupport.h"
 #include "WebEngineTestSupport.h"
 #include "calc/COutputDataManager.h"
-#include "calc/ConditionModel.h"
+#include "estimate/ConditionModel.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
 #include "forms/browser/LowestPriceRun.h"
 #include "forms/browser/TWaitCalcDialogForm.h"
 #include "geo/CCoordinatesConvert.h"
@@ -80,7 +83,7 @@ protected:
     {
         previousConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); // no key of the user's
-        TMainForm::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+        TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
             auto *browser = new WebEngineBrowserControl(parent);
             widget = browser;
             return browser;
@@ -89,7 +92,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        TMainForm::MakeBrowser() = nullptr;
+        TBrowserPane::MakeBrowser() = nullptr;
         qputenv("XDG_CONFIG_HOME", previousConfig_);
     }
 
@@ -107,19 +110,23 @@ protected:
         file.write(text);
     }
 
-    // Offers the request for many sites in the copied definitions, or takes it away.
+    // Ships the route page with the request for many sites, or a page without it, and loads it.
     void SetMatrixOffered(bool offered)
     {
-        const QString path = runtime.Path() + QStringLiteral("status/WebDataDef.ini");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray text = file.readAll();
-        file.close();
-        text.replace("\ncalcRouteMatrix=", "\n;calcRouteMatrix=");
-        if (offered)
-            text.replace("\n;calcRouteMatrix=", "\ncalcRouteMatrix=");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+        QFile shipped(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QByteArray text = shipped.readAll();
+        if (!offered) {
+            ASSERT_TRUE(text.contains("<input type=\"hidden\" id=\"mxResult\">"));
+            text.replace("<input type=\"hidden\" id=\"mxResult\">", "");
+        }
+        QFile page(runtime.Path() + QStringLiteral("route.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(text);
+        page.close();
+        window->Browsers().RouteBrowser()->Navigate(
+            TBrowserPane::ResolveWebAddress(QStringLiteral("route.html")));
+        ASSERT_TRUE(WaitUntilLoaded(*window->Browsers().RouteBrowser()));
     }
 
     void Start()
@@ -128,7 +135,7 @@ protected:
         window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
         window->show();
         window->FormActivate();
-        ASSERT_TRUE(WaitUntilLoaded(*window->BrowserGoogleMaps));
+        ASSERT_TRUE(WaitUntilLoaded(*window->Browsers().RouteBrowser()));
         CalcConditions conditions;
         conditions.method = kBugakariMethod;
         conditions.district = 3;
@@ -136,14 +143,14 @@ protected:
         double latitude = 0, longitude = 0;
         CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
         window->OutputData()->SetJobSiteCoordinates(latitude, longitude, kJobX, kJobY);
-        window->EditX->setText(FloatToText(kJobX));
-        window->EditY->setText(FloatToText(kJobY));
-        window->ShowResults(false);
+        window->Panel().EditX()->setText(FloatToText(kJobX));
+        window->Panel().EditY()->setText(FloatToText(kJobY));
+        window->Results().ShowResults(false);
     }
 
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = window->StringGrid->item(row, column);
+        const QTableWidgetItem *item = window->Results().StringGrid()->item(row, column);
         return item ? item->text() : QString();
     }
 
@@ -161,8 +168,8 @@ TEST_F(WindowOnEngine, LowestPriceRunOverTenSitesWithTheStubPage)
 {
     SetRoutePage(FixtureUrl("route.html"));
     Start();
-    ASSERT_GE(window->StringGrid->rowCount(), 10);
-    window->EditGetLowest->setText(Q("10"));
+    ASSERT_GE(window->Results().StringGrid()->rowCount(), 10);
+    window->Results().EditGetLowest()->setText(Q("10"));
     messages.answers.push_back(MessageAnswer::Yes);
     bool dialogSeen = false;
     QTimer midRun;
@@ -175,7 +182,7 @@ TEST_F(WindowOnEngine, LowestPriceRunOverTenSitesWithTheStubPage)
     midRun.start(2600);
     QElapsedTimer elapsed;
     elapsed.start();
-    window->BitBtnGetLowest->click();
+    window->Results().BitBtnGetLowest()->click();
     const qint64 ms = elapsed.elapsed();
     RecordProperty("run_ms", static_cast<int>(ms));
     std::printf("lowest-price run over 10 sites with the stub page: %lld ms\n",
@@ -188,7 +195,7 @@ TEST_F(WindowOnEngine, LowestPriceRunOverTenSitesWithTheStubPage)
     EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
     EXPECT_TRUE(messages.messages[1].text.startsWith(Q("計算が完了しました。\r\n所要時間：")));
     EXPECT_TRUE(window->isEnabled());
-    EXPECT_EQ(window->PageControl->currentWidget(), window->TabCalcResult);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
 }
 
 TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
@@ -196,8 +203,8 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE),
                             runtime.Path() + QStringLiteral("route.html")));
     Start();
-    window->PageControl->setCurrentWidget(window->TabGoogleMap);
-    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->BrowserGoogleMaps);
+    window->PageControl()->setCurrentWidget(window->TabGoogleMap());
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->Browsers().RouteBrowser());
     ASSERT_NE(engine, nullptr);
     QString notice;
     ASSERT_TRUE(WaitFor([&] {
@@ -214,11 +221,11 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     EXPECT_TRUE(notice.contains(Q("APIキーが設定されていません")));
     EXPECT_TRUE(outside.libraryRequests.empty());
     // Sending a site: the page gives no distance, so the program's own message follows.
-    window->StringGrid->setCurrentCell(0, 1);
-    window->ButtonSendLaLo->click();
+    window->Results().StringGrid()->setCurrentCell(0, 1);
+    window->Results().ButtonSendLaLo()->click();
     Settle(300);
     SaveScreen(QStringLiteral("googlemap-tab-without-key.png"));
-    window->ButtonGetDistance->click();
+    window->Browsers().ButtonGetDistance()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
 }
@@ -238,9 +245,9 @@ TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Start();
-        window->StringGrid->setCurrentCell(0, 1);
-        window->ButtonSendLaLo->click();
-        window->ButtonGetDistance->click();
+        window->Results().StringGrid()->setCurrentCell(0, 1);
+        window->Results().ButtonSendLaLo()->click();
+        window->Browsers().ButtonGetDistance()->click();
         Settle(200);
         window.reset();
         const std::string out =
@@ -315,37 +322,33 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
         }
     }
     Start();
-    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->BrowserGoogleMaps);
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->Browsers().RouteBrowser());
     ASSERT_NE(engine, nullptr);
-    const int rows = window->StringGrid->rowCount();
+    const int rows = window->Results().StringGrid()->rowCount();
     std::printf("result rows: %d\n", rows);
     for (int n : sizes) {
         ASSERT_LE(n, rows);
         std::map<bool, QStringList> tables;
         for (bool together : {false, true}) {
             SCOPED_TRACE(together ? "together" : "one by one");
-            // Fresh straight-line table; the definitions decide whether the page is asked for
-            // many sites at once.
+            // Fresh straight-line table; the page shown decides whether it is asked for many
+            // sites at once.
             window->OutputData()->SetJobSiteCoordinates(0, 0, 0,
                                                         0); // elsewhere: the next run rebuilds
             window->OutputData()->Calculate(false);
             double latitude = 0, longitude = 0;
             CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
             window->OutputData()->SetJobSiteCoordinates(latitude, longitude, kJobX, kJobY);
-            window->ShowResults(false);
+            window->Results().ShowResults(false);
             ASSERT_EQ(Cell(0, 3), Q("0"));
-            window->WebDataDef.reset();
-            ReleaseWebDataDef();
             SetMatrixOffered(together);
-            window->WebDataDef =
-                GetWebDataDef(runtime.Path() + QStringLiteral("status/WebDataDef.ini"));
             const size_t loadsBefore = outside.libraryRequests.size();
-            window->EditGetLowest->setText(QString::number(n));
+            window->Results().EditGetLowest()->setText(QString::number(n));
             messages.messages.clear();
             messages.answers.push_back(MessageAnswer::Yes);
             QElapsedTimer elapsed;
             elapsed.start();
-            window->BitBtnGetLowest->click();
+            window->Results().BitBtnGetLowest()->click();
             const qint64 ms = elapsed.elapsed();
             const int matrixRequests =
                 together ? Evaluate(*engine, Q("fakeMaps.matrixRequests.length")).toInt() : 0;

@@ -2,6 +2,7 @@
 
 #include "calc/COutputDataManager.h"
 #include "forms/TMainForm.h"
+#include "forms/results/TResultsTab.h"
 #include "forms/browser/RoutePageController.h"
 #include "forms/browser/TWaitCalcDialogForm.h"
 #include "platform/Clock.h"
@@ -35,17 +36,17 @@ public:
     }
     QString HaulDistanceText(int row) const override
     {
-        return CellText(form_.StringGrid, row - 1, kHaulDistanceColumn);
+        return CellText(form_.Results().StringGrid(), row - 1, kHaulDistanceColumn);
     }
     QString Name(int row) const override
     {
-        return CellText(form_.StringGrid, row - 1, kNameColumn);
+        return CellText(form_.Results().StringGrid(), row - 1, kNameColumn);
     }
     void FetchRoadDistance(int row) override
     {
-        form_.SelectedRow = row;
-        routePage_.ButtonSendLaLoClick(form_.BitBtnGetLowest);
-        routePage_.ButtonGetDistanceClick(form_.BitBtnGetLowest);
+        form_.Results().SetSelectedRow(row);
+        routePage_.ButtonSendLaLoClick(form_.Results().BitBtnGetLowest());
+        routePage_.ButtonGetDistanceClick(form_.Results().BitBtnGetLowest());
     }
     bool FetchRoadDistances(const std::vector<int> &rows) override
     {
@@ -83,35 +84,34 @@ private:
 LowestPriceRun::LowestPriceRun(TMainForm &form, RoutePageController &routePage)
     : QObject(&form), form_(form), routePage_(routePage)
 {
-    connect(form_.BitBtnGetLowest, &QPushButton::clicked, this, [this] { BitBtnGetLowestClick(); });
+    connect(&form_.Results(), &TResultsTab::LowestPriceRequested, this, [this] { BitBtnGetLowestClick(); });
 }
 
 void LowestPriceRun::BitBtnGetLowestClick()
 {
-    QTableWidget *grid = form_.StringGrid;
+    TResultsTab &results = form_.Results();
+    QTableWidget *grid = results.StringGrid();
     if (grid->rowCount() <= 1 && CellText(grid, 0, kNameColumn).isEmpty()) {
         ShowWarning(QStringLiteral("無効な処理"),
                     QStringLiteral("表にデータがありません。\r\n先に計算を実行してください。"));
-        form_.PageControl->setCurrentWidget(form_.TabMain);
+        form_.PageControl()->setCurrentWidget(form_.TabMain());
         return;
     }
     qint32 n = 0;
-    if (!TryTextToInt(form_.EditGetLowest->text(), n))
+    if (!TryTextToInt(results.EditGetLowest()->text(), n))
         n = 0;
     if (n == 0) {
         ShowWarning(QStringLiteral("無効な値"),
                     QStringLiteral("件数の値が不正です。\r\n再度入力してください。"));
-        form_.EditGetLowest->clear();
+        results.EditGetLowest()->clear();
         return;
     }
 
     // Ordered by amount, so that the top N are the cheapest.
-    form_.RadioSortAmount->setChecked(true); // from distance, this runs the sort choice
-    form_.SortMode = 0;
-    form_.OutputData()->SetSortMode(0);
-    if (form_.ResultList)
-        form_.ResultList->RankByAmount();
-    form_.ShowResults(false);
+    results.RadioSortAmount()->setChecked(true); // from distance, this runs the sort choice
+    if (results.ResultList())
+        results.ResultList()->RankByAmount();
+    results.ShowResults(false);
 
     QString question = QStringLiteral("計算結果の上位　") + QString::number(n) +
                        QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続"
@@ -155,5 +155,5 @@ void LowestPriceRun::BitBtnGetLowestClick()
                         QStringLiteral("計算が完了しました。\r\n所要時間：") +
                             FloatToText(static_cast<double>(seconds)) + QStringLiteral("秒"));
     }
-    form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+    form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
 }

@@ -2,6 +2,9 @@
 
 #include "calc/COutputDataManager.h"
 #include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
 #include "forms/browser/ApiKeyDialog.h"
 #include "geo/CCoordinatesConvert.h"
 #include "platform/Conversions.h"
@@ -34,13 +37,14 @@ GeoPoint ToLatLng(CCoordinatesConvert &converter, double x, double y)
 RoutePageController::RoutePageController(TMainForm &form, MapsApiKeyStore keyStore)
     : QObject(&form), form_(form), keyStore_(std::move(keyStore))
 {
-    connect(form_.ButtonSendLaLo, &QPushButton::clicked, this,
-            [this] { ButtonSendLaLoClick(form_.ButtonSendLaLo); });
-    connect(form_.ButtonGetDistance, &QPushButton::clicked, this,
-            [this] { ButtonGetDistanceClick(form_.ButtonGetDistance); });
-    form_.ButtonSendLaLoHook = [this](QObject *sender) { ButtonSendLaLoClick(sender); };
+    // The button and the double click on a row send (the sender tells which), the GoogleMap
+    // tab's button reads the distance back.
+    connect(&form_.Results(), &TResultsTab::SendRowToRoutePage, this,
+            [this](QObject *sender) { ButtonSendLaLoClick(sender); });
+    connect(&form_.Browsers(), &TBrowserPane::DistanceRequested, this,
+            [this] { ButtonGetDistanceClick(form_.Browsers().ButtonGetDistance()); });
 
-    ButtonApiKey = new QPushButton(QStringLiteral("APIキー設定"), form_.PanelGoogleMap);
+    ButtonApiKey = new QPushButton(QStringLiteral("APIキー設定"), form_.Browsers().PanelGoogleMap());
     ButtonApiKey->setGeometry(432, 8, 110, 33);
     connect(ButtonApiKey, &QPushButton::clicked, this, [this] { ButtonApiKeyClick(); });
     InstallMapsKey();
@@ -48,48 +52,48 @@ RoutePageController::RoutePageController(TMainForm &form, MapsApiKeyStore keySto
 
 QString RoutePageController::RoutePageUrl() const
 {
-    return form_.WebDataDef ? TMainForm::ResolveWebAddress(form_.WebDataDef->ReadValue(
+    return form_.Browsers().WebDataDef() ? TBrowserPane::ResolveWebAddress(form_.Browsers().WebDataDef()->ReadValue(
                                   WebDef::SectionURL, WebDef::KeyGoogleMaps))
                             : QString();
 }
 
 QString RoutePageController::CalcRouteUrl() const
 {
-    return form_.WebDataDef
-               ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRoute)
+    return form_.Browsers().WebDataDef()
+               ? form_.Browsers().WebDataDef()->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRoute)
                : QString();
 }
 
 QString RoutePageController::CalcRouteMatrixUrl() const
 {
-    return form_.WebDataDef
-               ? form_.WebDataDef->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRouteMatrix)
+    return form_.Browsers().WebDataDef()
+               ? form_.Browsers().WebDataDef()->ReadValue(WebDef::SectionJavascript, WebDef::KeyCalcRouteMatrix)
                : QString();
 }
 
 bool RoutePageController::Quiet(QObject *sender) const
 {
-    return sender && sender == form_.BitBtnGetLowest;
+    return sender && sender == form_.Results().BitBtnGetLowest();
 }
 
 void RoutePageController::ButtonSendLaLoClick(QObject *sender)
 {
-    if (form_.SelectedRow <= 0 || !form_.ResultList) {
+    if (form_.Results().SelectedRow() <= 0 || !form_.Results().ResultList()) {
         ShowWarning(QStringLiteral("行の未選択"),
                     QStringLiteral("座標を送りたい処分場の\r\n行を選択してください。"));
         return;
     }
-    BrowserControl *browser = form_.BrowserGoogleMaps;
+    BrowserControl *browser = form_.Browsers().RouteBrowser();
     if (!browser)
         return;
-    form_.ButtonGetDistance->setEnabled(false);
+    form_.Browsers().ButtonGetDistance()->setEnabled(false);
     RoutePage page(*browser, RoutePageUrl(), CalcRouteUrl());
-    if (form_.RouteSent)
+    if (routeSent_)
         page.Reload(); // a fresh page, without the previous route
-    form_.PageControl->setCurrentWidget(form_.TabGoogleMap);
+    form_.PageControl()->setCurrentWidget(form_.TabGoogleMap());
     if (!page.Prepare()) {
         // The page did not load within its bound, or is not the route page: nothing is sent.
-        form_.ButtonGetDistance->setEnabled(true);
+        form_.Browsers().ButtonGetDistance()->setEnabled(true);
         if (!Quiet(sender))
             ShowWarning(
                 QStringLiteral("座標の送信に失敗"),
@@ -99,34 +103,34 @@ void RoutePageController::ButtonSendLaLoClick(QObject *sender)
     }
     // Texts that are not numbers end the handler with the conversion error; the button to
     // read the distance then stays disabled until a send completes.
-    const double x = TextToDouble(form_.EditX->text());
-    const double y = TextToDouble(form_.EditY->text());
+    const double x = TextToDouble(form_.Panel().EditX()->text());
+    const double y = TextToDouble(form_.Panel().EditY()->text());
     CCoordinatesConvert converter;
     const GeoPoint start = ToLatLng(converter, x, y);
-    const CDisplayCalcResultData *site = form_.ResultList->At(form_.SelectedRow);
+    const CDisplayCalcResultData *site = form_.Results().ResultList()->At(form_.Results().SelectedRow());
     if (!site)
         return;
     const GeoPoint end = ToLatLng(converter, site->GetSiteX(), site->GetSiteY());
     if (!page.SendRoute(start, end)) {
-        form_.ButtonGetDistance->setEnabled(true);
+        form_.Browsers().ButtonGetDistance()->setEnabled(true);
         if (!Quiet(sender))
             ShowWarning(QStringLiteral("座標の送信に失敗"),
                         QStringLiteral("GoogleMapsサイトへ座標を送れませんでした。\r\n時間をおいて"
                                        "再度お試しください。"));
         return;
     }
-    form_.ButtonGetDistance->setEnabled(true);
-    form_.RouteSent = true;
+    form_.Browsers().ButtonGetDistance()->setEnabled(true);
+    routeSent_ = true;
 }
 
 void RoutePageController::ButtonGetDistanceClick(QObject *sender)
 {
-    BrowserControl *browser = form_.BrowserGoogleMaps;
+    BrowserControl *browser = form_.Browsers().RouteBrowser();
     if (!browser || browser->LocationURL().isEmpty()) {
         ShowWarning(QStringLiteral("距離の取得に失敗"),
                     QStringLiteral("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ送り、\r"
                                    "\n距離を取得してください。"));
-        form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+        form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
         return;
     }
     RoutePage page(*browser, RoutePageUrl(), CalcRouteUrl());
@@ -136,47 +140,52 @@ void RoutePageController::ButtonGetDistanceClick(QObject *sender)
             ShowWarning(QStringLiteral("距離の計算に失敗"),
                         QStringLiteral("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを開き"
                                        "、座標情報を送る」ボタンをクリックしてください。"));
-            form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+            form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
         }
         return;
     }
     const double km = RoutePage::DistanceKm(*text);
     // A distance read with no result row to give it to (no calculation yet) changes nothing.
+    TResultsTab &results = form_.Results();
+    const int selected = results.SelectedRow();
     CDisplayCalcResultData *row =
-        form_.ResultList ? form_.ResultList->At(form_.SelectedRow) : nullptr;
-    if (!row || form_.SelectedRow <= 0)
+        results.ResultList() && selected > 0 ? results.ResultList()->At(selected) : nullptr;
+    if (!row)
         return;
-    if (QTableWidgetItem *cell = form_.StringGrid->item(form_.SelectedRow - 1, kHaulDistanceColumn))
+    if (QTableWidgetItem *cell = results.StringGrid()->item(selected - 1, kHaulDistanceColumn))
         cell->setText(FloatToText(km));
+    // The row keeps the distance; the results re-price and re-order the rows in the order
+    // chosen and refill the grid.
     row->SetHaulDistance(km);
-    form_.OutputData()->SetSortMode(form_.SortMode);
-    form_.ResultList = form_.OutputData()->Calculate(false);
-    form_.ShowResults(false);
-    form_.PageControl->setCurrentWidget(form_.TabCalcResult);
+    results.ShowResults(false);
+    form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
 }
 
 bool RoutePageController::OffersDistancesTogether()
 {
-    if (!form_.BrowserGoogleMaps)
+    BrowserControl *browser = form_.Browsers().RouteBrowser();
+    if (!browser)
         return false;
-    RoutePage page(*form_.BrowserGoogleMaps, RoutePageUrl(), CalcRouteUrl());
+    RoutePage page(*browser, RoutePageUrl(), CalcRouteUrl());
     page.SetMatrixUrl(CalcRouteMatrixUrl());
     return page.OffersMatrix();
 }
 
 bool RoutePageController::FetchDistancesTogether(const std::vector<int> &rows)
 {
-    if (!form_.BrowserGoogleMaps || !form_.ResultList || rows.empty())
+    BrowserControl *browser = form_.Browsers().RouteBrowser();
+    TResultsTab &results = form_.Results();
+    if (!browser || !results.ResultList() || rows.empty())
         return false;
-    RoutePage page(*form_.BrowserGoogleMaps, RoutePageUrl(), CalcRouteUrl());
+    RoutePage page(*browser, RoutePageUrl(), CalcRouteUrl());
     page.SetMatrixUrl(CalcRouteMatrixUrl());
     CCoordinatesConvert converter;
     const GeoPoint start =
-        ToLatLng(converter, TextToDouble(form_.EditX->text()), TextToDouble(form_.EditY->text()));
+        ToLatLng(converter, TextToDouble(form_.Panel().EditX()->text()), TextToDouble(form_.Panel().EditY()->text()));
     QStringList names;
     std::vector<GeoPoint> ends;
     for (int row : rows) {
-        const CDisplayCalcResultData *site = form_.ResultList->At(row);
+        const CDisplayCalcResultData *site = results.ResultList()->At(row);
         if (!site)
             return false;
         names.append(site->GetName());
@@ -189,12 +198,10 @@ bool RoutePageController::FetchDistancesTogether(const std::vector<int> &rows)
         if ((*texts)[i].isEmpty())
             continue; // no route to this site: it is tried alone later
         if (CDisplayCalcResultData *site =
-                form_.ResultList->FindByName(names[static_cast<qsizetype>(i)]))
+                results.ResultList()->FindByName(names[static_cast<qsizetype>(i)]))
             site->SetHaulDistance(RoutePage::DistanceKm((*texts)[i]));
     }
-    form_.OutputData()->SetSortMode(form_.SortMode);
-    form_.ResultList = form_.OutputData()->Calculate(false);
-    form_.ShowResults(false);
+    results.ShowResults(false);
     return true;
 }
 
@@ -205,13 +212,14 @@ void RoutePageController::ButtonApiKeyClick()
         return;
     InstallMapsKey();
     // The page shown was made with the previous key: load it again with the new one.
-    if (form_.BrowserGoogleMaps && !form_.BrowserGoogleMaps->LocationURL().isEmpty())
-        form_.BrowserGoogleMaps->Navigate(RoutePageUrl());
+    BrowserControl *browser = form_.Browsers().RouteBrowser();
+    if (browser && !browser->LocationURL().isEmpty())
+        browser->Navigate(RoutePageUrl());
 }
 
 void RoutePageController::InstallMapsKey()
 {
-    auto *engine = dynamic_cast<WebEngineBrowserControl *>(form_.BrowserGoogleMaps);
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(form_.Browsers().RouteBrowser());
     if (!engine)
         return;
     ConfigureRouteBrowser(*engine, keyStore_.Read(), RoutePageUrl());

@@ -49,6 +49,9 @@ public:
 
     QPushButton *ButtonApiKey = nullptr;
 
+    // A route has been sent to the page at least once (the page then holds an old route).
+    bool RouteSent() const { return routeSent_; }
+
 private:
     QString RoutePageUrl() const;
     QString CalcRouteUrl() const;
@@ -57,4 +60,5 @@ private:
 
     TMainForm &form_;
     MapsApiKeyStore keyStore_;
+    bool routeSent_ = false;
 };

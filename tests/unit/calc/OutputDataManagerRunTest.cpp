@@ -172,7 +172,7 @@ struct RunFixture : ::testing::Test {
         t.Coordinates(coordinates);
         WriteLabourTables(t, "10001", {Q("0,1")}); // 1,371 for item 0, 1,301 for item 1 (4 t)
         driver = std::make_unique<COutputDataManager>();
-        driver->SetSortMode(0);
+        driver->SetSortMode(SortMode::ByAmount);
     }
     CDisplayCalcResultList *Run(int costItem, bool changed, double x = kJobX)
     {
@@ -251,7 +251,7 @@ TEST_F(RunFixture, UnannouncedListChangeRebuildsInsteadOfPricingAMissingSite)
 
 TEST_F(RunFixture, SortModeOrdersByDistanceAfterRanking)
 {
-    driver->SetSortMode(1);
+    driver->SetSortMode(SortMode::ByDistance);
     CDisplayCalcResultList *list = Run(0, true);
     EXPECT_EQ(Shown(list), QStringLiteral("甲:2371 乙:2271 丙:2171"));
     list->First();

@@ -3,7 +3,7 @@
 #include "calc/COutputDataManager.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/CSyobunjoList.h"
-#include "geo/CJobSiteCoordinatesData.h"
+#include "calc/CJobSiteCoordinatesData.h"
 #include "platform/Conversions.h"
 
 #include <QFile>

@@ -1,0 +1,358 @@
+// The condition panel: method switch, choice lists, coordinate fields, initial district and
+// the calculation button.
+#include "forms/conditions/TConditionPanel.h"
+
+#include "estimate/ConditionModel.h"
+#include "estimate/InitialDistrict.h"
+#include "estimate/RowSources.h"
+#include "forms/widgets/ComboChoiceTarget.h"
+#include "forms/widgets/ComboDropDownWatcher.h"
+#include "platform/Conversions.h"
+#include "platform/MessageService.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// Top of the common block (DID choice, calculation button) under each further-choice panel.
+constexpr int kCommonTopUnderGaraUnpan = 360; // debris work and loading method
+constexpr int kCommonTopUnderJinkai = 336;    // kind of refuse, dump truck
+constexpr int kCommonTopAlone = 280;          // nothing further, and the labour-productivity method
+constexpr int kCommonTopUnderDensen = 312;    // load class
+
+// Pixels added to the widest item for the list's frame and scroll bar.
+constexpr int kDropDownPadding = 30;
+// A hint shows the whole item when it reaches this close to the box's right edge (pixels
+// taken by the drop-down button).
+constexpr int kHintMargin = 15;
+// A paste into a coordinate field takes at most this many characters of the clipboard.
+constexpr int kPasteLimit = 100;
+
+const QString kMessageCaption = QStringLiteral("ラビネクPro");
+
+QStringList ItemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+void MovePanelTop(QWidget *panel, int top)
+{
+    panel->move(panel->x(), top);
+}
+
+// The character a key press types into an edit, or a null character for keys that type
+// none (arrows, Delete, modifiers) and for Tab, which moves the focus before any typing.
+// Control with a letter types the control character of that letter (copy, cut, paste, undo).
+QChar TypedCharacter(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key == Qt::Key_Backspace)
+        return QChar(u'\b');
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete)
+        return QChar();
+    if ((event.modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar(static_cast<char16_t>(key - Qt::Key_A + 1));
+    const QString text = event.text();
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
+// Whether a coordinate field holding text accepts the typed character c: digits, one "."
+// after at least one character, and "-" only as the first character.
+bool AcceptsCoordinateCharacter(const QString &text, QChar c)
+{
+    if (c == u'\b')
+        return true;
+    if (c == u'.')
+        return !text.isEmpty() && !text.contains(u'.');
+    if (c == u'-')
+        return text.isEmpty();
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+void TConditionPanel::Connect()
+{
+    connect(radioButtonSP_, &QRadioButton::clicked, this, [this] { RadioButtonSPClick(); });
+    connect(radioButtonBugakari_, &QRadioButton::clicked, this, [this] { RadioButtonBugakariClick(); });
+    // Only the user's own choices run the handlers: filling a list or setting a selection
+    // from the program emits no "activated".
+    connect(comboBoxSyobunHimoku_, &QComboBox::activated, this, &TConditionPanel::ComboBoxSyobunHimokuChange);
+    connect(comboBoxUnpanSyubetsu_, &QComboBox::activated, this, &TConditionPanel::ComboBoxUnpanSyubetsuChange);
+    connect(comboBoxGaraHassei_, &QComboBox::activated, this, &TConditionPanel::ComboBoxGaraHasseiChange);
+    connect(comboBoxTsumikomi_, &QComboBox::activated, this, &TConditionPanel::ComboBoxTsumikomiChange);
+    for (QComboBox *box : {comboBoxArea_, comboBoxSyobunHimoku_, comboBoxUnpanSyubetsu_, comboBoxGaraHassei_,
+                           comboBoxTsumikomi_, comboBoxSekisai_, comboBoxJinkai_})
+        new ComboDropDownWatcher(box, [this](QComboBox *dropped) { FitDropDownWidth(dropped); });
+    for (QLineEdit *edit : {editX_, editY_}) {
+        // Every character reaches the key filter as a key press, also from an input method.
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCalcButton(); });
+    }
+    connect(buttonAreaSave_, &QPushButton::clicked, this, [this] { ButtonAreaSaveClick(); });
+    connect(buttonCalc_, &QPushButton::clicked, this, [this] { RunCalculation(); });
+}
+
+bool TConditionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == editX_ || watched == editY_))
+        return CoordinateKeyFilter(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void TConditionPanel::RadioButtonSPClick()
+{
+    if (calcMode_ == kPackageMethod)
+        return;
+    calcMode_ = kPackageMethod;
+    ApplyCalcMode();
+}
+
+void TConditionPanel::RadioButtonBugakariClick()
+{
+    if (calcMode_ == kBugakariMethod)
+        return;
+    calcMode_ = kBugakariMethod;
+    ApplyCalcMode();
+}
+
+void TConditionPanel::ApplyCalcMode()
+{
+    const CCalcConditionData &saved = conditions_;
+    ComboChoiceTarget costItems(comboBoxSyobunHimoku_);
+    if (calcMode_ == kPackageMethod) {
+        // Back to the choices of the last package calculation. Only the panel of the restored
+        // haul type is touched: the others are hidden already, by the labour-productivity
+        // method or by the start-up state.
+        spHimokuRowSource_->FillItems(costItems);
+        comboBoxSyobunHimoku_->setCurrentIndex(saved.GetPackageCostItem());
+        const int costItem = comboBoxSyobunHimoku_->currentIndex();
+        spSyubetsuComboBox_->SelectList(costItem);
+        comboBoxUnpanSyubetsu_->setCurrentIndex(saved.GetPackageHaulType());
+        const int haulType = comboBoxUnpanSyubetsu_->currentIndex();
+        PackageFurtherChoice further = PackageFurtherChoice::None;
+        PackageHaulTypeChoice(haulType, further);
+        switch (further) {
+        case PackageFurtherChoice::DebrisWorkAndLoading:
+            spGaraHasseiComboBox_->SelectList(costItem);
+            comboBoxGaraHassei_->setCurrentIndex(saved.GetPackageDebrisWork());
+            spTsumikomiComboBox_->SelectList(costItem, comboBoxGaraHassei_->currentIndex());
+            comboBoxTsumikomi_->setCurrentIndex(saved.GetPackageLoading());
+            break;
+        case PackageFurtherChoice::RefuseAndDumpTruck:
+            comboBoxJinkai_->setCurrentIndex(saved.GetPackageRefuseType());
+            (saved.GetPackageDumpTruckBrought() ? radioButtonDTCarry_ : radioButtonDTLend_)->setChecked(true);
+            break;
+        case PackageFurtherChoice::LoadClass:
+            comboBoxSekisai_->setCurrentIndex(saved.GetPackageLoadClass());
+            break;
+        case PackageFurtherChoice::None:
+            break;
+        }
+        // The other panels are hidden already: the labour-productivity method hides them all.
+        ShowPanelForHaulType(haulType);
+        (saved.GetPackageDid() ? radioButtonDIDTrue_ : radioButtonDIDFalse_)->setChecked(true);
+    } else {
+        // The labour-productivity method always starts from its first cost item; only the DID
+        // choice of its last calculation comes back.
+        panelGaraUnpan_->hide();
+        panelDensen_->hide();
+        panelJinkai_->hide();
+        MovePanelTop(panelCommon_, kCommonTopAlone);
+        himokuRowSource_->FillItems(costItems);
+        syubetsuComboBox_->SelectList(comboBoxSyobunHimoku_->currentIndex());
+        (saved.GetBugakariDid() ? radioButtonDIDTrue_ : radioButtonDIDFalse_)->setChecked(true);
+    }
+}
+
+void TConditionPanel::ComboBoxSyobunHimokuChange(int index)
+{
+    // Choosing the cost item shown again keeps the haul type chosen before. The haul-type
+    // list is compared as well: a method switch may have put another cost item's list in
+    // place since this cost item was last chosen, and that list must not stay beside it.
+    if (calcMode_ == kPackageMethod) {
+        const bool listShown = index >= 0 && index < spSyubetsuComboBox_->ListCount()
+                               && ItemsOf(comboBoxUnpanSyubetsu_) == spSyubetsuComboBox_->List(index);
+        if (index == lastPackageCostItemChoice_ && listShown)
+            return;
+        lastPackageCostItemChoice_ = index;
+        spSyubetsuComboBox_->SelectList(index);
+        ComboBoxUnpanSyubetsuChange(comboBoxUnpanSyubetsu_->currentIndex());
+    } else {
+        const bool listShown = index >= 0 && index < syubetsuComboBox_->ListCount()
+                               && ItemsOf(comboBoxUnpanSyubetsu_) == syubetsuComboBox_->List(index);
+        if (index == lastBugakariCostItemChoice_ && listShown)
+            return;
+        lastBugakariCostItemChoice_ = index;
+        syubetsuComboBox_->SelectList(index);
+        if (comboBoxUnpanSyubetsu_->count() > 0)
+            comboBoxUnpanSyubetsu_->setCurrentIndex(0);
+    }
+    UpdateComboHint(comboBoxTsumikomi_);
+}
+
+void TConditionPanel::ComboBoxUnpanSyubetsuChange(int index)
+{
+    if (calcMode_ != kPackageMethod)
+        return;
+    const int costItem = comboBoxSyobunHimoku_->currentIndex();
+    panelGaraUnpan_->hide();
+    panelDensen_->hide();
+    panelJinkai_->hide();
+    PackageFurtherChoice further = PackageFurtherChoice::None;
+    if (PackageHaulTypeChoice(index, further) && further == PackageFurtherChoice::DebrisWorkAndLoading) {
+        spGaraHasseiComboBox_->SelectList(costItem);
+        spTsumikomiComboBox_->SelectList(costItem, 0);
+    }
+    ShowPanelForHaulType(index);
+}
+
+void TConditionPanel::ShowPanelForHaulType(int haulType)
+{
+    PackageFurtherChoice further = PackageFurtherChoice::None;
+    if (!PackageHaulTypeChoice(haulType, further))
+        return; // any other haul type shows and moves nothing
+    switch (further) {
+    case PackageFurtherChoice::DebrisWorkAndLoading:
+        panelGaraUnpan_->show();
+        MovePanelTop(panelCommon_, kCommonTopUnderGaraUnpan);
+        break;
+    case PackageFurtherChoice::RefuseAndDumpTruck:
+        panelJinkai_->show();
+        MovePanelTop(panelCommon_, kCommonTopUnderJinkai);
+        break;
+    case PackageFurtherChoice::None:
+        MovePanelTop(panelCommon_, kCommonTopAlone);
+        break;
+    case PackageFurtherChoice::LoadClass:
+        panelDensen_->show();
+        MovePanelTop(panelCommon_, kCommonTopUnderDensen);
+        break;
+    }
+}
+
+void TConditionPanel::ComboBoxGaraHasseiChange(int index)
+{
+    spTsumikomiComboBox_->SelectList(comboBoxSyobunHimoku_->currentIndex(), index);
+    UpdateComboHint(comboBoxGaraHassei_);
+}
+
+void TConditionPanel::ComboBoxTsumikomiChange(int)
+{
+    UpdateComboHint(comboBoxTsumikomi_);
+}
+
+void TConditionPanel::UpdateComboHint(QComboBox *box)
+{
+    // A choice too long for its box shows whole in the hint.
+    const QString text = box->currentText();
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(text);
+    box->setToolTip(textWidth < box->width() - kHintMargin ? QString() : text);
+}
+
+void TConditionPanel::FitDropDownWidth(QComboBox *box)
+{
+    QWidget *list = box->view()->window();
+    if (list == box->window() || box->count() == 0)
+        return;
+    // The first of the items with the most characters decides the width.
+    QString widest;
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).size() > widest.size())
+            widest = box->itemText(i);
+    const int width = std::max(QFontMetrics(font()).horizontalAdvance(widest) + kDropDownPadding, box->width());
+    QRect geometry = list->geometry();
+    geometry.setWidth(width);
+    // A list wider than the room right of the box moves left to stay on the screen.
+    if (const QScreen *screen = box->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (geometry.right() > room.right())
+            geometry.moveRight(room.right());
+        if (geometry.left() < room.left())
+            geometry.moveLeft(room.left());
+    }
+    list->setGeometry(geometry);
+}
+
+void TConditionPanel::UpdateCalcButton()
+{
+    // Not a number, or empty, counts as 0.
+    const double x = TextToNumberOr(editX_->text(), 0.0);
+    const double y = TextToNumberOr(editY_->text(), 0.0);
+    buttonCalc_->setEnabled(x != 0.0 && y != 0.0);
+}
+
+void TConditionPanel::ButtonAreaSaveClick()
+{
+    const QString error = SaveInitialDistrict(comboBoxArea_->currentText());
+    if (!error.isEmpty())
+        ShowErrorMessage(kMessageCaption, error);
+}
+
+void TConditionPanel::SaveConditions()
+{
+    CCalcConditionData &c = conditions_;
+    if (calcMode_ == kPackageMethod) {
+        // All eight, also those of panels the current haul type hides.
+        c.SetPackageCostItem(comboBoxSyobunHimoku_->currentIndex());
+        c.SetPackageHaulType(comboBoxUnpanSyubetsu_->currentIndex());
+        c.SetPackageDebrisWork(comboBoxGaraHassei_->currentIndex());
+        c.SetPackageLoading(comboBoxTsumikomi_->currentIndex());
+        c.SetPackageLoadClass(comboBoxSekisai_->currentIndex());
+        c.SetPackageRefuseType(comboBoxJinkai_->currentIndex());
+        c.SetPackageDumpTruckBrought(radioButtonDTCarry_->isChecked());
+        c.SetPackageDid(radioButtonDIDTrue_->isChecked());
+    } else {
+        c.SetBugakariCostItem(comboBoxSyobunHimoku_->currentIndex());
+        c.SetBugakariHaulType(comboBoxUnpanSyubetsu_->currentIndex());
+        c.SetBugakariDid(radioButtonDIDTrue_->isChecked());
+    }
+}
+
+void TConditionPanel::RunCalculation()
+{
+    SaveConditions();
+    CalcConditions conditions;
+    conditions.method = calcMode_;
+    conditions.district = comboBoxArea_->currentIndex();
+    conditions.costItem = comboBoxSyobunHimoku_->currentIndex();
+    conditions.haulType = comboBoxUnpanSyubetsu_->currentIndex();
+    conditions.did = radioButtonDIDTrue_->isChecked();
+    // The package is searched by the texts shown in the boxes.
+    conditions.haulTypeText = comboBoxUnpanSyubetsu_->currentText();
+    conditions.debrisWorkText = comboBoxGaraHassei_->currentText();
+    conditions.loadingText = comboBoxTsumikomi_->currentText();
+    conditions.refuseTypeText = comboBoxJinkai_->currentText();
+    conditions.dumpTruckBrought = radioButtonDTCarry_->isChecked();
+    conditions.loadClassText = comboBoxSekisai_->currentText();
+    emit CalculationRequested(conditions, editX_->text(), editY_->text());
+}
+
+bool TConditionPanel::CoordinateKeyFilter(QLineEdit *edit, QKeyEvent *event)
+{
+    // Control+V replaces the whole text by the clipboard's, unfiltered; the control character
+    // the combination would type is dropped.
+    if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
+        edit->setText(QGuiApplication::clipboard()->text().left(kPasteLimit));
+        return true;
+    }
+    const QChar typed = TypedCharacter(*event);
+    if (typed.isNull())
+        return false;
+    return !AcceptsCoordinateCharacter(edit->text(), typed);
+}

@@ -1,0 +1,359 @@
+// The results tab: the grid refilled from the driver, editing, the sort choice and the top-N
+// field.
+//
+// The grid's rows are counted here as the estimator sees them: result row n (1-based) is the
+// table widget's row n - 1, and selectedRow_ holds that n.
+#include "forms/results/TResultsTab.h"
+
+#include "calc/CDisplayCalcResultList.h"
+#include "estimate/CalculationRun.h"
+#include "estimate/ResultCells.h"
+#include "datastore/UnicodeStrFunc.h"
+#include "forms/results/ResultGridDelegate.h"
+#include "platform/Conversions.h"
+#include "platform/MessageService.h"
+#include "forms/widgets/DesignedControls.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kNameColumn = 1;
+constexpr int kHaulDistanceColumn = 3;
+constexpr int kManualFeeColumn = 9;
+constexpr int kTopNMaxLength = 5;         // characters of the top-N field
+
+QString CellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = (row >= 0 && row < grid->rowCount()) ? grid->item(row, column) : nullptr;
+    return item ? item->text() : QString();
+}
+
+QTableWidgetItem *MakeCell(const QString &text, int column)
+{
+    auto *item = new QTableWidgetItem(text);
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (IsResultEditColumn(column))
+        flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    return item;
+}
+
+void SetCellText(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (row < 0 || row >= grid->rowCount())
+        return;
+    if (QTableWidgetItem *item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, MakeCell(text, column));
+}
+
+bool IsEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Keys that move or edit rather than type a character; the key rules leave them alone.
+bool IsNonCharacterKey(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return event->text().isEmpty();
+    }
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Suspends a widget's redrawing for a scope, also when the scope is left by an error.
+class RedrawSuspended {
+public:
+    explicit RedrawSuspended(QWidget *widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
+    ~RedrawSuspended() { Resume(); }
+    RedrawSuspended(const RedrawSuspended &) = delete;
+    RedrawSuspended &operator=(const RedrawSuspended &) = delete;
+    void Resume()
+    {
+        if (!widget_->updatesEnabled())
+            widget_->setUpdatesEnabled(true);
+    }
+
+private:
+    QWidget *widget_;
+};
+
+// Keeps the top panel of the results tab in shape when the window is resized: the sort group
+// stays at the right edge, the controls between the left buttons and the sort group keep their
+// relative horizontal position (their centres scale with the panel's width), and the left
+// buttons stay where they are. Positions are those designed for a panel as wide as the
+// window's designed client area.
+class ResultPanelAnchors : public QObject {
+public:
+    ResultPanelAnchors(QWidget *panel, QWidget *rightEdge, const QList<QWidget *> &middle, int designedWidth)
+        : QObject(panel), designedWidth_(designedWidth), rightEdge_(rightEdge)
+    {
+        rightMargin_ = designedWidth - rightEdge->geometry().right() - 1;
+        for (QWidget *w : middle)
+            middle_.append({w, w->x() + w->width() / 2.0});
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const int width = static_cast<QWidget *>(watched)->width();
+            rightEdge_->move(width - rightMargin_ - rightEdge_->width(), rightEdge_->y());
+            for (const Middle &m : middle_) {
+                const double centre = m.designedCentre * width / designedWidth_;
+                m.widget->move(static_cast<int>(centre - m.widget->width() / 2.0 + 0.5), m.widget->y());
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Middle {
+        QWidget *widget;
+        double designedCentre; // px from the panel's left edge
+    };
+    int designedWidth_;
+    QWidget *rightEdge_;
+    int rightMargin_ = 0;
+    QList<Middle> middle_;
+};
+
+} // namespace
+
+void TResultsTab::Connect()
+{
+    connect(buttonToMain_, &QPushButton::clicked, this, &TResultsTab::ShowMainRequested);
+    connect(buttonCloseCalcResultTab_, &QPushButton::clicked, this, &TResultsTab::CloseRequested);
+    connect(buttonSendLaLo_, &QPushButton::clicked, this, [this] { emit SendRowToRoutePage(buttonSendLaLo_); });
+    connect(bitBtnGetLowest_, &QPushButton::clicked, this, &TResultsTab::LowestPriceRequested);
+    connect(radioSortAmount_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioGroupSortModeClick(SortMode::ByAmount);
+    });
+    connect(radioSortDistance_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioGroupSortModeClick(SortMode::ByDistance);
+    });
+
+    // The header row: 45 px high, texts on several lines.
+    auto *header = new ResultGridHeader(stringGrid_);
+    stringGrid_->setHorizontalHeader(header);
+    QStringList headers;
+    for (QString text : ResultHeaders())
+        headers.append(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    stringGrid_->setHorizontalHeaderLabels(headers);
+    header->setFixedHeight(45);
+    for (int c = 0; c < stringGrid_->columnCount(); ++c)
+        stringGrid_->setColumnWidth(c, kColumnWidths[c]);
+    // Data rows 16 px high.
+    stringGrid_->verticalHeader()->setMinimumSectionSize(16);
+    stringGrid_->verticalHeader()->setDefaultSectionSize(16);
+    stringGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    stringGrid_->setWordWrap(false);
+    stringGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    stringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto *delegate = new ResultGridDelegate(stringGrid_);
+    // Keys typed into the in-place editor pass the grid's key rules first.
+    delegate->SetKeyFilter([this](QObject *editor, QEvent *event) { return eventFilter(editor, event); });
+    stringGrid_->setItemDelegate(delegate);
+
+    connect(stringGrid_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { StringGridSelectCell(row, column); });
+    connect(stringGrid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { StringGridDblClick(); });
+
+    new ResultPanelAnchors(panelCalcResult_, radioGroupSortMode_,
+                           {buttonSendLaLo_, labelCalcResult1_, labelCalcResult2_, editGetLowest_, labelCalcResult3_,
+                            bitBtnGetLowest_},
+                           kDesignedClientWidth);
+
+    stringGrid_->installEventFilter(this);
+    stringGrid_->viewport()->installEventFilter(this);
+    editGetLowest_->installEventFilter(this);
+    // Digits come as key presses, through the field's rules, not as composed input.
+    editGetLowest_->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TResultsTab::ShowResults(bool changed)
+{
+    if (!run_)
+        return; // the tables did not load: nothing to calculate with
+    const QString prev = CellText(stringGrid_, selectedRow_ - 1, kNameColumn);
+    ClearGrid();
+    RedrawSuspended redraw(stringGrid_);
+    int count = 0;
+    {
+        // The grid's own cell-change notifications would re-run the selection rule for every
+        // cell written; ReselectRow applies it once at the end.
+        const QSignalBlocker block(stringGrid_);
+        resultList_ = run_->Calculate(sortMode_, changed);
+        for (resultList_->First(); !resultList_->IsEnd(); resultList_->Next()) {
+            if (count >= stringGrid_->rowCount())
+                stringGrid_->insertRow(count);
+            const QStringList cells = ResultCells(*resultList_->Current(), count + 1);
+            for (int c = 0; c < cells.size() && c < stringGrid_->columnCount(); ++c)
+                SetCellText(stringGrid_, count, c, cells[c]);
+            ++count;
+        }
+    }
+    if (count == 0) {
+        redraw.Resume();
+        ShowInformation(QStringLiteral("計算結果"),
+                        QStringLiteral("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
+        return;
+    }
+    stringGrid_->setRowCount(count);
+    ReselectRow(prev);
+    redraw.Resume();
+    stringGrid_->viewport()->update();
+    emit ShowRequested();
+}
+
+void TResultsTab::ClearGrid()
+{
+    const QSignalBlocker block(stringGrid_);
+    for (int r = stringGrid_->rowCount() - 1; r >= 0; --r)
+        for (int c = 0; c < stringGrid_->columnCount(); ++c)
+            if (QTableWidgetItem *item = stringGrid_->item(r, c))
+                item->setText(QString());
+    // The header and one empty row remain.
+    stringGrid_->setRowCount(1);
+}
+
+void TResultsTab::ReselectRow(const QString &prev)
+{
+    int row = 1;
+    if (!prev.isEmpty()) {
+        for (int r = 0; r < stringGrid_->rowCount(); ++r) {
+            if (CellText(stringGrid_, r, kNameColumn) == prev) {
+                row = r + 1;
+                break;
+            }
+        }
+    }
+    selectedRow_ = row;
+    const int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
+    {
+        const QSignalBlocker block(stringGrid_);
+        stringGrid_->setCurrentCell(row - 1, column);
+    }
+    StringGridSelectCell(row - 1, column);
+}
+
+void TResultsTab::StringGridSelectCell(int row, int column)
+{
+    if (!CellText(stringGrid_, row, kNameColumn).isEmpty())
+        selectedRow_ = row + 1;
+    // The highlight follows the current row.
+    stringGrid_->viewport()->update();
+    if (row >= 0 && IsResultEditColumn(column)) {
+        stringGrid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+        const QModelIndex index = stringGrid_->model()->index(row, column);
+        if (!stringGrid_->indexWidget(index))
+            stringGrid_->edit(index);
+    } else {
+        stringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+}
+
+void TResultsTab::StringGridDblClick()
+{
+    const int column = stringGrid_->currentColumn();
+    if (stringGrid_->currentRow() >= 0 && !IsResultEditColumn(column))
+        emit SendRowToRoutePage(stringGrid_);
+}
+
+void TResultsTab::RadioGroupSortModeClick(SortMode order)
+{
+    sortMode_ = order;
+    // Before the first calculation there is nothing to order; the choice is remembered for it.
+    if (!resultList_)
+        return;
+    if (order == SortMode::ByDistance)
+        resultList_->SortByDistance();
+    else
+        resultList_->RankByAmount();
+    ShowResults(false);
+}
+
+bool TResultsTab::StringGridKeyPress(QKeyEvent *event)
+{
+    const int row = selectedRow_ - 1;
+    if (IsEnterKey(event)) {
+        // A haul distance and a manual fee typed into the selected row are applied and the
+        // table re-priced and re-ordered.
+        const double km = TextToNumberOr(CellText(stringGrid_, row, kHaulDistanceColumn), 0.0);
+        if (km > kHaulReachKm || km < 0.0) {
+            ShowWarning(QStringLiteral("無効な値"), QStringLiteral("運搬距離は0km以上60km以下を入力してください。"));
+            SetCellText(stringGrid_, row, kHaulDistanceColumn, QStringLiteral("0"));
+            return true;
+        }
+        CDisplayCalcResultData *result = resultList_ ? resultList_->FindByName(CellText(stringGrid_, row, kNameColumn)) : nullptr;
+        if (!result)
+            return true;
+        qint32 fee = 0;
+        if (!TryTextToInt(CellText(stringGrid_, row, kManualFeeColumn), fee))
+            fee = 0; // a fee typed with a "." is no fee
+        resultList_ = run_->ApplyEdit(*result, km, fee);
+        ShowResults(false);
+        return true;
+    }
+    const int column = stringGrid_->currentColumn();
+    const QString cell = CellText(stringGrid_, row, column);
+    if (event->key() == Qt::Key_Backspace) {
+        if (cell.size() == 1) {
+            // The last digit gives way to "0" rather than an empty cell.
+            SetCellText(stringGrid_, row, column, QStringLiteral("0"));
+            return true;
+        }
+        return false;
+    }
+    if (IsNonCharacterKey(event))
+        return false;
+    const QString typed = event->text();
+    if (typed == QLatin1String("."))
+        return cell.contains(QLatin1Char('.'));
+    return !(typed.size() == 1 && IsAsciiDigit(typed[0]));
+}
+
+bool TResultsTab::EditGetLowestKeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Backspace || event->text() == QLatin1String("."))
+        return false;
+    if (IsEnterKey(event)) {
+        bitBtnGetLowest_->setFocus();
+        return true;
+    }
+    if (IsNonCharacterKey(event))
+        return false;
+    if (editGetLowest_->text().size() >= kTopNMaxLength)
+        return true;
+    // Full-width digits typed on a Japanese keyboard count as their half-width forms.
+    const QString half = ToHalfWidth(event->text());
+    if (half.size() == 1 && IsAsciiDigit(half[0]))
+        editGetLowest_->insert(half);
+    return true;
+}

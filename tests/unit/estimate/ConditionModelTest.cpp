@@ -1,0 +1,94 @@
+#include "RecordingMessageService.h"
+#include "TestFiles.h"
+#include "calc/COutputDataManager.h"
+#include "estimate/ConditionModel.h"
+#include "estimate/StartupLoader.h"
+#include "platform/AppError.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QStringList DecodedFiles(const QString &dataDir)
+{
+    return QDir(dataDir).entryList({QStringLiteral("D???_*")}, QDir::Files);
+}
+} // namespace
+
+TEST(ConditionModel, PackageSearchWordsFollowTheHaulType)
+{
+    CalcConditions c;
+    c.haulTypeText = Q("殻運搬");
+    c.debrisWorkText = Q("舗装版破砕");
+    c.loadingText = Q("機械積込");
+    c.refuseTypeText = Q("ｺﾝｸﾘｰﾄ塊等の重量物");
+    c.loadClassText = LoadClassItem();
+    const struct {
+        int haulType;
+        bool did, brought;
+        QStringList words;
+    } cases[] = {
+        {0, false, true, {Q("殻運搬"), Q("舗装版破砕"), Q("機械積込"), Q("無し")}},
+        {0, true, true, {Q("殻運搬"), Q("舗装版破砕"), Q("機械積込"), Q("有り")}},
+        {1, false, true, {Q("殻運搬"), Q("ｺﾝｸﾘｰﾄ塊等の重量物"), Q("持込"), Q("無し")}},
+        {1, true, false, {Q("殻運搬"), Q("ｺﾝｸﾘｰﾄ塊等の重量物"), Q("貸与"), Q("有り")}},
+        {2, false, true, {Q("殻運搬"), Q("無し")}},
+        {3, true, true, {Q("殻運搬"), Q("ｱｽﾌｧﾙﾄ塊"), Q("有り")}},
+        {4, false, true, {}}, // no search for a haul type the panel does not know
+    };
+    for (const auto &k : cases) {
+        c.haulType = k.haulType;
+        c.did = k.did;
+        c.dumpTruckBrought = k.brought;
+        EXPECT_EQ(PackageSearchWords(c), k.words) << k.haulType;
+    }
+}
+
+TEST(ConditionModel, RefuseTypeItemFromItsFileElseTheDefault)
+{
+    TempAppFolder app;
+    EXPECT_EQ(ReadRefuseTypeItem(app.Path()), Q("ｺﾝｸﾘｰﾄ塊等の重量物"));
+    QDir(app.Path()).mkpath(QStringLiteral("EncodeResult"));
+    WriteUtf8Ini(RefuseTypeFilePath(app.Path()), Q("[堆積塵芥]\r\n1=木くず\r\n2=紙くず\r\n"));
+    EXPECT_EQ(ReadRefuseTypeItem(app.Path()), Q("木くず"));
+    WriteUtf8Ini(RefuseTypeFilePath(app.Path()), Q("[堆積塵芥]\r\n2=紙くず\r\n"));
+    EXPECT_EQ(ReadRefuseTypeItem(app.Path()), Q("ｺﾝｸﾘｰﾄ塊等の重量物"));
+}
+
+TEST(StartupLoader, DistrictListWithoutHeaderInitialDistrictAndNoDecodedFileLeft)
+{
+    TempAppFolder app;
+    RecordingMessageService messages; // the other tables are missing: reported, not fatal
+    WriteEncodedTable(app.DataDir() + QStringLiteral("EA01_district.txt"),
+                      {Q("地区名"), Q("北"), Q("南"), Q("東"), Q("西"), Q("中央")});
+    ReferenceData data;
+    LoadReferenceData(data);
+    ASSERT_TRUE(data.driver);
+    EXPECT_EQ(data.districts, (QStringList{Q("北"), Q("南"), Q("東"), Q("西"), Q("中央")}));
+    EXPECT_EQ(data.initialDistrict, 3);
+    EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
+
+    WriteUtf8Ini(app.Path() + QStringLiteral("F_chiku.ini"), Q("[ラビネク]\r\n地区=中央\r\n"));
+    LoadReferenceData(data);
+    EXPECT_EQ(data.initialDistrict, 4);
+}
+
+TEST(StartupLoader, ErrorReachesTheCallerAndTheDecodedFilesAreStillDeleted)
+{
+    TempAppFolder app;
+    RecordingMessageService messages;
+    // No district table: reading it fails after the other tables were decoded.
+    WriteEncodedTable(app.DataDir() + QStringLiteral("EB01_haul.txt"), {Q("[10t DID無]"), Q("0,0.5")});
+    WriteEncodedTable(app.DataDir() + QStringLiteral("ET02_area.txt"), {Q("header"), Q("146.0")});
+    ReferenceData data;
+    EXPECT_THROW(LoadReferenceData(data), AppError);
+    EXPECT_TRUE(data.districts.isEmpty());
+    EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
+    EXPECT_TRUE(QDir(app.DataDir()).exists(QStringLiteral("EB01_haul.txt"))); // the originals stay
+}

@@ -1,0 +1,90 @@
+#include "TestFiles.h"
+#include "estimate/InitialDistrict.h"
+#include "datastore/IniReader.h"
+#include "platform/AppFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+const QStringList kDistricts{Q("北部地区"), Q("中部地区"), Q("南部地区"), Q("山間地区"), Q("Harbour")};
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+TEST(InitialDistrict, SavedNameElseTheFourthDistrict)
+{
+    TempAppFolder app;
+    EXPECT_EQ(InitialDistrictIndex(kDistricts), 3); // no file
+    const QString path = InitialDistrictFilePath();
+    const struct {
+        const char *content;
+        int index;
+    } cases[] = {
+        {"[ラビネク]\r\n地区=中部地区\r\n", 1},
+        {"[ラビネク]\r\n地区=harbour\r\n", 4}, // letter case ignored
+        {"[ラビネク]\r\n地区=どこにもない地区\r\n", 3},
+        {"[ラビネク]\r\n", 3},
+        {"[other]\r\n地区=中部地区\r\n", 3},
+    };
+    for (const auto &c : cases) {
+        WriteBytes(path, EncodeCp932(Q(c.content)));
+        EXPECT_EQ(InitialDistrictIndex(kDistricts), c.index) << c.content;
+    }
+}
+
+TEST(InitialDistrict, NewFileIsCp932WithoutMarkAndReadsBack)
+{
+    TempAppFolder app;
+    EXPECT_EQ(SaveInitialDistrict(Q("南部地区")), QString());
+    const QByteArray bytes = ReadFile(InitialDistrictFilePath());
+    EXPECT_EQ(bytes, EncodeCp932(Q("[ラビネク]\r\n地区=南部地区\r\n")));
+    EXPECT_EQ(InitialDistrictIndex(kDistricts), 2);
+}
+
+TEST(InitialDistrict, ExistingFileKeepsEncodingSectionsAndKeys)
+{
+    TempAppFolder app;
+    const QString path = InitialDistrictFilePath();
+    WriteUtf8Ini(path, Q("; comment\r\n[other]\r\nk=v\r\n\r\n[ラビネク]\r\n地区=北部地区\r\nx=1\r\n"));
+    EXPECT_EQ(SaveInitialDistrict(Q("山間地区")), QString());
+    EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF")
+                                  + Q("[other]\r\nk=v\r\n\r\n[ラビネク]\r\n地区=山間地区\r\nx=1\r\n\r\n")
+                                        .toUtf8());
+}
+
+TEST(InitialDistrict, ReadOnlyFileRefusesAndStaysUnchanged)
+{
+    TempAppFolder app;
+    const QString path = InitialDistrictFilePath();
+    const QByteArray before = EncodeCp932(Q("[ラビネク]\r\n地区=北部地区\r\n"));
+    WriteBytes(path, before);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const QString error = SaveInitialDistrict(Q("南部地区"));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), before);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(InitialDistrict, UnwritableFolderReportsAndKeepsTheOldFile)
+{
+    TempAppFolder app;
+    const QString path = InitialDistrictFilePath();
+    const QByteArray before = EncodeCp932(Q("[ラビネク]\r\n地区=北部地区\r\n"));
+    WriteBytes(path, before);
+    // A folder in place of the temporary file's target makes the rename fail.
+    SetAppFolder(app.Path() + QStringLiteral("nosuch"));
+    EXPECT_FALSE(SaveInitialDistrict(Q("南部地区")).isEmpty());
+    SetAppFolder(app.Path());
+    EXPECT_EQ(ReadFile(path), before);
+}
