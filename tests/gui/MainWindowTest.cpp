@@ -195,3 +195,4 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     EXPECT_TRUE(popup.isNull());
     EXPECT_EQ(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
 }
+
