@@ -15,13 +15,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries' packages are found by dpkg-shlibdeps from the executables; what the
-# program loads without linking it is named here: the browser engine's helper process and
-# resources, and a font with the Japanese characters of every caption.
+# The packages are found by dpkg-shlibdeps from the libraries the executables link; the
+# browser engine's own package names its helper process and resources (libqt6webenginecore6
+# brings libqt6webenginecore6-bin and libqt6webengine6-data). A font with the Japanese
+# characters of every caption is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(TARGET Qt6::WebEngineWidgets)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libqt6webengine6-data")
-endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # Installed programs carry no debugging information.
 set(CPACK_STRIP_FILES ON)

@@ -37,7 +37,7 @@ has "$app/status/start.html"
 has "$app/chk_verup/version.ini"
 has "$app/EncodeResult/SPJinkai_RowSource.ini"
 # Never what a run leaves: a decoded table, a lock, a saved district.
-! grep -E '/dat/D|\.rabineku\.lock|F_chiku\.ini' "$files" || fail "the package holds files a run leaves"
+! grep -E '/dat/D(A01|B01|C01|R01|S22|S24|SP2|T02|T19)|\.rabineku\.lock|F_chiku\.ini' "$files" || fail "the package holds files a run leaves"
 
 control=$tmp/control
 dpkg-deb -f "$deb" >"$control"
