@@ -105,6 +105,29 @@ config=$tmp/home/.config/rabineku
   fail "start-up after the save: $(cat "$tmp/startup-again")"
 grep -qxF "district: $first" "$tmp/startup-again" || fail "the saved district is not shown: $(grep '^district' "$tmp/startup-again")"
 
+# The real program, as the menu entry starts it (in its own folder), until its window shows:
+# its start-up, single-instance lock and browser engine write nothing under the prefix either.
+if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
+  export RABINEKU_USER_ENV="${user_env[*]}" RABINEKU_PROGRAM="$prefix/bin/rabineku" RABINEKU_AS_ROOT=$(id -u)
+  (cd "$installed" && xvfb-run -a -s "-ac -screen 0 1280x1024x24" bash -c '
+    run=()
+    [ "$RABINEKU_AS_ROOT" -eq 0 ] && run=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    # shellcheck disable=SC2086
+    "${run[@]}" $RABINEKU_USER_ENV DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb RABINEKU_MESSAGES_TO_STDERR=1 \
+      QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu "$RABINEKU_PROGRAM" 2>"$0" &
+    pid=$!
+    for _ in $(seq 1 240); do
+      xwininfo -name "ラビネク" >/dev/null 2>&1 && { kill $pid; wait $pid 2>/dev/null; exit 0; }
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.25
+    done
+    kill $pid 2>/dev/null; exit 1' "$tmp/program.log") ||
+    fail "the installed program showed no window: $(head -c 2000 "$tmp/program.log")"
+  ! grep -q "ラビネク\|データ\|表 " "$tmp/program.log" || fail "the installed program said: $(head -c 2000 "$tmp/program.log")"
+else
+  echo "the real program's window is not checked: xvfb-run or xwininfo is missing"
+fi
+
 # Nothing written under the prefix; no decoded table left in the private folders.
 snapshot >"$tmp/prefix-after"
 cmp -s "$tmp/prefix-before" "$tmp/prefix-after" || {
@@ -115,6 +138,8 @@ private=$tmp/run/rabineku
 [ -d "$private" ] || fail "the private folder $private was never made"
 [ "$(stat -c %a "$private")" = 700 ] || fail "$private is not private: $(stat -c %a "$private")"
 [ -f "$private/.rabineku.lock" ] || fail "the lock file is not in the private folder"
-left=$(find "$tmp/run" "$tmp/home/.cache" -mindepth 1 ! -name .rabineku.lock ! -path "$private" ! -path "$tmp/home/.cache/rabineku")
+left=$(find "$private" "$tmp/home/.cache/rabineku" -mindepth 1 ! -name .rabineku.lock)
 [ -z "$left" ] || fail "left in the private folders: $left"
+decoded=$(find "$tmp" -regextype posix-extended -regex '.*/D(A01|B01|C01|R01|S22|S24|SP2|T02|T19)[^/]*')
+[ -z "$decoded" ] || fail "decoded tables left: $decoded"
 echo "installed read-only run: ${#cli_cases[@]} command-line runs and the window's start-up equal the build folder's"
