@@ -29,7 +29,11 @@ TEST(MakePrivateFolder, MakesOrNarrowsTheUsersOwnFolderAndRefusesAnyOther)
     ASSERT_TRUE(QFile::link(base + QStringLiteral("elsewhere"), base + QStringLiteral("link")));
     QFile(base + QStringLiteral("file")).open(QIODevice::WriteOnly);
     QDir().mkpath(base + QStringLiteral("theirs"));
-    const bool canGiveAway = ::chown(QFile::encodeName(base + QStringLiteral("theirs")).constData(), 65534, 65534) == 0;
+    // Given to nobody, where this process may (root); otherwise it stays the user's own.
+    ::chown(QFile::encodeName(base + QStringLiteral("theirs")).constData(), 65534, 65534);
+    struct stat theirsInfo {};
+    ::stat(QFile::encodeName(base + QStringLiteral("theirs")).constData(), &theirsInfo);
+    const bool canGiveAway = theirsInfo.st_uid != ::geteuid();
 
     const struct {
         const char *folder;
