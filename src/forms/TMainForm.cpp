@@ -4,10 +4,12 @@
 #include "datastore/CWemrixVersionIniManager.h"
 #include "estimate/CalculationRun.h"
 #include "estimate/ConditionModel.h"
+#include "estimate/ResultConditions.h"
 #include "estimate/StartupLoader.h"
 #include "forms/browser/CoordinateCaptureAction.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/map/TMapTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/HintTimingStyle.h"
 #include "forms/widgets/TPageControl.h"
@@ -20,7 +22,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -55,6 +59,8 @@ void TMainForm::CreateControls()
     pageControl_->addTab(tabGoogleMap_, QStringLiteral("GoogleMap"));
     panel_ = new TConditionPanel(tabMain_);
     browsers_ = new TBrowserPane(tabMain_, kBrowserLeft, tabGoogleMap_, this);
+    map_ = new TMapTab;
+    pageControl_->addTab(map_, QStringLiteral("地図"));
     resize(kClientWidth, kClientHeight);
 }
 
@@ -75,6 +81,14 @@ void TMainForm::ConnectFeatures()
                                 browsers_->WebDataDef(), TBrowserPane::MakeBrowser())
             .ButtonGetCoordClick();
     });
+    // The map follows every refill of the grid and its row selection, and a click on a site
+    // selects its row.
+    connect(results_, &TResultsTab::ResultsShown, map_, [this] {
+        if (OutputData())
+            map_->ShowSites(*OutputData(), results_->ResultList(), results_->SelectedRow());
+    });
+    connect(results_, &TResultsTab::RowSelected, map_, &TMapTab::CentreOnRow);
+    connect(map_, &TMapTab::RowClicked, results_, &TResultsTab::SelectRow);
     // Not connected until the browser workflows are built: TResultsTab::SendRowToRoutePage and
     // LowestPriceRequested, TBrowserPane::DistanceRequested.
 }
@@ -121,6 +135,7 @@ void TMainForm::LoadData()
     results_->Load();
     lastCostItemIndex_ = 0;
     browsers_->Load();
+    map_->Load();
     pageControl_->setCurrentWidget(tabMain_);
     browsers_->OpenStartPage();
 }
@@ -138,6 +153,10 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     const double y = TextToDouble(yText);
     run.SetJobSite(x, y);
     const bool changed = conditions.costItem != lastCostItemIndex_;
+    // The head of a saved or printed table: these conditions, as the panel shows them.
+    results_->SetResultConditions(DescribeConditions(conditions, panel_->ComboBoxArea()->currentText(),
+                                                     panel_->ComboBoxSyobunHimoku()->currentText(), x, y,
+                                                     panel_->LabelVerJa()->text()));
     results_->ShowResults(changed);
     lastCostItemIndex_ = conditions.costItem;
 }
