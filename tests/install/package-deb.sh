@@ -57,6 +57,8 @@ if [ "$window" = ON ]; then
   has "./usr/bin/rabineku -> ../lib/rabineku/rabineku"
   has "./usr/share/applications/rabineku.desktop"
   has "./usr/share/icons/hicolor/scalable/apps/rabineku.svg"
+  has "$app/resultmap.html"
+  has "$app/leaflet/leaflet.js"
   for pkg in libqt6widgets6 libqt6gui6; do
     [[ "$depends" == *"$pkg"* ]] || fail "Depends lacks $pkg: $depends"
   done
