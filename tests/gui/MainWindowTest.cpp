@@ -66,21 +66,20 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_EQ(window->Results().StringGrid()->columnCount(), 15);
     EXPECT_EQ(window->Results().StringGrid()->horizontalHeader()->height(), 45);
     // The bidding browser opened its start page, the map its page beside the executable; the
-    // route page and its browser wait for the first activation.
-    ASSERT_EQ(browsers.made.size(), 2u);
-    ASSERT_EQ(browsers.made[1]->navigations.size(), 1u);
-    EXPECT_EQ(browsers.made[1]->navigations[0], TMapTab::PageAddress());
+    // route page waits for the first activation.
+    ASSERT_EQ(browsers.made.size(), 3u);
+    ASSERT_EQ(browsers.made[2]->navigations.size(), 1u);
+    EXPECT_EQ(browsers.made[2]->navigations[0], TMapTab::PageAddress());
     EXPECT_TRUE(TMapTab::PageAddress().endsWith(Q("/resultmap.html")));
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
     // The shipped start page: a local file beside the executable.
     EXPECT_EQ(browsers.made[0]->navigations[0],
               QUrl::fromLocalFile(runtime.Path() + Q("status/start.html")).toString());
-    EXPECT_EQ(window->Browsers().RouteBrowser(), nullptr);
+    EXPECT_TRUE(browsers.made[1]->navigations.empty());
     window->FormActivate();
     window->FormActivate(); // only the first activation loads it
-    ASSERT_EQ(browsers.made.size(), 3u);
-    ASSERT_EQ(browsers.made[2]->navigations.size(), 1u);
-    EXPECT_TRUE(browsers.made[2]->navigations[0].startsWith(Q("file://")));
+    ASSERT_EQ(browsers.made[1]->navigations.size(), 1u);
+    EXPECT_TRUE(browsers.made[1]->navigations[0].startsWith(Q("file://")));
     EXPECT_TRUE(window->Browsers().RoutePageLoaded());
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
 }
@@ -203,3 +202,31 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     EXPECT_EQ(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
 }
 
+
+TEST(MainWindow, WebAddressesWithoutSchemeStayInsideTheProgramsFolder)
+{
+    RuntimeCopy runtime;
+    RecordingMessageService messages;
+    struct Case {
+        const char *value;
+        QString expected; // empty: refused
+    };
+    const Case cases[] = {
+        {"route.html", QUrl::fromLocalFile(runtime.Path() + Q("route.html")).toString()},
+        {"status/start.html", QUrl::fromLocalFile(runtime.Path() + Q("status/start.html")).toString()},
+        {"https://nyusatsu.pref.example/koukyou/index.html",
+         Q("https://nyusatsu.pref.example/koukyou/index.html")},
+        {"../../../../etc/os-release", QString()},
+        {"/etc/os-release", QString()},
+    };
+    for (const Case &c : cases) {
+        messages.messages.clear();
+        EXPECT_EQ(TBrowserPane::ResolveWebAddressOrWarn(Q(c.value)), c.expected) << c.value;
+        if (c.expected.isEmpty()) {
+            ASSERT_EQ(messages.messages.size(), 1u) << c.value;
+            EXPECT_TRUE(messages.messages[0].text.contains(Q(c.value))) << c.value;
+        } else {
+            EXPECT_TRUE(messages.messages.empty()) << c.value;
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "forms/browser/NyusatsuBrowser.h"
 #include "forms/widgets/DesignedControls.h"
 #include "platform/AppFolder.h"
+#include "platform/MessageService.h"
 #include "web/BrowserControl.h"
 #include "web/CWebDataDef.h"
 #include "web/WebDataDefNames.h"
@@ -25,7 +26,21 @@ QString TBrowserPane::ResolveWebAddress(const QString &value)
         || value.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)
         || value.startsWith(QLatin1String("about:"), Qt::CaseInsensitive))
         return value;
-    return QUrl::fromLocalFile(AppFolder() + value).toString();
+    // A value without scheme names a file of the program's own folder, and only there: a
+    // setting such as "../../etc/passwd" must not make the program show a file elsewhere.
+    QString path;
+    if (!ResolveInsideAppFolder(value, path))
+        return QString();
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString TBrowserPane::ResolveWebAddressOrWarn(const QString &value)
+{
+    const QString address = ResolveWebAddress(value);
+    if (address.isEmpty() && !value.isEmpty())
+        ShowWarning(ExecutableFileName(),
+                    QStringLiteral("Web定義の値 \"%1\" はプログラムのフォルダの外を指すため開きません。").arg(value));
+    return address;
 }
 
 TBrowserPane::TBrowserPane(QWidget *mainTab, int leftMargin, QWidget *routeTab, QObject *parent)
@@ -81,19 +96,11 @@ void TBrowserPane::CreateBrowsers()
     if (!MakeBrowser())
         return;
     QWidget *biddingWidget = nullptr;
+    QWidget *routeWidget = nullptr;
     biddingBrowser_ = MakeBrowser()(panelBrowser_, biddingWidget);
+    routeBrowser_ = MakeBrowser()(panelRouteBrowser_, routeWidget);
     if (biddingWidget)
         panelBrowser_->layout()->addWidget(biddingWidget);
-}
-
-void TBrowserPane::CreateRouteBrowser()
-{
-    // The route page's browser sits on a tab that is not shown at start-up: it is made when
-    // the route page is first opened (after the window appears), not before.
-    if (routeBrowser_ || !MakeBrowser())
-        return;
-    QWidget *routeWidget = nullptr;
-    routeBrowser_ = MakeBrowser()(panelRouteBrowser_, routeWidget);
     if (routeWidget)
         panelRouteBrowser_->layout()->addWidget(routeWidget);
 }
@@ -105,15 +112,21 @@ void TBrowserPane::Load()
 
 void TBrowserPane::OpenStartPage()
 {
-    if (biddingBrowser_ && webDataDef_)
-        biddingBrowser_->Navigate(ResolveWebAddress(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyHome)));
+    if (!biddingBrowser_ || !webDataDef_)
+        return;
+    const QString address = ResolveWebAddressOrWarn(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyHome));
+    if (!address.isEmpty())
+        biddingBrowser_->Navigate(address);
 }
 
 void TBrowserPane::OpenRoutePage()
 {
-    CreateRouteBrowser();
-    if (routeBrowser_ && webDataDef_)
-        routeBrowser_->Navigate(ResolveWebAddress(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps)));
+    if (routeBrowser_ && webDataDef_) {
+        const QString address =
+            ResolveWebAddressOrWarn(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps));
+        if (!address.isEmpty())
+            routeBrowser_->Navigate(address);
+    }
     routePageLoaded_ = true;
 }
 

@@ -31,9 +31,11 @@ public:
     using BrowserFactory = std::function<BrowserControl *(QWidget *parent, QWidget *&widget)>;
     static BrowserFactory &MakeBrowser();
 
-    // An address of the web definitions: a value without a scheme names a file beside the
-    // executable.
+    // An address of the web definitions: a value without a scheme names a file inside the
+    // program's folder; empty when it would lead outside it.
     static QString ResolveWebAddress(const QString &value);
+    // The same, with a warning naming the value when it is refused.
+    static QString ResolveWebAddressOrWarn(const QString &value);
 
     // Places the bidding browser on mainTab (left of it: leftMargin pixels for the condition
     // panel) and fills routeTab. A missing web definition file ends the program here with its
@@ -45,13 +47,13 @@ public:
     void Load();
     // The bidding browser's start page.
     void OpenStartPage();
-    // The route page, loaded once for the road distances; its browser is made here.
+    // The route page, loaded once for the road distances.
     void OpenRoutePage();
     // Closes the bidding popup, if any (the tab changes, the window ends).
     void ClosePopup();
 
     BrowserControl *BiddingBrowser() const { return biddingBrowser_; }
-    BrowserControl *RouteBrowser() const { return routeBrowser_; } // none before OpenRoutePage
+    BrowserControl *RouteBrowser() const { return routeBrowser_; }
     const boost::shared_ptr<CWebDataDef> &WebDataDef() const { return webDataDef_; }
     // The bidding browser's rules, "戻る"/"進む" and its popup (at most one); none without a
     // browser.
@@ -64,6 +66,7 @@ public:
     int LastMapKind = 0;
     bool RoutePageLoaded() const { return routePageLoaded_; }
     QWidget *PanelGoogleMap() const { return panelGoogleMap_; }
+    QPushButton *ButtonGetDistance() const { return buttonGetDistance_; }
 
 signals:
     void CloseRequested();
@@ -73,7 +76,6 @@ signals:
 private:
     void CreateRouteTab(QWidget *routeTab);
     void CreateBrowsers();
-    void CreateRouteBrowser();
 
     QLabel *labelAttention_ = nullptr;
     QWidget *panelBrowser_ = nullptr;
