@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 namespace {
 // The condition panel's width: the bidding browser starts right of it (pixels).
@@ -136,39 +137,60 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     lastCostItemIndex_ = conditions.costItem;
 }
 
+QMargins TMainForm::ReportedFrame() const
+{
+    // Until the window is shown its frame is not known; the designed one stands in.
+    const QWindow *window = windowHandle();
+    if (!isVisible() || !window)
+        return kDesignedFrame;
+    return window->frameMargins();
+}
+
 void TMainForm::FitToScreen()
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect full = screen->geometry();
-    const int taskbar = full.height() - screen->availableGeometry().height();
-    const QRect frame = frameGeometry();
-    FitToScreen(full.size(), taskbar, frame.width(), frame.height());
+    FitToScreen(screen->geometry(), screen->availableGeometry(), ReportedFrame());
 }
 
-void TMainForm::FitToScreen(QSize screen, int taskbarHeight, int outerWidth, int outerHeight)
+void TMainForm::FitToScreen(const QRect &screen, const QRect &available, const QMargins &frame)
 {
-    if (screen.width() < kOuterWidth && outerWidth > 0 && outerWidth < kOuterWidth) {
-        // The browser panel gives up the missing width; the grid's columns shrink in
-        // proportion, each truncated to whole pixels.
-        const double r = static_cast<double>(kOuterWidth) / outerWidth;
-        browserWidthLoss_ = kOuterWidth - outerWidth;
-        results_->ShrinkColumns(r);
-    }
-    if (screen.height() < kOuterHeight) {
-        const int frameExtra = outerHeight - height();
-        if (screen.height() < taskbarHeight + kOuterHeight) {
-            outerHeight = screen.height() - taskbarHeight / 2;
-            resize(width(), outerHeight - frameExtra);
+    const WindowFit fit = FitWindow(screen, available, frame, results_->PanelCalcResult()->height());
+    if (!contentsFitted_) {
+        contentsFitted_ = true;
+        if (fit.columnRatio != 1.0) {
+            browserWidthLoss_ = fit.browserWidthLoss;
+            results_->ShrinkColumns(fit.columnRatio);
         }
-        if (outerHeight > 0) {
-            const int panel = static_cast<int>(results_->PanelCalcResult()->height()
-                                               / (static_cast<double>(kOuterHeight) / outerHeight));
-            results_->PanelCalcResult()->setFixedHeight(panel);
-            browsers_->PanelGoogleMap()->setFixedHeight(panel);
+        if (fit.topPanelHeight > 0) {
+            results_->PanelCalcResult()->setFixedHeight(fit.topPanelHeight);
+            browsers_->PanelGoogleMap()->setFixedHeight(fit.topPanelHeight);
         }
     }
+    fitScreen_ = screen;
+    fitAvailable_ = available;
+    fitFrame_ = frame;
+    resize(fit.client);
+    // A top-level window's position is that of its frame.
+    move(fit.outer.topLeft());
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    RefitToReportedFrame();
+}
+
+void TMainForm::RefitToReportedFrame()
+{
+    // The window system reports the frame only once the window is shown (or not at all
+    // without a window manager): the size and place follow the frame it really has.
+    if (!contentsFitted_ || !isVisible())
+        return;
+    const QMargins frame = ReportedFrame();
+    if (frame != fitFrame_)
+        FitToScreen(fitScreen_, fitAvailable_, frame);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -182,6 +204,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    RefitToReportedFrame();
     raise();
     activateWindow();
 }

@@ -106,6 +106,8 @@ bool ResultGridDelegate::eventFilter(QObject *object, QEvent *event)
 ResultGridHeader::ResultGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionResizeMode(QHeaderView::Interactive);
+    // On a small screen the columns narrow in proportion, below the style's usual minimum.
+    setMinimumSectionSize(1);
 }
 
 void ResultGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
