@@ -37,6 +37,8 @@ public:
 int main(int argc, char **argv)
 {
     RabinekuApplication app(argc, argv);
+    // Message-box buttons and Qt's other texts in Japanese, like the program's own.
+    InstallQtJapaneseTranslations(app);
     QtMessageService messages;
     // Automated checks that start the program read its messages from standard error
     // instead of answering message boxes.
