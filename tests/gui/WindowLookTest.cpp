@@ -8,6 +8,7 @@
 #include "forms/WindowFit.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/widgets/QtMessageService.h"
+#include "forms/widgets/TPageControl.h"
 #include "platform/AppError.h"
 #include "platform/SystemReason.h"
 
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -216,6 +218,66 @@ TEST(BusyCursor, UpWhileResultsAreCalculatedOrReorderedNeverOverAMessage)
     ASSERT_EQ(messages.busyAtMessage.size(), 1u);
     EXPECT_FALSE(messages.busyAtMessage[0]);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The dark (caption) pixels of an image area: their bounding rectangle.
+QRect DarkInk(const QImage &image, const QRect &area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ink = ink.united(QRect(x, y, 1, 1));
+    return ink;
+}
+
+// The current tab stands higher than the others and opens onto its page; every caption is
+// centred in its tab, the Latin one at the same height as the Japanese ones.
+TEST(PageControlTabs, CurrentTabRaisedAndJoinedCaptionsCentred)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    auto window = MakeStartedWindow();
+    window->show();
+    Settle();
+    auto *bar = static_cast<TDrawnTabBar *>(window->PageControl()->tabBar());
+    for (int current = 0; current < bar->count(); ++current) {
+        SCOPED_TRACE(current);
+        window->PageControl()->setCurrentIndex(current);
+        Settle();
+        const QImage image = bar->grab().toImage();
+        const QColor page = bar->palette().color(QPalette::Window);
+        std::vector<int> inkMiddles;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect drawn = bar->DrawnRect(i);
+            if (i != current) {
+                EXPECT_GT(drawn.top(), bar->DrawnRect(current).top());
+            }
+            // The row under the tab: open (page colour) under the current tab, the page's
+            // edge under the others.
+            const QRgb under = image.pixel(drawn.center().x(), image.height() - 1);
+            if (i == current) {
+                EXPECT_EQ(QColor(under), page);
+            } else {
+                EXPECT_NE(QColor(under), page);
+            }
+            const QRect ink = DarkInk(image, drawn.adjusted(3, 3, -3, -2));
+            ASSERT_FALSE(ink.isEmpty()) << i;
+            const QRect tab = bar->tabRect(i);
+            EXPECT_LE(std::abs((ink.left() - tab.left()) - (tab.right() - ink.right())), 3) << "tab " << i;
+            inkMiddles.push_back(ink.top() + ink.bottom());
+        }
+        // Captions of the tabs that are not current share one height.
+        std::vector<int> others;
+        for (int i = 0; i < bar->count(); ++i)
+            if (i != current)
+                others.push_back(inkMiddles[static_cast<size_t>(i)]);
+        EXPECT_LE(std::abs(others.front() - others.back()), 3); // twice the middle: within 1.5 px
+    }
 }
 
 } // namespace
