@@ -8,6 +8,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "webengine/BrowserEngineSetup.h"
 #include "webengine/WebEngineBrowserControl.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    // The browser engine reads its flags when it starts: its own pages in Japanese.
+    PrepareBrowserEngineLanguage();
     RabinekuApplication app(argc, argv);
     // Message-box buttons and Qt's other texts in Japanese, like the program's own.
     InstallQtJapaneseTranslations(app);

@@ -34,7 +34,9 @@ WebEngineBrowserControl::WebEngineBrowserControl(QWidget *parent)
     page_->onNavigationRequest = [this](const QUrl &url, bool isMainFrame) {
         return OnNavigationRequest(url, isMainFrame);
     };
-    page_->onNewWindow = [this] { return OnNewWindow(); };
+    page_->onNewWindow = [this](const QUrl &requested) { return OnNewWindow(requested); };
+    page_->onFrameLoaded = [this](const QString &url) { FireNavigateComplete2(url); };
+    connect(page_, &QWebEnginePage::urlChanged, this, &WebEngineBrowserControl::OnUrlChanged);
     connect(page_, &QWebEnginePage::windowCloseRequested, this,
             &WebEngineBrowserControl::OnCloseRequested);
     connect(page_, &QWebEnginePage::loadingChanged, this,
@@ -46,6 +48,7 @@ WebEngineBrowserControl::~WebEngineBrowserControl()
     // The page outlives this part of the object; it must not call back into it.
     page_->onNavigationRequest = nullptr;
     page_->onNewWindow = nullptr;
+    page_->onFrameLoaded = nullptr;
     disconnect(page_, nullptr, this, nullptr);
 }
 
@@ -67,6 +70,14 @@ void WebEngineBrowserControl::Navigate(const QString &url)
     readyState_ = ReadyStateLoading;
     busy_ = true;
     page_->load(target);
+    if (navigatePending_ && target.hasFragment() && target == page_->url()) {
+        // A jump to the fragment already shown changes no address: nothing will report it.
+        QPointer<WebEngineBrowserControl> self(this);
+        QMetaObject::invokeMethod(this, [self, target] {
+            if (self && self->navigatePending_ && !self->loading_ && self->page_->url() == target)
+                self->CompleteSameDocument(target);
+        }, Qt::QueuedConnection);
+    }
 }
 
 void WebEngineBrowserControl::GoBack()
@@ -99,10 +110,17 @@ bool WebEngineBrowserControl::OnNavigationRequest(const QUrl &url, bool isMainFr
     return cancel;
 }
 
-QWebEnginePage *WebEngineBrowserControl::OnNewWindow()
+QWebEnginePage *WebEngineBrowserControl::OnNewWindow(const QUrl &requested)
 {
-    BrowserControl *host = nullptr;
+    // The link just followed is the window's address: it is asked about on this control
+    // first, as every navigation is, so the handlers know which link wants the window.
     QPointer<WebEngineBrowserControl> self(this);
+    // A window opened without an address comes as Chromium's placeholder for none.
+    const bool blank = requested.isEmpty() || requested == QUrl(QStringLiteral("about:blank#blocked"));
+    const QString url = blank ? QStringLiteral("about:blank") : requested.toString(QUrl::FullyEncoded);
+    if (FireBeforeNavigate2(url) || !self)
+        return nullptr;
+    BrowserControl *host = nullptr;
     const bool cancel = FireNewWindow2(host);
     if (!self || cancel || !host)
         return nullptr; // without a host there is nowhere to show the window
@@ -121,8 +139,28 @@ void WebEngineBrowserControl::OnCloseRequested()
         emit WindowClosed();
 }
 
+void WebEngineBrowserControl::OnUrlChanged(const QUrl &url)
+{
+    const QUrl previous = shownUrl_;
+    shownUrl_ = url;
+    // A jump within the document shown (only the part after "#" changes) loads nothing, and
+    // the engine reports no load for it: it completes here.
+    if (!loading_ && url.hasFragment() && !previous.isEmpty()
+        && url.adjusted(QUrl::RemoveFragment) == previous.adjusted(QUrl::RemoveFragment))
+        CompleteSameDocument(url);
+}
+
+void WebEngineBrowserControl::CompleteSameDocument(const QUrl &url)
+{
+    navigatePending_ = false;
+    readyState_ = ReadyStateComplete;
+    busy_ = false;
+    FireNavigateComplete2(url.toString(QUrl::FullyEncoded));
+}
+
 void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    loading_ = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         navigatePending_ = false;

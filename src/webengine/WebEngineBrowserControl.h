@@ -11,9 +11,11 @@ class BrowserPage;
 class QWebEngineLoadingInfo;
 
 // The embedded browser over Qt WebEngine: a view to place in a window, offering the browser
-// interface. Navigation requests raise BeforeNavigate2, requests for a new window raise
-// NewWindow2 (whose host must be another WebEngineBrowserControl), script close requests raise
-// WindowClosing, and loads set the ready state and busy flag. Element reads and writes run as
+// interface. Navigation requests and server redirects raise BeforeNavigate2; a request for a
+// new window raises BeforeNavigate2 with the window's address, then NewWindow2 (whose host
+// must be another WebEngineBrowserControl); script close requests raise WindowClosing. Loads
+// set the ready state and busy flag; NavigateComplete2 follows the load of the page, of each
+// frame in it, and of a jump within the page (an address differing only after "#"). Element reads and writes run as
 // scripts whose answer is awaited in a local event loop, at most ScriptBoundMs.
 class WebEngineBrowserControl : public QWebEngineView, public BrowserControl {
     Q_OBJECT
@@ -43,7 +45,10 @@ signals:
 
 private:
     bool OnNavigationRequest(const QUrl &url, bool isMainFrame);
-    QWebEnginePage *OnNewWindow();
+    QWebEnginePage *OnNewWindow(const QUrl &requested);
+    void OnUrlChanged(const QUrl &url);
+    // Ends a navigation within the document shown: complete, and NavigateComplete2.
+    void CompleteSameDocument(const QUrl &url);
     void OnCloseRequested();
     void OnLoadingChanged(const QWebEngineLoadingInfo &info);
     // Runs an element script and answers its result object when its status is "ok".
@@ -54,4 +59,6 @@ private:
     bool busy_ = false;
     bool navigatePending_ = false; // Navigate asked for a load that has not started yet
     bool hostsNewWindow_ = false;  // the page holds a window that another page opened
+    bool loading_ = false;         // the engine reported a load of the main frame under way
+    QUrl shownUrl_;                // the address last reported as shown
 };

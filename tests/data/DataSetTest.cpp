@@ -531,6 +531,27 @@ TEST(RuntimeFolder, WebDefinitionsHaveEverySectionAndWorkingPatterns)
     EXPECT_TRUE(api.endsWith(Q("longitude=136.508"))) << S(api);
 }
 
+TEST(RuntimeFolder, StartPageIsLocalAndJapanese)
+{
+    // Nothing configured: the bidding browser opens a page beside the executable, which tells
+    // in Japanese which settings to fill in, instead of an unreachable placeholder host.
+    const IniReader web(RuntimeFolder() + Q("status/WebDataDef.ini"));
+    const QString home = web.ReadString(Q("URL"), Q("home"), {});
+    EXPECT_FALSE(home.contains(Q("://"))) << S(home);
+    const QByteArray page = FileBytes(RuntimeFolder() + home);
+    ASSERT_FALSE(page.isEmpty()) << S(home);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(page);
+    EXPECT_FALSE(decoder.hasError());
+    EXPECT_TRUE(text.contains(Q("<html lang=\"ja\">")));
+    EXPECT_TRUE(text.contains(Q("<meta charset=\"utf-8\">")));
+    for (const char *setting : {"status\\WebDataDef.ini", "<code>home</code>", "<code>MieClickMaps</code>",
+                                "[not_show_HP]", "[GIS_MieClickMaps]", "入札情報サービス"})
+        EXPECT_TRUE(text.contains(Q(setting))) << setting;
+    // It reaches no outside host.
+    EXPECT_FALSE(text.contains(Q("http://")) || text.contains(Q("https://")) || text.contains(Q("src=")));
+}
+
 TEST(RuntimeFolder, VersionNameEndsInTheDataMonth)
 {
     const IniReader version(RuntimeFolder() + Q("chk_verup/version.ini"));
@@ -563,6 +584,6 @@ TEST(RuntimeFolder, InstallLaysOutTheSameTree)
             ++files;
         }
     }
-    EXPECT_EQ(files, 20) << "nine tables and eight INI files in dat, three files beside";
+    EXPECT_EQ(files, 21) << "nine tables and eight INI files in dat, four files beside";
     EXPECT_TRUE(QFile::exists(prefix.path() + Q("/rabineku-datatool")));
 }

@@ -4,6 +4,7 @@
 #include "datastore/DataFolder.h"
 #include "forms/TMainForm.h"
 #include "forms/WindowFit.h"
+#include "forms/browser/NyusatsuBrowser.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWindow>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,9 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     // The bidding browser opened its start page; the route page waits for the first activation.
     ASSERT_EQ(browsers.made.size(), 2u);
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
-    EXPECT_EQ(browsers.made[0]->navigations[0], window->Browsers().WebDataDef()->ReadValue(Q("URL"), Q("home")));
+    // The shipped start page: a local file beside the executable.
+    EXPECT_EQ(browsers.made[0]->navigations[0],
+              QUrl::fromLocalFile(runtime.Path() + Q("status/start.html")).toString());
     EXPECT_TRUE(browsers.made[1]->navigations.empty());
     window->FormActivate();
     window->FormActivate(); // only the first activation loads it
@@ -226,11 +230,12 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     auto window = MakeStartedWindow();
-    window->Browsers().Popup() = std::make_unique<QWidget>();
-    QPointer<QWidget> popup = window->Browsers().Popup().get();
+    browsers.made[0]->OpenWindow(Q("https://nyusatsu.pref.example/koukyou/search.html?categoryCode=1"));
+    ASSERT_NE(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
+    QPointer<QWidget> popup = window->Browsers().Nyusatsu()->BrowserPopup();
     window->PageControl()->setCurrentWidget(window->TabMain()); // no change: the popup stays
     EXPECT_FALSE(popup.isNull());
     emit window->PageControl()->tabBar()->tabBarClicked(1); // the user clicks "計算結果"
     EXPECT_TRUE(popup.isNull());
-    EXPECT_EQ(window->Browsers().Popup(), nullptr);
+    EXPECT_EQ(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
 }

@@ -107,6 +107,17 @@ public:
             host->Navigate(url);
         return cancel;
     }
+    // A page opens a new window for url, reported as the real control reports it: first
+    // BeforeNavigate2(url) on this control, then, unless that cancelled, NewWindow2; a host
+    // chosen by the handler loads url. Answers whether the window was refused.
+    bool OpenWindow(const QString &url, BrowserControl **hostOut = nullptr)
+    {
+        if (hostOut)
+            *hostOut = nullptr;
+        if (FireBeforeNavigate2(url))
+            return true;
+        return RequestNewWindow(url, hostOut);
+    }
     // A page script asks to close the window: answers whether the closing was cancelled.
     bool RequestClose(bool isChildWindow = false) { return FireWindowClosing(isChildWindow); }
 

@@ -4,6 +4,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <ostream>
+
+// Readable texts in the messages of failed checks.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 // The address of a fixture page of tests/fixtures/web.
 inline QString FixtureUrl(const char *name)

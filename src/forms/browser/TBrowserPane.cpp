@@ -1,5 +1,6 @@
 #include "forms/browser/TBrowserPane.h"
 
+#include "forms/browser/NyusatsuBrowser.h"
 #include "forms/widgets/DesignedControls.h"
 #include "platform/AppFolder.h"
 #include "web/BrowserControl.h"
@@ -43,12 +44,19 @@ TBrowserPane::TBrowserPane(QWidget *mainTab, int leftMargin, QWidget *routeTab, 
     connect(buttonCloseGoogleMapTab_, &QPushButton::clicked, this, &TBrowserPane::CloseRequested);
     connect(buttonGetDistance_, &QPushButton::clicked, this, &TBrowserPane::DistanceRequested);
     CreateBrowsers();
+    if (biddingBrowser_) {
+        // The main window owns the popups and takes the focus from banner links.
+        nyusatsu_ = std::make_unique<NyusatsuBrowser>(*mainTab->window(), *biddingBrowser_,
+                                                      LastClickedURL, LastMapKind, MakeBrowser());
+        nyusatsu_->CreateButtons(mainTab, leftMargin + 3, 12);
+    }
     webDataDef_ = GetWebDataDef(WebDataDefPath());
 }
 
 TBrowserPane::~TBrowserPane()
 {
-    popup_.reset();
+    // The popup first, then the rules that listen to the browser.
+    nyusatsu_.reset();
 }
 
 void TBrowserPane::CreateRouteTab(QWidget *routeTab)
@@ -102,5 +110,6 @@ void TBrowserPane::OpenRoutePage()
 
 void TBrowserPane::ClosePopup()
 {
-    popup_.reset();
+    if (nyusatsu_)
+        nyusatsu_->ClosePopup();
 }

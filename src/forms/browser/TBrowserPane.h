@@ -14,6 +14,7 @@ class QWidget;
 
 class BrowserControl;
 class CWebDataDef;
+class NyusatsuBrowser;
 
 // The embedded browsers and what belongs to them in the window: the bidding-information
 // browser right of the condition panel (with the attention text above it), the route page on
@@ -46,14 +47,21 @@ public:
     void OpenStartPage();
     // The route page, loaded once for the road distances.
     void OpenRoutePage();
-    // Closes the bidding popup, if any (the tab changes).
+    // Closes the bidding popup, if any (the tab changes, the window ends).
     void ClosePopup();
 
     BrowserControl *BiddingBrowser() const { return biddingBrowser_; }
     BrowserControl *RouteBrowser() const { return routeBrowser_; }
     const boost::shared_ptr<CWebDataDef> &WebDataDef() const { return webDataDef_; }
-    // The bidding-information popup, at most one.
-    std::unique_ptr<QWidget> &Popup() { return popup_; }
+    // The bidding browser's rules, "戻る"/"進む" and its popup (at most one); none without a
+    // browser.
+    NyusatsuBrowser *Nyusatsu() const { return nyusatsu_.get(); }
+    // The link last followed in the bidding browser (not refused, not a pass-through, not the
+    // do-nothing script link) and the kind of the last map link (0 survey authority, 1
+    // prefecture map, 2 other): the window's browser state, written by the bidding browser's
+    // rules and read by the coordinate capture.
+    QString LastClickedURL;
+    int LastMapKind = 0;
     bool RoutePageLoaded() const { return routePageLoaded_; }
     QWidget *PanelGoogleMap() const { return panelGoogleMap_; }
 
@@ -74,6 +82,6 @@ private:
     BrowserControl *biddingBrowser_ = nullptr;
     BrowserControl *routeBrowser_ = nullptr;
     boost::shared_ptr<CWebDataDef> webDataDef_;
-    std::unique_ptr<QWidget> popup_;
+    std::unique_ptr<NyusatsuBrowser> nyusatsu_;
     bool routePageLoaded_ = false;
 };
