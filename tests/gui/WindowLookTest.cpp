@@ -13,11 +13,15 @@
 #include "platform/SystemReason.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QAbstractItemModel>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -278,6 +282,63 @@ TEST(PageControlTabs, CurrentTabRaisedAndJoinedCaptionsCentred)
                 others.push_back(inkMiddles[static_cast<size_t>(i)]);
         EXPECT_LE(std::abs(others.front() - others.back()), 3); // twice the middle: within 1.5 px
     }
+}
+
+} // namespace
+
+namespace {
+
+// Writes a picture of the whole screen (as `import -window root` takes it).
+void ShootScreen(const QString &path)
+{
+    Settle(400);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}), 0)
+        << path.toStdString();
+}
+
+// Pictures to look at, on a real display only (xcb, e.g. under Xvfb at the screen sizes to
+// check) and when RABINEKU_SCREENS_DIR names a folder: the main tab, the results tab after a
+// calculation and a message box, as an estimator sees them on that screen.
+TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
+{
+    const QString folder = qEnvironmentVariable("RABINEKU_SCREENS_DIR");
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || folder.isEmpty())
+        GTEST_SKIP() << "needs a real display and RABINEKU_SCREENS_DIR";
+    QTranslator *translator = InstallQtJapaneseTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr);
+    const std::unique_ptr<QTranslator, void (*)(QTranslator *)> removed(translator, [](QTranslator *t) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    });
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    auto window = MakeStartedWindow();
+    window->show();
+    Settle(500);
+    EXPECT_TRUE(screen->availableGeometry().contains(window->frameGeometry()));
+    ShootScreen(folder + QStringLiteral("/main-%1.png").arg(size));
+
+    window->Panel().EditX()->setText(QStringLiteral("-150000"));
+    window->Panel().EditY()->setText(QStringLiteral("30000"));
+    window->Panel().ButtonCalc()->click();
+    ASSERT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+    window->Results().StringGrid()->setCurrentCell(4, 1);
+    ShootScreen(folder + QStringLiteral("/results-%1.png").arg(size));
+
+    QRect boxGeometry;
+    QTimer::singleShot(800, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        boxGeometry = box->frameGeometry();
+        ShootScreen(folder + QStringLiteral("/message-%1.png").arg(size));
+        box->close();
+    });
+    QtMessageService messages;
+    messages.Show(QStringLiteral("ラビネク終了"), QStringLiteral("ラビネクを終了しますか？"), MessageIcon::Question,
+                  MessageButtons::YesNo);
+    EXPECT_TRUE(screen->geometry().contains(boxGeometry));
 }
 
 } // namespace
