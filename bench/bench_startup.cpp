@@ -3,10 +3,12 @@
 // and its steps one by one, so that a step growing faster than the number of sites shows in
 // the fitted complexity.
 #include "SyntheticData.h"
+#include "TestFiles.h"
 
 #include "calc/COutputDataManager.h"
 #include "estimate/StartupLoader.h"
 #include "datastore/CEnDecryption.h"
+#include "datastore/CIni.h"
 #include "platform/AppFolder.h"
 
 #include <QDir>
@@ -113,5 +115,30 @@ void BM_LoadByPackages(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadByPackages)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A choice-list file of megabytes megabytes (UTF-8 with mark): one section of numbered key
+// lines, read through the reader every row-source list uses. Reading must stay linear in
+// the size of the file, keys looked up by name included.
+void BM_ReadLargeRowSource(benchmark::State &state)
+{
+    static std::map<int64_t, std::unique_ptr<QTemporaryDir>> folders;
+    auto &dir = folders[state.range(0)];
+    const int64_t bytes = state.range(0) * 1024 * 1024;
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        QString text = QStringLiteral("[鉄筋ｺﾝｸﾘｰﾄ殻]\r\n");
+        for (int key = 0; text.size() * 2 < bytes; ++key)
+            text += QStringLiteral("%1=ﾀﾞﾝﾌﾟﾄﾗｯｸ運搬 %1\r\n").arg(key);
+        WriteUtf8Ini(dir->filePath(QStringLiteral("SPSyubetsu_RowSource.ini")), text);
+    }
+    const CIni ini(dir->filePath(QStringLiteral("SPSyubetsu_RowSource.ini")));
+    for (auto _ : state) {
+        QStringList values;
+        ini.ReadValues(QStringLiteral("鉄筋ｺﾝｸﾘｰﾄ殻"), values);
+        benchmark::DoNotOptimize(values.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadLargeRowSource)->Arg(1)->Arg(4)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -49,8 +49,13 @@ int main(int argc, char **argv)
         MessageService::Install(&messages);
 
     const SingleInstanceLock instance(QStringLiteral("WemrixParvaulTools"));
-    if (!instance.Created())
+    if (!instance.Created()) {
+        // Not silently: the user would see nothing start.
+        ShowWarning(ExecutableFileName(),
+                    QStringLiteral("ラビネクProが起動中かどうかを確かめられないため、起動を中止します。\r\n")
+                        + instance.Error());
         return 0;
+    }
     if (instance.AlreadyExisted()) {
         ShowWarning(ExecutableFileName(),
                     QStringLiteral("ラビネクProが起動中です。\r\n現在起動しているラビネクProを終了してください。"));

@@ -59,8 +59,11 @@ qint32 PackageBandHaulCost(const CSekouPackageData &p, int band)
         || p.GetTruckStandardPrice() == 0.0 || p.GetBaseStandardPrice() == 0.0
         || p.GetAreaStandardPrice() == 0.0)
         return 0; // the correction has no value: no haul cost rather than a wrong one
+    const std::optional<double> bandValue = p.BandValue(band);
+    if (!bandValue)
+        return 0; // the band's row cannot be used (reported): this row stays unpriced
     try {
-        const double e = CeilToSignificant(p.BandValue(band), 4);
+        const double e = CeilToSignificant(*bandValue, 4);
         const double t1 = CorrectionTerm(p.GetTruckFactor(), p.GetTruckPrice(),
                                          p.GetTruckStandardPrice(), p.GetTruckRatio());
         const double t2 = CorrectionTerm(p.GetBaseFactor(), p.GetBasePrice(),

@@ -13,10 +13,14 @@
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/Conversions.h"
+#include "platform/MessageService.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 
 namespace {
@@ -145,6 +149,42 @@ CDisplayCalcResultList *CalculateJob(CalculationRun &run, SortMode sortMode, dou
     return run.Calculate(sortMode, false);
 }
 
+// Counts the data reports that go to standard error (warnings and errors of the program's
+// own), for --strict.
+class CountingMessages : public MessageService {
+public:
+    explicit CountingMessages(MessageService &inner) : inner_(inner) {}
+    MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
+                       MessageButtons buttons) override
+    {
+        if (icon == MessageIcon::Warning || icon == MessageIcon::Error)
+            ++count;
+        return inner_.Show(caption, text, icon, buttons);
+    }
+    int count = 0;
+
+private:
+    MessageService &inner_;
+};
+
+CountingMessages *g_reports = nullptr; // set while a --strict run counts
+
+// With --strict, a data report so far ends the run before results are printed.
+bool StrictStop(const CliOptions &o)
+{
+    if (!o.strict || !g_reports || g_reports->count == 0)
+        return false;
+    Err(QStringLiteral("--strict: the data has problems (reported above); no results are printed"));
+    return true;
+}
+
+// The results could not be written whole: the run failed, whatever was written.
+int OutputFailed()
+{
+    Err(QStringLiteral("cannot write the results to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return kDataError;
+}
+
 bool IsEmpty(CDisplayCalcResultList *list)
 {
     list->First();
@@ -176,10 +216,11 @@ int RunSingle(const CliOptions &o, CalculationRun &run)
         for (const auto &[name, fee] : o.feeEdits)
             list = ApplyEdit(run, list, name, std::nullopt, fee);
     }
+    if (StrictStop(o))
+        return kDataError;
     writer.Begin();
     writer.WriteJob(QString(), *list);
-    writer.End();
-    return kOk;
+    return writer.End() ? kOk : OutputFailed();
 }
 
 int RunBatch(const CliOptions &o, CalculationRun &run)
@@ -190,6 +231,8 @@ int RunBatch(const CliOptions &o, CalculationRun &run)
         return kDataError;
     }
     ResultWriter writer(stdout, o.format, o.best, true);
+    if (StrictStop(o))
+        return kDataError;
     writer.Begin();
     int status = kOk;
     JobsFile::Job job;
@@ -202,11 +245,16 @@ int RunBatch(const CliOptions &o, CalculationRun &run)
             continue;
         }
         CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, job.x, job.y);
+        if (StrictStop(o)) {
+            // A problem found by this job's calculation: the jobs before it are written.
+            return writer.End() ? kDataError : OutputFailed();
+        }
         if (IsEmpty(list))
             Err(QStringLiteral("job %1: ").arg(job.id) + kNoSiteMessage);
         writer.WriteJob(job.id, *list);
     }
-    writer.End();
+    if (!writer.End())
+        return OutputFailed();
     return status;
 }
 
@@ -239,6 +287,12 @@ int RunParsed(const CliOptions &o)
         double latitude = 0;
         double longitude = 0;
         CalculationRun::LatitudeLongitude(*o.x, *o.y, latitude, longitude);
+        // Far outside the zone the series give no number, or no latitude at all.
+        if (!(std::fabs(latitude) <= 90.0) || !(std::fabs(longitude) <= 180.0)) {
+            Err(QStringLiteral("--to-latlon %1 %2: too far outside plane rectangular zone VI to convert")
+                    .arg(FloatToText(*o.x), FloatToText(*o.y)));
+            return kDataError;
+        }
         std::printf("%s %s\n", FloatToText(latitude).toUtf8().constData(),
                     FloatToText(longitude).toUtf8().constData());
         return kOk;
@@ -254,6 +308,20 @@ int RunParsed(const CliOptions &o)
         Err(QStringLiteral("X and Y must both be non-zero numbers"));
         return kBadArguments;
     }
+    // With --strict every data report is counted, the loaders' and the calculation's.
+    CountingMessages counting(MessageService::Instance());
+    MessageService *previous = o.strict ? MessageService::Install(&counting) : nullptr;
+    g_reports = o.strict ? &counting : nullptr;
+    struct Restore {
+        bool installed;
+        MessageService *previous;
+        ~Restore()
+        {
+            g_reports = nullptr;
+            if (installed)
+                MessageService::Install(previous);
+        }
+    } restore{o.strict, previous};
     CalcConditions conditions;
     int status = ResolveConditions(o, conditions);
     if (status != kOk)
@@ -267,6 +335,8 @@ int RunParsed(const CliOptions &o)
         return kDataError;
     }
     if (!data.driver)
+        return kDataError;
+    if (StrictStop(o))
         return kDataError;
     if ((status = ResolveDistrict(o, data, conditions.district)) != kOk)
         return status;

@@ -24,17 +24,28 @@ bool SplitEdit(const QString &text, QString &name, QString &value)
     return true;
 }
 
+// The options followed by a value.
+const QStringList kValueOptions = {
+    QStringLiteral("--app-dir"),    QStringLiteral("--x"),          QStringLiteral("--y"),
+    QStringLiteral("--jobs"),       QStringLiteral("--method"),     QStringLiteral("--district"),
+    QStringLiteral("--cost-item"),  QStringLiteral("--haul-type"),  QStringLiteral("--debris-work"),
+    QStringLiteral("--loading"),    QStringLiteral("--dump-truck"), QStringLiteral("--sort"),
+    QStringLiteral("--format"),     QStringLiteral("--haul"),       QStringLiteral("--fee"),
+};
+
 } // namespace
 
 QString CliUsage()
 {
     return QStringLiteral(
         "usage: rabineku-calc [--app-dir DIR] --x X --y Y [conditions] [--haul NAME=KM]... [--fee NAME=YEN]...\n"
-        "                     [--sort amount|distance] [--format table|csv|json] [--best]\n"
-        "       rabineku-calc [--app-dir DIR] --jobs FILE [conditions] [--sort ...] [--format csv|json] [--best]\n"
+        "                     [--sort amount|distance] [--format table|csv|json] [--best] [--strict]\n"
+        "       rabineku-calc [--app-dir DIR] --jobs FILE|- [conditions] [--sort ...] [--format csv|json] [--best]\n"
         "       rabineku-calc --to-latlon X Y\n"
         "conditions: --method package|bugakari  --district N|NAME  --cost-item N  --haul-type N\n"
-        "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n");
+        "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n"
+        "--strict: a problem found in the data (reported on standard error) exits with 1\n"
+        "          before any result is printed\n");
 }
 
 std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &error)
@@ -59,6 +70,8 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             o.did = true;
         } else if (a == QLatin1String("--best")) {
             o.best = true;
+        } else if (a == QLatin1String("--strict")) {
+            o.strict = true;
         } else if (a == QLatin1String("--to-latlon")) {
             QString xs, ys;
             if (!next(xs) || !next(ys))
@@ -69,6 +82,8 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             o.toLatLon = true;
             o.x = x;
             o.y = y;
+        } else if (!kValueOptions.contains(a)) {
+            return fail(QStringLiteral("unknown argument '%1'").arg(a));
         } else if (!next(v)) {
             return fail(QStringLiteral("%1 needs a value").arg(a));
         } else if (a == QLatin1String("--app-dir")) {

@@ -33,6 +33,7 @@ struct CliOptions {
     std::vector<std::pair<QString, double>> haulEdits; // --haul NAME=KM, in order
     std::vector<std::pair<QString, qint32>> feeEdits;  // --fee NAME=YEN, in order
     bool help = false;
+    bool strict = false;                  // --strict: any data report ends the run with 1
 };
 
 // Parses arguments (without the program name). On a bad argument returns nothing and sets

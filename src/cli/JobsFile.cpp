@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <unistd.h>
+
 QStringList SplitCsvLine(const QString &line)
 {
     QStringList fields;
@@ -35,15 +37,28 @@ QStringList SplitCsvLine(const QString &line)
     return fields;
 }
 
-JobsFile::JobsFile(const QString &path) : file_(path)
+JobsFile::JobsFile(const QString &path)
 {
-    open_ = file_.open(QIODevice::ReadOnly | QIODevice::Text);
+    if (path == QLatin1String("-")) {
+        name_ = QStringLiteral("<stdin>");
+        open_ = file_.open(STDIN_FILENO, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+    } else {
+        name_ = path;
+        file_.setFileName(path);
+        open_ = file_.open(QIODevice::ReadOnly);
+    }
 }
 
 bool JobsFile::Next(Job &job, bool &ok, QString &error)
 {
-    while (!file_.atEnd()) {
-        QString line = QString::fromUtf8(file_.readLine());
+    // Read to the end of the stream: a pipe or terminal has no size to compare with, so
+    // only an empty read (every line read holds at least its line break or one character)
+    // marks the end.
+    while (true) {
+        const QByteArray raw = file_.readLine();
+        if (raw.isEmpty())
+            break;
+        QString line = QString::fromUtf8(raw);
         ++lineNumber_;
         while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -55,7 +70,7 @@ bool JobsFile::Next(Job &job, bool &ok, QString &error)
         if (lineNumber_ == 1 && fields.size() == 3 && fields[0].trimmed() == QLatin1String("id")
             && fields[1].trimmed() == QLatin1String("x") && fields[2].trimmed() == QLatin1String("y"))
             continue; // header
-        const QString where = QStringLiteral("%1:%2").arg(file_.fileName()).arg(lineNumber_);
+        const QString where = QStringLiteral("%1:%2").arg(name_).arg(lineNumber_);
         ok = false;
         if (fields.size() != 3) {
             error = QStringLiteral("%1: expected id,x,y but found %2 fields").arg(where).arg(fields.size());

@@ -14,6 +14,7 @@ public:
         double y = 0;
     };
 
+    // path "-" reads standard input; a pipe or device is read to its end like a file.
     explicit JobsFile(const QString &path);
     bool IsOpen() const { return open_; }
     QString ErrorString() const { return file_.errorString(); }
@@ -24,6 +25,7 @@ public:
 
 private:
     QFile file_;
+    QString name_; // for messages
     bool open_ = false;
     qint64 lineNumber_ = 0;
 };

@@ -119,11 +119,14 @@ void ResultWriter::Begin()
     }
 }
 
-void ResultWriter::End()
+bool ResultWriter::End()
 {
     if (format_ == OutputFormat::Json)
         Write(firstJson_ ? QStringLiteral("]\n") : QStringLiteral("\n]\n"));
-    std::fflush(out_);
+    // A write that failed on the way (a full disk, a closed pipe) leaves the stream's error
+    // set; the flush is the last write and is checked like the others.
+    const bool flushed = std::fflush(out_) == 0;
+    return flushed && !std::ferror(out_);
 }
 
 void ResultWriter::WriteCsvLine(const QStringList &cells)

@@ -19,7 +19,8 @@ public:
     void Begin();
     // Writes the rows of one job (all of them, or only rank 1 with --best).
     void WriteJob(const QString &jobId, CDisplayCalcResultList &rows);
-    void End();
+    // Ends the output and flushes it: false when any write failed.
+    [[nodiscard]] bool End();
 
 private:
     void WriteCsvLine(const QStringList &cells);

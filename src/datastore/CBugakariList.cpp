@@ -16,6 +16,7 @@ const char *const kTableNames[] = {
 CBugakariList::CBugakariList()
 {
     const QString path = GetDataFilePath(QStringLiteral("DB01"));
+    CheckTableOrReport(QStringLiteral("DB01")); // without it every haul table is empty
     const IniReader db01(path, IniEncoding::Utf16Le);
     for (const char *name : kTableNames)
         tables_.push_back(std::make_unique<CBugakariData>(QString::fromUtf8(name), db01, path));

@@ -23,12 +23,8 @@ void CDistrictUnitPrice::LoadBasePrice()
 {
     const QString path = GetDataFilePath(QStringLiteral("DR01"));
     QStringList lines;
-    try {
-        lines = LoadTableLines(path);
-    } catch (const FileOpenError &error) {
-        ReportOpenFailure(error.Text());
+    if (!ReadTableOrReport(QStringLiteral("DR01"), lines))
         return;
-    }
     // The price is the second line; the first is a header.
     if (lines.size() < 2) {
         ReportMalformedLine(path, 2, QStringLiteral("基本単価の行がありません"));
@@ -44,12 +40,8 @@ void CDistrictUnitPrice::LoadBasePrice()
 bool CDistrictUnitPrice::LoadPriceList(const QString &code, QStringList &list)
 {
     const QString path = GetDataFilePath(code);
-    try {
-        list = LoadTableLines(path);
-    } catch (const FileOpenError &error) {
-        ReportOpenFailure(error.Text());
+    if (!ReadTableOrReport(code, list))
         return false;
-    }
     if (list.isEmpty()) {
         ReportMalformedLine(path, 1, QStringLiteral("見出し行がありません"));
         return false;
@@ -58,19 +50,34 @@ bool CDistrictUnitPrice::LoadPriceList(const QString &code, QStringList &list)
     return true;
 }
 
+namespace {
+// A price of a list, by its 0-based index: a missing one names the table, so that a
+// calculation on a table that did not load says which table.
+const QString &PriceAt(const QStringList &list, int index, const char *code, const char *what)
+{
+    if (index < 0 || index >= list.size())
+        throw IndexError(QStringLiteral("表 %1 (%2) に番号 %3 の値がありません (読み込めた値は %4 個です)。"
+                                        "表が読み込めなかったか、行が足りません。")
+                             .arg(QLatin1String(code), QString::fromUtf8(what))
+                             .arg(index)
+                             .arg(list.size()));
+    return list.at(index);
+}
+} // namespace
+
 double CDistrictUnitPrice::GetAreaPrice(int district) const
 {
-    return TextToDouble(CheckedAt(AreaPrices, district));
+    return TextToDouble(PriceAt(AreaPrices, district, "DT02", "地区別単価"));
 }
 
 double CDistrictUnitPrice::GetTruckPrice1(int truckClass) const
 {
-    return TextToDouble(CheckedAt(TruckPrices1, truckClass));
+    return TextToDouble(PriceAt(TruckPrices1, truckClass, "DS24", "車種別単価1"));
 }
 
 double CDistrictUnitPrice::GetTruckPrice2(int truckClass) const
 {
-    return TextToDouble(CheckedAt(TruckPrices2, truckClass));
+    return TextToDouble(PriceAt(TruckPrices2, truckClass, "DS22", "車種別単価2"));
 }
 
 bool CDistrictUnitPrice::QuantitySection(int costItem, int haulType, QString &section,
@@ -95,6 +102,10 @@ qint32 CDistrictUnitPrice::GetBugakariUnitPrice(int district, int costItem, int 
                              .arg(haulType)
                              .arg(costItem));
     Quantities = quantities.ReadSectionLines(section);
+    if (Quantities.size() < 4)
+        throw IndexError(QStringLiteral("\"%1\" の区分 [%2] に数量が %3 個しかありません (4 個必要です)。")
+                             .arg(GetDataFolder() + QStringLiteral("DTTankaSuryo.ini"), section)
+                             .arg(Quantities.size()));
     const qint32 q0 = TextToInt(CheckedAt(Quantities, 0));
     const qint32 q1 = TextToInt(CheckedAt(Quantities, 1));
     const double q2 = TextToDouble(CheckedAt(Quantities, 2));

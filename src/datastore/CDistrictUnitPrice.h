@@ -15,8 +15,8 @@ public:
     CDistrictUnitPrice();
 
     qint32 GetBasePrice() const { return BasePrice; }
-    // An index outside its list is an IndexError, a line that is not a number a
-    // ConversionError.
+    // An index outside its list is an IndexError naming the table, a line that is not a
+    // number a ConversionError.
     double GetAreaPrice(int district) const;
     double GetTruckPrice1(int truckClass) const;
     double GetTruckPrice2(int truckClass) const;
@@ -27,6 +27,11 @@ public:
     // that selects no quantity section, or a section shorter than four lines, is an
     // IndexError; a quantity that is not a number a ConversionError.
     qint32 GetBugakariUnitPrice(int district, int costItem, int haulType);
+
+    // The number of prices each list holds (its lines after the header).
+    int AreaPriceCount() const { return static_cast<int>(AreaPrices.size()); }
+    const QStringList &TruckPriceList1() const { return TruckPrices1; }
+    const QStringList &TruckPriceList2() const { return TruckPrices2; }
 
     // The quantity section and truck class for a cost item and haul type; false for a haul
     // type that selects none.

@@ -1,9 +1,14 @@
 #include "datastore/CEnDecryption.h"
 
 #include "datastore/DataFolder.h"
+#include "datastore/LoadReport.h"
+#include "datastore/SignalCleanup.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 // The keystream: k starts at kStart and before each word moves on by kStep times the word's
@@ -53,21 +58,38 @@ void CEnDecryption::DecodeFile(const QString &path)
     const QFileInfo encoded(path);
     if (!encoded.exists() || encoded.isDir())
         return;
-    const QString decodedPath = encoded.absolutePath() + QLatin1Char('/') + QLatin1Char('D')
-        + encoded.fileName().mid(1);
-    decoded_.append(decodedPath);
+    const QString decodedName = QLatin1Char('D') + encoded.fileName().mid(1);
+    if (decodedName == encoded.fileName()) {
+        // A name that already begins with D would be decoded onto itself and lost.
+        ReportFileProblem(path, QStringLiteral("復号した名前が元の名前と同じになります"),
+                          QStringLiteral("このファイルは復号せずに読み込みを続けます。"));
+        return;
+    }
+    const QString decodedPath = encoded.absolutePath() + QLatin1Char('/') + decodedName;
 
-    QFile out(decodedPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Created fresh: an old file or a link planted under the decoded name is removed, never
+    // written through. Only a file this decoder created is recorded, so only that is deleted.
+    SignalCleanup::Register(decodedPath); // before it exists: a signal never leaves it behind
+    QString reason;
+    const int fd = CreateFreshFile(decodedPath, reason);
+    if (fd < 0)
         return; // the loader then finds the table missing
+    decoded_.append(decodedPath);
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return; // the decoded file stays empty
-    out.write(ApplyKeystream(in.readAll()));
+    bool written = false;
+    if (in.open(QIODevice::ReadOnly))
+        written = WriteAll(fd, ApplyKeystream(in.readAll()), reason);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        // A table cut short by a full disk would be read as a fragment: the loader finds it
+        // missing instead. An unreadable encoded file leaves no decoded file either.
+        QFile::remove(decodedPath);
+    }
 }
 
 void CEnDecryption::DeleteDecodedFiles()
 {
+    SignalCleanup::Clear();
     for (const QString &path : decoded_)
         QFile::remove(path);
 }

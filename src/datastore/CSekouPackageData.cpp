@@ -13,17 +13,17 @@ const QString kBeyondText = QStringLiteral("上限値を超えています");
 constexpr double kTableEndKm = 60.0;
 constexpr int kPackageRowFields = 15;
 constexpr int kBandRowFields = 6; // the upper limit is field 1, the unit price field 5
+const QString kPackageLeftOut = QStringLiteral("このパッケージは使用できません。");
+const QString kBandLeftOut =
+    QStringLiteral("この距離帯に入る処分場には運搬費を付けません。ほかの距離帯は使用します。");
 } // namespace
 
 CSekouPackageData::CSekouPackageData()
 {
     path_ = GetDataFilePath(QStringLiteral("DSP2"));
-    try {
-        Lines = LoadTableLines(path_);
-    } catch (const FileOpenError &error) {
-        ReportOpenFailure(error.Text());
+    if (!ReadTableOrReport(QStringLiteral("DSP2"), Lines))
         return;
-    }
+    lineReported_.assign(static_cast<size_t>(Lines.size()), false);
     halfWidthLines_.reserve(Lines.size());
     for (const QString &line : std::as_const(Lines))
         halfWidthLines_.append(ToHalfWidth(line));
@@ -69,7 +69,8 @@ bool CSekouPackageData::TakePackage(int titleLine)
     // found before in force.
     const int rowLine = titleLine + 1;
     if (rowLine >= Lines.size()) {
-        ReportMalformedLine(path_, titleLine + 1, QStringLiteral("表題の次にパッケージの行がありません"));
+        ReportMalformedLine(path_, titleLine + 1, QStringLiteral("表題の次にパッケージの行がありません"),
+                            kPackageLeftOut);
         return false;
     }
     const QStringList row = SplitCommaText(Lines.at(rowLine));
@@ -77,55 +78,41 @@ bool CSekouPackageData::TakePackage(int titleLine)
         ReportMalformedLine(path_, rowLine + 1,
                             QStringLiteral("欄が %1 個しかありません (%2 個必要)")
                                 .arg(row.size())
-                                .arg(kPackageRowFields));
+                                .arg(kPackageRowFields),
+                            kPackageLeftOut);
         return false;
     }
     qint32 truckClass = 0;
     if (!TryTextToInt(row.at(2), truckClass)) {
         ReportMalformedLine(path_, rowLine + 1,
-                            QStringLiteral("車種区分 \"%1\" が整数ではありません").arg(row.at(2)));
+                            QStringLiteral("車種区分 \"%1\" が整数ではありません").arg(row.at(2)),
+                            kPackageLeftOut);
         return false;
     }
     double numbers[9] = {};
     for (int f = 6; f < kPackageRowFields; ++f) {
         if (!TryTextToDouble(row.at(f), numbers[f - 6])) {
             ReportMalformedLine(path_, rowLine + 1,
-                                QStringLiteral("%1 番目の欄 \"%2\" が数値ではありません").arg(f).arg(row.at(f)));
+                                QStringLiteral("%1 番目の欄 \"%2\" が数値ではありません").arg(f).arg(row.at(f)),
+                                kPackageLeftOut);
             return false;
         }
     }
+    // Band rows are taken as written; a row that cannot be used spoils only its own band,
+    // when a distance falls in it (FindBand, BandValue).
     QStringList uppers;
     QStringList values;
-    std::vector<double> upperNumbers;
-    std::vector<double> valueNumbers;
+    std::vector<int> lines;
     for (int line = rowLine; line < Lines.size() && (line == rowLine || !Lines.at(line).isEmpty());
          ++line) {
         const QStringList fields = line == rowLine ? row : SplitCommaText(Lines.at(line));
-        double upper = 0.0;
-        double value = 0.0;
-        QString problem;
-        if (fields.size() < kBandRowFields)
-            problem = QStringLiteral("距離と単価の欄がありません");
-        else if (!TryTextToDouble(fields.at(1), upper))
-            problem = QStringLiteral("距離 \"%1\" が数値ではありません").arg(fields.at(1));
-        else if (!TryTextToDouble(fields.at(5), value))
-            problem = QStringLiteral("単価 \"%1\" が数値ではありません").arg(fields.at(5));
-        if (!problem.isEmpty()) {
-            ReportMalformedLine(path_, line + 1, problem);
-            return false;
-        }
-        uppers.append(fields.at(1));
-        values.append(fields.at(5));
-        upperNumbers.push_back(upper);
-        valueNumbers.push_back(value);
+        uppers.append(fields.value(1));
+        values.append(fields.value(kBandRowFields - 1));
+        lines.push_back(line);
     }
-    bandTexts_.clear();
-    for (const QString &upper : std::as_const(uppers))
-        bandTexts_.append(upper + QStringLiteral("km以下"));
     BandUpperBounds = uppers;
     BandValues = values;
-    bandUppers_ = std::move(upperNumbers);
-    bandValues_ = std::move(valueNumbers);
+    bandLines_ = std::move(lines);
     TruckClass = truckClass;
     TruckRatio = numbers[0];
     TruckFactor = numbers[1];
@@ -158,18 +145,62 @@ void CSekouPackageData::SetAreaPrice(double price)
     ++revision_;
 }
 
+bool CSekouPackageData::BandUpper(int band, double &upper) const
+{
+    return TryTextToDouble(BandUpperBounds.at(band), upper);
+}
+
+void CSekouPackageData::ReportBand(int band, const QString &problem) const
+{
+    const size_t line = static_cast<size_t>(bandLines_.at(static_cast<size_t>(band)));
+    if (line < lineReported_.size() && lineReported_[line])
+        return;
+    if (line < lineReported_.size())
+        lineReported_[line] = true;
+    ReportMalformedLine(path_, static_cast<int>(line) + 1, problem, kBandLeftOut);
+}
+
 int CSekouPackageData::FindBand(double d) const
 {
     if (d > kTableEndKm)
         return -1;
-    for (size_t i = 0; i < bandUppers_.size(); ++i)
-        if (bandUppers_[i] >= d)
+    for (qsizetype i = 0; i < BandUpperBounds.size(); ++i) {
+        double upper = 0.0;
+        if (!BandUpper(static_cast<int>(i), upper) || upper >= d)
             return static_cast<int>(i);
+    }
     return -1;
+}
+
+std::optional<double> CSekouPackageData::BandValue(int band) const
+{
+    double upper = 0.0;
+    double value = 0.0;
+    QString problem;
+    if (BandUpperBounds.at(band).isEmpty() && BandValues.at(band).isEmpty())
+        problem = QStringLiteral("距離と単価の欄がありません");
+    else if (!BandUpper(band, upper))
+        problem = QStringLiteral("距離 \"%1\" が数値ではありません").arg(BandUpperBounds.at(band));
+    else if (!TryTextToDouble(BandValues.at(band), value))
+        problem = BandValues.at(band).isEmpty()
+            ? QStringLiteral("単価の欄がありません")
+            : QStringLiteral("単価 \"%1\" が数値ではありません").arg(BandValues.at(band));
+    if (!problem.isEmpty()) {
+        ReportBand(band, problem);
+        return std::nullopt;
+    }
+    return value;
 }
 
 QString CSekouPackageData::GetBandText(double d) const
 {
     const int band = FindBand(d);
-    return band < 0 ? kBeyondText : bandTexts_.at(band);
+    if (band < 0)
+        return kBeyondText;
+    double upper = 0.0;
+    if (!BandUpper(band, upper)) {
+        BandValue(band); // reports the row
+        return QString();
+    }
+    return BandUpperBounds.at(band) + QStringLiteral("km以下");
 }

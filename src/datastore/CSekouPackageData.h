@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // The construction-package table "DSP2" held in memory, and the package found by the last
@@ -29,13 +30,18 @@ public:
     void SetAreaPrice(double price);
 
     // The upper limit of the first band reaching d (km), as written, followed by "km以下";
-    // "上限値を超えています" above 60 km or beyond the last band.
+    // "上限値を超えています" above 60 km or beyond the last band; empty text when d falls in
+    // a band whose upper limit is not a number (reported once).
     QString GetBandText(double d) const;
 
     // The first band, in file order, whose upper limit is at least d; -1 above 60 km or
-    // beyond the last band.
+    // beyond the last band. Band rows are kept as written and converted here: a band whose
+    // upper limit is not a number ends the search, since d may lie in it; it is that band.
     int FindBand(double d) const;
-    double BandValue(int band) const { return bandValues_.at(static_cast<size_t>(band)); }
+    // The standard unit price (yen) of a band; none when the band's row cannot be used (its
+    // limit or price is not a number, or the row lacks them), which is reported once naming
+    // the file and line: a site in that band gets no haul cost, every other band prices.
+    std::optional<double> BandValue(int band) const;
     const QStringList &GetBandUpperBounds() const { return BandUpperBounds; }
     const QStringList &GetBandValues() const { return BandValues; }
 
@@ -64,11 +70,13 @@ private:
     QStringList Lines;
     QStringList halfWidthLines_; // each line of Lines in half-width form, mapped once
     QString path_;
-    QStringList BandUpperBounds; // km, as written
-    QStringList BandValues;      // yen, as written
-    std::vector<double> bandUppers_; // the same, converted once per search
-    std::vector<double> bandValues_;
-    QStringList bandTexts_; // BandUpperBounds[i] + "km以下"
+    bool BandUpper(int band, double &upper) const;
+    void ReportBand(int band, const QString &problem) const;
+
+    QStringList BandUpperBounds; // km, as written; empty text where the row lacks the field
+    QStringList BandValues;      // yen, as written; empty text where the row lacks the field
+    std::vector<int> bandLines_; // 0-based line of each band's row
+    mutable std::vector<bool> lineReported_; // by line of Lines: a broken band is reported once
     double TruckPrice = 0.0;
     qint32 TruckClass = 0;
     double BasePrice = 0.0;

@@ -60,7 +60,8 @@ void CSyobunjoList::Load(int costItem, const CSyobunjoSource &source)
                 continue; // reported by the source; the other sites still load
             auto site = std::make_unique<CSyobunjoData>(line.siteCode, line.costItemText,
                                                         line.name, fee, line.unit, line.source);
-            source.Coordinates(site->SiteCode, site->X, site->Y);
+            if (!source.Coordinates(site->SiteCode, site->X, site->Y))
+                withoutCoordinates_.append(site->SiteCode);
             sites_.push_back(std::move(site));
         }
     }

@@ -2,6 +2,8 @@
 
 #include "datastore/CSyobunjoData.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,9 @@ public:
 
     const QString &CostItemEntry() const { return entry_; }
     int Count() const { return static_cast<int>(sites_.size()); }
+    // The codes of the sites for which the coordinate table has no usable line (they stay
+    // at 0, 0, which no job site is near).
+    const QStringList &SitesWithoutCoordinates() const { return withoutCoordinates_; }
 
     void First() { cursor_ = 0; }
     bool IsEnd() const { return cursor_ >= sites_.size(); }
@@ -50,6 +55,7 @@ private:
     void BuildIndex();
 
     QString entry_;
+    QStringList withoutCoordinates_;
     std::vector<std::unique_ptr<CSyobunjoData>> sites_;
     size_t cursor_ = 0;
     std::vector<Slot> slots_; // size a power of two, at least twice the sites

@@ -44,11 +44,8 @@ void CSyobunjoSource::LoadSites()
 {
     sitePath_ = GetDataFilePath(QStringLiteral("DT19"));
     QStringList lines;
-    try {
-        lines = LoadTableLines(sitePath_);
-    } catch (const FileOpenError &) {
-        return; // no site table: every list is empty, without a message
-    }
+    if (!ReadTableOrReport(QStringLiteral("DT19"), lines))
+        return; // no site table: every list is empty
     // Sites share a handful of cost-item texts: map each distinct text once.
     QHash<QString, QString> halfWidthOf;
     // Units and sources repeat from site to site: one shared text each.
@@ -86,11 +83,8 @@ void CSyobunjoSource::LoadSites()
 void CSyobunjoSource::LoadCoordinates()
 {
     coordinatePath_ = GetDataFilePath(QStringLiteral("DC01"));
-    try {
-        coordinateLines_ = LoadTableLines(coordinatePath_);
-    } catch (const FileOpenError &) {
-        return; // no coordinate table: every site keeps 0, 0, without a message
-    }
+    if (!ReadTableOrReport(QStringLiteral("DC01"), coordinateLines_))
+        return; // no coordinate table: every site keeps 0, 0
     coordinateReported_.assign(static_cast<size_t>(coordinateLines_.size()), false);
     firstLineOfKey_.reserve(coordinateLines_.size());
     for (qsizetype i = 0; i < coordinateLines_.size(); ++i) {

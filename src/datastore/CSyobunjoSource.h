@@ -12,7 +12,8 @@
 // lines split and mapped to half-width form, and any unusable line reported, only once.
 class CSyobunjoSource {
 public:
-    // Reads both tables now. A table that cannot be opened counts as empty, silently.
+    // Reads both tables now. A table that is missing or cannot be read is reported (naming
+    // its code and file) and counts as empty.
     CSyobunjoSource();
 
     // A line of "DT19" with at least 22 comma-separated fields.

@@ -1,5 +1,6 @@
 #include "datastore/DataFolder.h"
 
+#include "datastore/LoadReport.h"
 #include "datastore/TextRules.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
@@ -59,4 +60,65 @@ QStringList LoadTableLines(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw FileOpenError(full, file.errorString());
     return CutLines(DecodeUtf16Le(file.readAll()));
+}
+
+namespace {
+const QString kWithoutTable = QStringLiteral("この表なしで読み込みを続けます。");
+
+// The file name a report names: the file found, or for none the code looked for in the folder.
+QString ReportedFile(const QString &code)
+{
+    const QString folder = GetDataFolder();
+    const QString name = FindDataFile(code, folder);
+    return name.isEmpty() ? QFileInfo(folder).absoluteFilePath() + QStringLiteral("*%1*").arg(code)
+                          : QFileInfo(folder + name).absoluteFilePath();
+}
+} // namespace
+
+QString TableFileProblem(const QString &code)
+{
+    const QString folder = GetDataFolder();
+    const QString name = FindDataFile(code, folder);
+    if (name.isEmpty()) {
+        QString text = QStringLiteral("表 %1 のファイルが見つかりません: フォルダ \"%2\" に名前が \"%1\" を含むファイルがありません。")
+                           .arg(code, QFileInfo(folder).absoluteFilePath());
+        if (code.startsWith(QLatin1Char('D')))
+            text += QStringLiteral("(暗号化されたファイル \"%1\" から復号される表です。)").arg(QLatin1Char('E') + code.mid(1));
+        return text;
+    }
+    QFile file(folder + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("表 %1 のファイル \"%2\" を読み込めません: %3")
+            .arg(code, QFileInfo(file).absoluteFilePath(), file.errorString());
+    return QString();
+}
+
+bool CheckTableOrReport(const QString &code)
+{
+    const QString problem = TableFileProblem(code);
+    if (problem.isEmpty())
+        return true;
+    ReportFileProblem(ReportedFile(code), problem, kWithoutTable);
+    return false;
+}
+
+bool ReadTableOrReport(const QString &code, QStringList &lines)
+{
+    if (!CheckTableOrReport(code))
+        return false;
+    try {
+        lines = LoadTableLines(GetDataFilePath(code));
+    } catch (const FileOpenError &error) {
+        ReportFileProblem(ReportedFile(code), error.Text(), kWithoutTable);
+        return false;
+    }
+    return true;
+}
+
+QStringList ReadTableOrThrow(const QString &code)
+{
+    const QString problem = TableFileProblem(code);
+    if (!problem.isEmpty())
+        throw AppError(problem);
+    return LoadTableLines(GetDataFilePath(code));
 }

@@ -18,3 +18,19 @@ QString GetDataFilePath(const QString &code);
 // Reads a table file as UTF-16 little-endian text and cuts it into lines. An open failure is
 // a FileOpenError naming the full path and the system's reason.
 QStringList LoadTableLines(const QString &path);
+
+// Why the table of code cannot be read, in the words of the program's messages: names the
+// table's code and the file looked for (or found and not readable) with the system's reason.
+// Empty text when the file is there and readable.
+QString TableFileProblem(const QString &code);
+
+// Reads the lines of the table of code. A table that is missing or cannot be read is
+// reported (TableFileProblem, with what loading does without it) and gives false.
+bool ReadTableOrReport(const QString &code, QStringList &lines);
+
+// Reads the lines of the table of code; a table that is missing or cannot be read is an
+// AppError with the text of TableFileProblem.
+QStringList ReadTableOrThrow(const QString &code);
+
+// Reports the problem of TableFileProblem(code), if any: true when the table is readable.
+bool CheckTableOrReport(const QString &code);

@@ -1,25 +1,46 @@
 #include "datastore/DataFolderLock.h"
 
+#include "platform/AppError.h"
+#include "platform/SafeFile.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+QString DataFolderLock::LockFilePath(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral(".rabineku.lock");
+}
+
 DataFolderLock::DataFolderLock(const QString &dataFolder)
 {
-    const QByteArray path = QFile::encodeName(dataFolder + QStringLiteral(".rabineku.lock"));
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-        return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(fd_);
-            fd_ = -1;
-            return;
+    const QString lockPath = LockFilePath(dataFolder);
+    const QByteArray path = QFile::encodeName(lockPath);
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd_ = ::open(path.constData(),
+                     O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // flock needs no write access
+    int reason = errno;
+    if (fd_ >= 0) {
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                reason = errno;
+                ::close(fd_);
+                fd_ = -1;
+                break;
+            }
         }
     }
+    if (fd_ < 0)
+        throw AppError(
+            QStringLiteral("データフォルダのロックファイル \"%1\" を開けません: %2\n"
+                           "同時に動いているほかの読み込みと復号したファイルを消し合わないよう、"
+                           "データの読み込みを中止します。")
+                .arg(QFileInfo(lockPath).absoluteFilePath(), SystemReason(reason)));
 }
 
 DataFolderLock::~DataFolderLock()

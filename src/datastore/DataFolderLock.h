@@ -4,9 +4,13 @@
 
 // An exclusive advisory lock on the data folder, held while tables are decoded, loaded and
 // the decoded files deleted, so that two processes never delete each other's decoded files.
-// The lock is a file lock: a crashed process leaves nothing held. Where the lock file cannot
-// be created (a read-only folder) the lock is simply not taken.
-class DataFolderLock {
+// The lock is a file lock: a crashed process leaves nothing held. The lock file is opened
+// for writing (created if missing) or, where only reading is allowed (another user created
+// it), for reading: either way the lock is the same. It is never opened through a link.
+// When no lock can be had at all, the constructor throws an AppError naming the lock file:
+// loading unlocked would let concurrent runs delete each other's tables.
+class DataFolderLock
+{
 public:
     explicit DataFolderLock(const QString &dataFolder);
     ~DataFolderLock();
@@ -14,6 +18,9 @@ public:
     DataFolderLock &operator=(const DataFolderLock &) = delete;
 
     bool Held() const { return fd_ >= 0; }
+
+    // The lock file of a data folder (ending in "/").
+    static QString LockFilePath(const QString &dataFolder);
 
 private:
     int fd_ = -1;

@@ -1,14 +1,11 @@
 #include "datastore/IniReader.h"
 
+#include "datastore/Cp932.h"
 #include "datastore/TextRules.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-
-#include <unicode/ucnv.h>
-
-#include <memory>
 
 namespace {
 
@@ -24,65 +21,23 @@ QString TrimControl(const QString &s)
     return s.mid(begin, end - begin);
 }
 
-struct ConverterCloser {
-    void operator()(UConverter *c) const { ucnv_close(c); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
-
-ConverterPtr OpenCp932()
-{
-    UErrorCode status = U_ZERO_ERROR;
-    ConverterPtr conv(ucnv_open("windows-31j", &status));
-    if (U_FAILURE(status))
-        conv.reset();
-    return conv;
-}
-
 } // namespace
-
-QString DecodeCp932(const QByteArray &bytes)
-{
-    ConverterPtr conv = OpenCp932();
-    if (!conv || bytes.isEmpty())
-        return QString::fromLatin1(bytes);
-    UErrorCode status = U_ZERO_ERROR;
-    QString out(bytes.size() + 1, Qt::Uninitialized);
-    const int32_t n = ucnv_toUChars(conv.get(), reinterpret_cast<UChar *>(out.data()),
-                                    static_cast<int32_t>(out.size()), bytes.constData(),
-                                    static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(bytes);
-    out.resize(n);
-    return out;
-}
-
-QByteArray EncodeCp932(const QString &text)
-{
-    ConverterPtr conv = OpenCp932();
-    if (!conv || text.isEmpty())
-        return text.toLatin1();
-    UErrorCode status = U_ZERO_ERROR;
-    QByteArray out(text.size() * 2 + 2, Qt::Uninitialized);
-    const int32_t n = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
-                                      reinterpret_cast<const UChar *>(text.utf16()),
-                                      static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status))
-        return text.toLatin1();
-    out.resize(n);
-    return out;
-}
 
 QString DecodeIniBytes(const QByteArray &bytes)
 {
+    // The mark itself is cut off here; anything after it is text, a second mark included,
+    // in all three encodings alike.
     auto byteAt = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    const auto decodeAfterMark = [&](QStringDecoder::Encoding encoding, qsizetype markSize) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decoder(QByteArrayView(bytes).sliced(markSize)));
+    };
     if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF)
-        return QString::fromUtf8(bytes.mid(3));
+        return decodeAfterMark(QStringDecoder::Utf8, 3);
     if (bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE)
         return DecodeUtf16Le(bytes);
-    if (bytes.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
-        QStringDecoder decoder(QStringDecoder::Utf16BE);
-        return decoder(bytes.mid(2));
-    }
+    if (bytes.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF)
+        return decodeAfterMark(QStringDecoder::Utf16BE, 2);
     return DecodeCp932(bytes);
 }
 
@@ -110,8 +65,11 @@ void IniReader::Parse(const QString &text)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            sections_.push_back(Section{TrimControl(line.mid(1, line.size() - 2)), {}});
+            sections_.push_back(Section{TrimControl(line.mid(1, line.size() - 2)), {}, {}});
             current = &sections_.back();
+            const QString folded = current->name.toCaseFolded();
+            if (!firstOfSection_.contains(folded))
+                firstOfSection_.insert(folded, static_cast<qsizetype>(sections_.size() - 1));
             continue;
         }
         if (!current)
@@ -123,6 +81,9 @@ void IniReader::Parse(const QString &text)
             entry.key = TrimControl(line.left(eq));
             entry.value = TrimControl(line.mid(eq + 1));
             entry.whole = entry.key + QLatin1Char('=') + entry.value;
+            const QString folded = entry.key.toCaseFolded();
+            if (!current->firstOfKey.contains(folded))
+                current->firstOfKey.insert(folded, static_cast<qsizetype>(current->entries.size()));
         } else {
             entry.whole = line;
         }
@@ -132,10 +93,8 @@ void IniReader::Parse(const QString &text)
 
 const IniReader::Section *IniReader::Find(const QString &section) const
 {
-    for (const Section &s : sections_)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const auto found = firstOfSection_.constFind(section.toCaseFolded());
+    return found == firstOfSection_.cend() ? nullptr : &sections_[static_cast<size_t>(found.value())];
 }
 
 bool IniReader::SectionExists(const QString &section) const
@@ -163,10 +122,11 @@ QStringList IniReader::ReadSectionLines(const QString &section) const
 
 QString IniReader::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    if (const Section *s = Find(section))
-        for (const Entry &e : s->entries)
-            if (e.hasKey && e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return e.value;
+    if (const Section *s = Find(section)) {
+        const auto found = s->firstOfKey.constFind(key.toCaseFolded());
+        if (found != s->firstOfKey.cend())
+            return s->entries[static_cast<size_t>(found.value())].value;
+    }
     return def;
 }
 

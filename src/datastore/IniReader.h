@@ -1,5 +1,8 @@
 #pragma once
 
+#include "datastore/Cp932.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -43,16 +46,15 @@ private:
     struct Section {
         QString name;
         std::vector<Entry> entries;
+        // Case-folded key -> index of its first entry: a read is one look-up, so reading
+        // every key of a large section stays linear.
+        QHash<QString, qsizetype> firstOfKey;
     };
     const Section *Find(const QString &section) const;
 
     std::vector<Section> sections_;
+    QHash<QString, qsizetype> firstOfSection_; // case-folded name -> first section
 };
 
 // Decodes the bytes of an INI file by its byte-order mark, or as CP932 without one.
 QString DecodeIniBytes(const QByteArray &bytes);
-
-// Text to CP932 bytes (for writing a legacy INI file). Characters without a CP932 form
-// become "?".
-QByteArray EncodeCp932(const QString &text);
-QString DecodeCp932(const QByteArray &bytes);

@@ -3,10 +3,10 @@
 #include "datastore/IniReader.h"
 #include "datastore/TextRules.h"
 #include "platform/AppFolder.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
@@ -121,11 +121,6 @@ QString SaveInitialDistrict(const QString &name)
     } else {
         text = Rewrite(IniReader::FromText(QString()), name);
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, out.errorString());
-    out.write(Encode(text, encoding));
-    if (!out.commit())
-        return QStringLiteral("Cannot write file \"%1\". %2").arg(path, out.errorString());
-    return QString();
+    // Every write and the flush are checked before the new file takes the old one's place.
+    return ReplaceFileContents(path, Encode(text, encoding));
 }

@@ -13,7 +13,8 @@ int InitialDistrictIndex(const QStringList &districts);
 
 // Saves name as the initial district. The file is rewritten whole (its sections and keys
 // stay, blank and comment lines go) through a temporary file renamed over the old one, so a
-// failed write never leaves a truncated file. An existing file keeps its encoding and
+// failed write or flush (a full disk) leaves the old file as it was and is reported; a link
+// in the file's place is replaced, never written through. An existing file keeps its encoding and
 // byte-order mark; a new one is written in CP932 without a mark. A read-only file refuses the
 // save. Returns an empty text on success, else the error's text naming the file.
 QString SaveInitialDistrict(const QString &name);

@@ -12,6 +12,8 @@ struct ReferenceData {
     std::unique_ptr<COutputDataManager> driver;
     QStringList districts;
     int initialDistrict = -1;
+    // What loading found wrong with the data: one message per file, already shown.
+    QStringList reports;
     ReferenceData();
     ~ReferenceData();
     ReferenceData(ReferenceData &&) noexcept;
@@ -20,7 +22,10 @@ struct ReferenceData {
 
 // The start-up loading sequence, under an exclusive lock on the data folder: decode every
 // table, construct the driver (which loads all tables), read the district list "DA01" (its
-// first line is a header), choose the initial district, and delete the decoded files, on
-// every path. An error ends the sequence where it happens and reaches the caller; what was
-// loaded before it stays in data.
+// first line is a header), choose the initial district, check what the tables require of
+// one another, and delete the decoded files, on every path (a signal included). What the
+// loaders report is collected and shown (one message per file) only after the lock is
+// released and the decoded files are deleted. An error ends the sequence where it happens
+// and reaches the caller after the reports; what was loaded before it stays in data. No
+// lock at all is such an error.
 void LoadReferenceData(ReferenceData &data);

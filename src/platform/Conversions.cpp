@@ -15,6 +15,50 @@ QString FloatToText(double x)
 
 namespace {
 
+// Whether a decimal text that from_chars found out of range is too small rather than too
+// large: the decimal exponent of its first significant digit is negative. Such a text is a
+// number that underflows to zero (1e-400), not a conversion error as an overflow (1e400) is.
+bool IsUnderflow(const char *begin, const char *end)
+{
+    const char *p = begin;
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    long long order = 0; // decimal exponent of the first significant digit, before the exponent part
+    bool seenDigit = false;
+    bool afterPoint = false;
+    long long leadingFractionZeros = 0;
+    long long integerDigits = 0;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (!seenDigit && *p == '0') {
+            if (afterPoint)
+                ++leadingFractionZeros;
+            continue;
+        }
+        seenDigit = true;
+        if (!afterPoint)
+            ++integerDigits;
+    }
+    if (!seenDigit)
+        return true; // all zeros is zero whatever the exponent
+    order = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
+    long long exponent = 0;
+    if (p != end) {
+        ++p; // the 'e'
+        bool negative = false;
+        if (p != end && (*p == '-' || *p == '+'))
+            negative = *p++ == '-';
+        for (; p != end; ++p)
+            exponent = exponent < 100000 ? exponent * 10 + (*p - '0') : exponent;
+        if (negative)
+            exponent = -exponent;
+    }
+    return order + exponent < 0;
+}
+
 // Texts are parsed as they stand: no trimming, so " 12" and "12 " are not numbers.
 bool ParseAsciiDouble(const QString &text, double &value)
 {
@@ -38,6 +82,10 @@ bool ParseAsciiDouble(const QString &text, double &value)
         return false;
     double result = 0.0;
     const auto [ptr, ec] = std::from_chars(begin, end, result, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range && ptr == end && IsUnderflow(begin, end)) {
+        value = 0.0;
+        return true;
+    }
     if (ec != std::errc() || ptr != end || !std::isfinite(result))
         return false;
     value = result;

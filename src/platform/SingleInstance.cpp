@@ -1,23 +1,41 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+QString SingleInstanceLock::LockFilePath(const QString &name)
+{
+    // One lock per user, like a mutex in the user's session: in the user's private runtime
+    // folder, where no other user can plant a file of that name.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(name + QStringLiteral(".lock"));
+}
+
 SingleInstanceLock::SingleInstanceLock(const QString &name)
 {
-    // One lock per user, like a mutex in the user's session.
-    const QString path = QDir::temp().filePath(QStringLiteral("%1-%2.lock").arg(name).arg(::getuid()));
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0)
+    const QString path = LockFilePath(name);
+    if (path.isEmpty()) {
+        error_ = QStringLiteral("利用者専用の実行時フォルダ (XDG_RUNTIME_DIR) が使えません。");
         return;
+    }
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        error_ = QStringLiteral("ロックファイル \"%1\" を作れません: %2").arg(path, SystemReason(errno));
+        return;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
         existed_ = errno == EWOULDBLOCK;
 }

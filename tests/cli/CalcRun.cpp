@@ -21,12 +21,14 @@ QString RuntimeFolder()
     return folder;
 }
 
-CalcRun RunCalc(const QStringList &args, const QString &workDir)
+CalcRun RunCalc(const QStringList &args, const QString &workDir, const QByteArray &input)
 {
     QTemporaryDir emptyDir;
     QProcess process;
     process.setWorkingDirectory(workDir.isEmpty() ? emptyDir.path() : workDir);
     process.start(QStringLiteral(RABINEKU_CALC_PROGRAM), args);
+    process.write(input);
+    process.closeWriteChannel();
     CalcRun run;
     // Generous: a loaded machine running other tests may be slow; the data is small.
     if (!process.waitForFinished(120000)) {
@@ -41,12 +43,12 @@ CalcRun RunCalc(const QStringList &args, const QString &workDir)
     return run;
 }
 
-CalcRun RunShipped(const QStringList &args)
+CalcRun RunShipped(const QStringList &args, const QByteArray &input)
 {
     // One copy per test program: the tool decodes its tables into the folder it reads, and
     // the data tests read build/app at the same time.
     static const RuntimeCopy copy;
-    return RunCalc(QStringList{QStringLiteral("--app-dir"), copy.Path()} + args);
+    return RunCalc(QStringList{QStringLiteral("--app-dir"), copy.Path()} + args, QString(), input);
 }
 
 std::vector<QStringList> ParseCsv(const QString &text)

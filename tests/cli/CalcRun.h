@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,11 +20,12 @@ struct CalcRun {
 };
 
 // Runs the tool with args in workDir (empty: a fresh empty folder, so that nothing beside the
-// test program is read by accident) and waits for it.
-CalcRun RunCalc(const QStringList &args, const QString &workDir = QString());
+// test program is read by accident) and waits for it. input is its standard input (a pipe).
+CalcRun RunCalc(const QStringList &args, const QString &workDir = QString(),
+                const QByteArray &input = QByteArray());
 
 // RunCalc over a private copy of the shipped runtime folder ("--app-dir" put first).
-CalcRun RunShipped(const QStringList &args);
+CalcRun RunShipped(const QStringList &args, const QByteArray &input = QByteArray());
 
 // One CSV text as rows of cells (RFC 4180 quoting, LF line ends).
 std::vector<QStringList> ParseCsv(const QString &text);

@@ -69,6 +69,24 @@ TEST(CalcToolBatch, EachJobIsAFreshJobSiteAndABadLineIsReportedWithItsPlace)
     EXPECT_TRUE(run.out.contains(QStringLiteral("\"centre, east\",1,"))); // quoted id
 }
 
+TEST(CalcToolBatch, JobsFromAPipeAreReadToTheEnd)
+{
+    // Standard input is a pipe here: by "-" and through the device file alike.
+    const QByteArray jobs = "id,x,y\na,-100000,30000\nb,-150000,30000\n";
+    QTemporaryDir dir;
+    const CalcRun fromFile = RunShipped({QStringLiteral("--jobs"), WriteJobs(dir, jobs), QStringLiteral("--best")});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
+    ASSERT_EQ(ParseCsvTable(fromFile.out).rows.size(), 2u);
+    for (const char *source : {"-", "/dev/stdin"}) {
+        const CalcRun run = RunShipped({QStringLiteral("--jobs"), QString::fromLatin1(source), QStringLiteral("--best")}, jobs);
+        EXPECT_EQ(run.exitCode, 0) << source << run.err.toStdString();
+        EXPECT_EQ(run.out, fromFile.out) << source;
+    }
+    const CalcRun bad = RunShipped({QStringLiteral("--jobs"), QStringLiteral("-")}, "a,-100000,x\n");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("<stdin>:1"))) << bad.err.toStdString();
+}
+
 TEST(CalcToolBatch, BestGivesOneRowPerJobInCsvAndJson)
 {
     QTemporaryDir dir;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,9 @@ TEST(CalcToolErrors, BadArgumentsExitWithTwoAndTheUsage)
         QStringList args;
         const char *names; // what the message must name
     } cases[] = {
-        {kSite + QStringList{QStringLiteral("--colour")}, "--colour"},
+        {kSite + QStringList{QStringLiteral("--colour")}, "unknown argument '--colour'"},
+        {kSite + QStringList{QStringLiteral("--colour"), QStringLiteral("red")}, "unknown argument '--colour'"},
+        {kSite + QStringList{QStringLiteral("--format")}, "--format needs a value"},
         {kSite + QStringList{QStringLiteral("--cost-item"), QStringLiteral("3")}, "--cost-item"},
         {kSite + QStringList{QStringLiteral("--cost-item"), QStringLiteral("-1")}, "--cost-item"},
         {kSite + QStringList{QStringLiteral("--haul-type"), QStringLiteral("x")}, "--haul-type"},
@@ -64,6 +67,45 @@ TEST(CalcToolErrors, BadArgumentsExitWithTwoAndTheUsage)
     const CalcRun noFolder = RunCalc(QStringList{QStringLiteral("--app-dir"), QStringLiteral("/nonexistent/app")} + kSite);
     EXPECT_EQ(noFolder.exitCode, 2);
     EXPECT_TRUE(noFolder.err.contains(QStringLiteral("/nonexistent/app")));
+}
+
+TEST(CalcToolErrors, ToLatLonFarOutsideTheZoneIsRefused)
+{
+    const struct {
+        const char *x;
+        const char *y;
+        int exitCode;
+    } cases[] = {
+        {"-150000", "30000", 0},
+        {"1e9", "1e9", 1},   // a "latitude" of 1.6e18 degrees
+        {"-1e12", "5", 1},   // no number at all
+        {"-1e7", "3e7", 1},  // a latitude beyond the pole
+    };
+    for (const auto &c : cases) {
+        const CalcRun run = RunCalc({QStringLiteral("--to-latlon"), QString::fromLatin1(c.x), QString::fromLatin1(c.y)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.x << " " << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << c.x;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(run.err.contains(QStringLiteral("--to-latlon"))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty()) << c.x;
+        }
+    }
+}
+
+TEST(CalcToolErrors, ResultsThatCannotBeWrittenAreAFailure)
+{
+    RuntimeCopy app;
+    for (const char *format : {"csv", "json", "table"}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full")); // every write: no space left
+        process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
+                      QStringList{QStringLiteral("--app-dir"), app.Path(), QStringLiteral("--format"),
+                                  QString::fromLatin1(format)} + kSite);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 1) << format;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("cannot write")))
+            << format;
+    }
 }
 
 TEST(CalcToolErrors, DataThatCannotBeUsedExitsWithOneAndLeavesNoDecodedFile)

@@ -239,3 +239,4 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     EXPECT_TRUE(popup.isNull());
     EXPECT_EQ(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
 }
+

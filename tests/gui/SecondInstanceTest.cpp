@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,12 @@ namespace {
 
 // The real program, started offscreen in a copy of the runtime folder, with its messages on
 // standard error instead of in message boxes.
-void StartProgram(QProcess &process, const QString &folder)
+// Each test gets its own private runtime folder, and with it its own instance lock: a
+// program running on the same machine does not disturb the test.
+void StartProgram(QProcess &process, const QString &folder, const QString &runtimeFolder)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
@@ -29,15 +33,16 @@ void StartProgram(QProcess &process, const QString &folder)
 TEST(SecondInstance, IsRefusedWithTheRunningMessageAndLeavesTheFirstRunning)
 {
     RuntimeCopy runtime;
+    QTemporaryDir runtimeFolder; // private: created 0700
     ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_GUI_BINARY), runtime.Path() + QStringLiteral("rabineku")));
     QProcess first;
-    StartProgram(first, runtime.Path());
+    StartProgram(first, runtime.Path(), runtimeFolder.path());
     ASSERT_TRUE(first.waitForStarted(10000));
     // Give the first instance time to take the lock and load its data.
     EXPECT_FALSE(first.waitForFinished(3000)) << first.readAllStandardError().toStdString();
 
     QProcess second;
-    StartProgram(second, runtime.Path());
+    StartProgram(second, runtime.Path(), runtimeFolder.path());
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -48,4 +53,21 @@ TEST(SecondInstance, IsRefusedWithTheRunningMessageAndLeavesTheFirstRunning)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(10000);
+}
+
+TEST(SecondInstance, AnInstanceLockThatCannotBeMadeIsSaidNotSilent)
+{
+    RuntimeCopy runtime;
+    QTemporaryDir runtimeFolder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_GUI_BINARY), runtime.Path() + QStringLiteral("rabineku")));
+    // A link planted in the lock's place is never followed.
+    ASSERT_TRUE(QFile::link(runtimeFolder.filePath(QStringLiteral("elsewhere")),
+                            runtimeFolder.filePath(QStringLiteral("WemrixParvaulTools.lock"))));
+    QProcess program;
+    StartProgram(program, runtime.Path(), runtimeFolder.path());
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("WemrixParvaulTools.lock"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(runtimeFolder.filePath(QStringLiteral("elsewhere"))));
 }

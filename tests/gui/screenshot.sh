@@ -9,6 +9,9 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$runtime"/. "$work"/
 rm -f "$work"/F_chiku.ini "$work"/dat/.rabineku.lock
 cd "$work"
+# A private runtime folder of its own: its own instance lock, whatever else runs here.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu RABINEKU_MESSAGES_TO_STDERR=1
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   ./rabineku 2>program.log &

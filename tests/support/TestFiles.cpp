@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 QByteArray Utf16LeBytes(const QString &text, bool withBom)
 {
@@ -57,4 +59,31 @@ QString TempAppFolder::Path() const
 QString TempAppFolder::DataDir() const
 {
     return Path() + QStringLiteral("dat/");
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    previousSoft_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previousSoft_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
+}
+
+QStringList FolderEntries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                               | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
 }

@@ -31,3 +31,20 @@ private:
     QTemporaryDir dir_;
     QString previous_;
 };
+
+// While alive, files this process writes may grow to at most bytes: a write beyond fails
+// with EFBIG, as a write to a full disk fails with ENOSPC (SIGXFSZ is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    unsigned long long previousSoft_ = 0;
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// The names of the entries of a folder, sorted (hidden ones included, "." and ".." not).
+QStringList FolderEntries(const QString &folder);

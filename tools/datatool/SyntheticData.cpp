@@ -4,9 +4,9 @@
 
 #include "datastore/CEnDecryption.h"
 #include "datastore/TextRules.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -17,10 +17,7 @@ QByteArray Utf16Le(const QStringList &lines)
 
 QString Write(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return QString();
+    return ReplaceFileContents(path, bytes);
 }
 
 QByteArray Utf8WithMark(const QString &text)

@@ -16,6 +16,7 @@
 #include "datastore/DataFolder.h"
 #include "datastore/IniReader.h"
 #include "datastore/TextRules.h"
+#include "platform/SafeFile.h"
 #include "SyntheticData.h"
 
 #include <QFile>
@@ -53,9 +54,9 @@ bool ReadAll(const QString &path, QByteArray &bytes)
 
 bool WriteAll(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+    const QString error = ReplaceFileContents(path, bytes);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
     }
     return true;

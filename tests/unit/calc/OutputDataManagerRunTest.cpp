@@ -111,6 +111,53 @@ TEST(COutputDataManager, BandEdgesOfBothMethods)
     }
 }
 
+TEST(COutputDataManager, ABrokenBandRowSpoilsOnlyItsOwnBand)
+{
+    EngineTables t;
+    WriteLabourTables(t, "52000", {Q("0,0.35")});
+    // K = E, as above. Band rows: a price that is no number, a row of two fields, a good
+    // band, then a row of blanks, which ends the search for anything beyond 30 km.
+    t.Packages({Q("運搬 10t 無し"), PackageRow(Q("5"), 0, Q("1000"), Q("100,100,0,1,0,1,52000,1,1")),
+                Q("B,10,,,,abc"), Q("B,20"), Q("B,30,,,,3000"), Q("   "), Q("B,60,,,,6000")});
+    WriteTable(t.Dat("DS24.txt"), {Q("車種1"), Q("52000"), Q("52000"), Q("1")});
+    RecordingMessageService messages;
+    COutputDataManager driver;
+    messages.messages.clear(); // the tables this test leaves out
+    driver.SetPackageConditions(Q("10t"), Q("無し"));
+    driver.SetPackageDistrictPrices(0);
+    EXPECT_TRUE(messages.messages.empty()); // the package itself is found and used
+    const struct {
+        double d;
+        qint32 cost;
+        const char *text;
+        int reportedLine; // 0: nothing reported
+        const char *problem;
+    } cases[] = {
+        {3.0, 1000, "5km以下", 0, ""},
+        {7.0, 0, "10km以下", 3, "単価 \"abc\" が数値ではありません"},
+        {15.0, 0, "20km以下", 4, "単価の欄がありません"},
+        {25.0, 3000, "30km以下", 0, ""},
+        {45.0, 0, "", 6, "距離と単価の欄がありません"},
+        {61.0, 0, "上限値を超えています", 0, ""},
+    };
+    for (const auto &c : cases) {
+        for (int twice = 0; twice < 2; ++twice) {
+            messages.messages.clear();
+            EXPECT_EQ(driver.PackageHaulCost(c.d), c.cost) << c.d;
+            EXPECT_EQ(driver.PackageChangeDistanceText(c.d), Q(c.text)) << c.d;
+            if (c.reportedLine == 0 || twice == 1) { // a broken band is reported once
+                EXPECT_TRUE(messages.messages.empty()) << c.d;
+                continue;
+            }
+            ASSERT_EQ(messages.messages.size(), 1u) << c.d;
+            const QString text = messages.messages[0].text;
+            EXPECT_TRUE(text.contains(QStringLiteral("DSP2.txt\" の %1 行目").arg(c.reportedLine))) << c.d;
+            EXPECT_TRUE(text.contains(Q(c.problem))) << text.toStdString();
+            EXPECT_TRUE(text.contains(Q("この距離帯に入る処分場には運搬費を付けません"))) << c.d;
+        }
+    }
+}
+
 TEST(COutputDataManager, PackagePricesComeFromTheDistrictAndTheTruckClass)
 {
     EngineTables t;

@@ -84,7 +84,8 @@ TEST(COutputDataManager, ListsSitesWithinSixtyKilometresAfterRounding)
     CDisplayCalcResultList *list = driver.ResultList();
     list->First();
     EXPECT_EQ(list->Current()->GetName(), Q("同地"));
-    EXPECT_EQ(messages.messages.size(), 5u); // the four price files and "DSP2" are missing
+    // The four price files, "DSP2" and "DB01" are missing.
+    EXPECT_EQ(messages.messages.size(), 6u);
 }
 
 TEST(COutputDataManager, DirectionSectorsIncludeTheirUpperBoundary)

@@ -103,5 +103,8 @@ TEST(CBugakariList, MissingFileGivesTablesWithoutBands)
     EXPECT_EQ(list.LookupBandValue(10), 0.0);
     EXPECT_EQ(list.GetBandText(60), Q("km以下"));
     EXPECT_EQ(list.LookupBandValue(60.5), 99999.0);
-    EXPECT_TRUE(messages.messages.empty());
+    // The missing table is reported once, by its code and the folder looked in.
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("DB01"))) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.contains(app.DataDir())) << messages.messages[0].text.toStdString();
 }

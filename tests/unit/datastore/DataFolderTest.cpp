@@ -1,14 +1,24 @@
+#include "RecordingMessageService.h"
 #include "TestFiles.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
+#include "datastore/DataFolderLock.h"
 #include "platform/AppError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QString Q(const char *utf8)
@@ -127,4 +137,131 @@ TEST(CEnDecryption, PlainTableWithoutEncodedCounterpartIsReadAndKept)
         EXPECT_EQ(LoadTableLines(GetDataFilePath(Q("DT02"))).size(), 2);
     }
     EXPECT_TRUE(QFile::exists(app.DataDir() + QStringLiteral("DT02_area.txt")));
+}
+
+TEST(CEnDecryption, DecodedFilesAreCreatedFreshNeverThroughALink)
+{
+    TempAppFolder app;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim"));
+    WriteBytes(victim, QByteArray("keep me"));
+    WriteEncodedTable(app.DataDir() + QStringLiteral("ER01_base.txt"), {Q("h"), Q("2")});
+    // A link to a file outside, and a dangling link, under the decoded names.
+    const QString linkPath = app.DataDir() + QStringLiteral("DR01_base.txt");
+    ASSERT_TRUE(QFile::link(victim, linkPath));
+    WriteEncodedTable(app.DataDir() + QStringLiteral("ET02_area.txt"), {Q("h"), Q("100")});
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("created")),
+                            app.DataDir() + QStringLiteral("DT02_area.txt")));
+    {
+        CEnDecryption dec;
+        dec.DecodeAll();
+        EXPECT_FALSE(QFileInfo(linkPath).isSymLink());
+        EXPECT_EQ(LoadTableLines(linkPath), (QStringList{Q("h"), Q("2")}));
+        EXPECT_EQ(LoadTableLines(GetDataFilePath(Q("DT02"))), (QStringList{Q("h"), Q("100")}));
+    }
+    QFile in(victim);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(outside.filePath(QStringLiteral("created"))));
+    EXPECT_EQ(FolderEntries(app.DataDir()), (QStringList{Q("ER01_base.txt"), Q("ET02_area.txt")}));
+}
+
+TEST(CEnDecryption, ANameThatDecodesToItselfIsSkippedWithAMessage)
+{
+    TempAppFolder app;
+    const QString path = app.DataDir() + QStringLiteral("DEA01.txt");
+    const QByteArray before = Utf16LeBytes(Q("地区\r\n北部地区\r\n"));
+    WriteBytes(path, before);
+    RecordingMessageService messages;
+    CEnDecryption dec;
+    dec.DecodeAll(); // "EA01" finds DEA01.txt, whose decoded name is its own
+    EXPECT_TRUE(dec.DecodedFiles().isEmpty());
+    dec.DeleteDecodedFiles();
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(path)) << messages.messages[0].text.toStdString();
+}
+
+TEST(CEnDecryption, ATableCutShortByAFullDiskIsNotLeftAsAFragment)
+{
+    TempAppFolder app;
+    QStringList lines{Q("地区")};
+    for (int i = 0; i < 200; ++i)
+        lines << Q("地区%1").arg(i);
+    WriteEncodedTable(app.DataDir() + QStringLiteral("EA01_district.txt"), lines);
+    {
+        const FileSizeLimit limit(100);
+        CEnDecryption dec;
+        dec.DecodeAll();
+        EXPECT_EQ(FindDataFile(Q("DA01"), app.DataDir()), QString());
+    }
+    EXPECT_EQ(FolderEntries(app.DataDir()), QStringList{Q("EA01_district.txt")});
+}
+
+namespace {
+// Runs check in a child process as another user (nobody, when this process is root: root
+// may write any file), and returns its exit code.
+int RunAsOtherUser(const std::function<int()> &check)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+} // namespace
+
+TEST(DataFolderLock, ALockFileOnlyReadableStillLocksAndExcludes)
+{
+    TempAppFolder app;
+    const QString lockPath = app.DataDir() + QStringLiteral(".rabineku.lock");
+    WriteBytes(lockPath, QByteArray());
+    // Another user's lock file: readable for us, not writable.
+    ::chmod(QFile::encodeName(QFileInfo(app.Path()).absolutePath()).constData(), 0755);
+    ::chmod(QFile::encodeName(app.Path()).constData(), 0755);
+    ::chmod(QFile::encodeName(app.DataDir()).constData(), 0755);
+    ::chmod(QFile::encodeName(lockPath).constData(), 0444);
+    const QString folder = app.DataDir();
+    // Alone, the read-only lock is taken.
+    EXPECT_EQ(RunAsOtherUser([&] {
+                  try {
+                      DataFolderLock lock(folder);
+                      return lock.Held() ? 0 : 1;
+                  } catch (const AppError &) {
+                      return 2;
+                  }
+              }),
+              0);
+    // While this process holds the lock, the read-only one would have to wait for it.
+    DataFolderLock held(folder);
+    EXPECT_EQ(RunAsOtherUser([&] {
+                  const int fd = ::open(QFile::encodeName(folder + QStringLiteral(".rabineku.lock")).constData(),
+                                        O_RDONLY);
+                  if (fd < 0)
+                      return 3;
+                  return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 4;
+              }),
+              0);
+}
+
+TEST(DataFolderLock, NoLockAtAllStopsNamingTheLockFile)
+{
+    TempAppFolder app;
+    const QString lockPath = app.DataDir() + QStringLiteral(".rabineku.lock");
+    QTemporaryDir outside;
+    // A link planted in the lock file's place is never followed.
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("planted")), lockPath));
+    try {
+        DataFolderLock lock(app.DataDir());
+        ADD_FAILURE() << "went on without a lock";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.Text().contains(lockPath)) << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(outside.filePath(QStringLiteral("planted"))));
 }

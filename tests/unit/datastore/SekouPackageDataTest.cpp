@@ -102,7 +102,6 @@ TEST(CSekouPackageData, UnreadablePackageIsReportedAndTheSearchFails)
                     Q("短 10t"), Q("P,60,0,x,x,1000,30"), QString(),
                     Q("級 10t"), PackageRow("60", "one", "900"), QString(),
                     Q("比 10t"), PackageRow("60", "0", "900", "30,,40,40,20,20,1,1,1"), QString(),
-                    Q("帯 10t"), PackageRow("5", "0", "900"), Q("B,x,,,,1"), QString(),
                     Q("末 10t")});
     RecordingMessageService messages;
     CSekouPackageData table;
@@ -110,7 +109,7 @@ TEST(CSekouPackageData, UnreadablePackageIsReportedAndTheSearchFails)
     const struct {
         const char *word;
         int line;
-    } cases[] = {{"短", 5}, {"級", 8}, {"比", 11}, {"帯", 15}, {"末", 17}};
+    } cases[] = {{"短", 5}, {"級", 8}, {"比", 11}, {"末", 13}};
     for (const auto &c : cases) {
         messages.messages.clear();
         EXPECT_FALSE(table.FindPackage(Q(c.word), Q("10t"))) << c.word;
@@ -118,6 +117,7 @@ TEST(CSekouPackageData, UnreadablePackageIsReportedAndTheSearchFails)
         EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
         EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("DSP2.txt")));
         EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral(" %1 ").arg(c.line))) << c.word;
+        EXPECT_TRUE(messages.messages[0].text.contains(Q("このパッケージは使用できません"))) << c.word;
         EXPECT_EQ(table.GetTruckClass(), 1); // the good package stays in force
         EXPECT_EQ(table.GetBandValues(), QStringList{Q("900")});
     }

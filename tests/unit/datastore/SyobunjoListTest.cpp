@@ -81,19 +81,32 @@ TEST(CSyobunjoList, TakesTheSitesWhoseCostItemsContainTheEntry)
     EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST(CSyobunjoList, MissingFilesOrEntryGiveAnEmptyListSilently)
+TEST(CSyobunjoList, MissingFilesOrEntryGiveAnEmptyListAndAMissingTableIsNamed)
 {
     SiteTables t;
     RecordingMessageService messages;
+    const auto reported = [&messages] {
+        QStringList codes;
+        for (const auto &m : messages.messages)
+            for (const char *code : {"DT19", "DC01"})
+                if (m.text.contains(QLatin1String(code)))
+                    codes.append(QLatin1String(code));
+        messages.messages.clear();
+        return codes;
+    };
     EXPECT_EQ(CSyobunjoList(0).Count(), 0); // no cost-item list, no tables
+    EXPECT_EQ(reported(), (QStringList{QStringLiteral("DT19"), QStringLiteral("DC01")}));
     t.CostItems("ｺﾝｸﾘｰﾄ塊\n");
     EXPECT_EQ(CSyobunjoList(0).Count(), 0); // no "DT19"
+    EXPECT_EQ(reported(), (QStringList{QStringLiteral("DT19"), QStringLiteral("DC01")}));
     t.Sites({SiteLine("S1", "ｺﾝｸﾘｰﾄ塊", "一号", "1")});
     EXPECT_EQ(CSyobunjoList(1).Count(), 0); // no line 1 in the cost-item list
+    EXPECT_EQ(reported(), QStringList{QStringLiteral("DC01")});
     CSyobunjoList list(0);                  // no "DC01": coordinates stay 0
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Current()->GetX(), 0.0);
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(list.SitesWithoutCoordinates(), QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(reported(), QStringList{QStringLiteral("DC01")});
 }
 
 TEST(CSyobunjoList, FeeThatIsNotAnIntegerIsReportedOnceAndOnlyThatLineIsLeftOut)

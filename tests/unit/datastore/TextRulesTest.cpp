@@ -1,3 +1,4 @@
+#include "datastore/LoadReport.h"
 #include "datastore/TextRules.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,14 @@ TEST(SplitCommaText, BlanksSeparateQuotesEnclose)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SplitCommaText(Q(c.line)), c.fields) << c.line;
+}
+
+TEST(BoundedText, LongTextsFromFilesAreCutInMessages)
+{
+    EXPECT_EQ(BoundedText(QStringLiteral("12.5")), QStringLiteral("12.5"));
+    const QString huge(3000000, QLatin1Char('9'));
+    const QString cut = BoundedText(huge);
+    EXPECT_LT(cut.size(), 100);
+    EXPECT_TRUE(cut.startsWith(QString(80, QLatin1Char('9'))));
+    EXPECT_TRUE(cut.contains(QStringLiteral("3000000"))); // the full length is said
 }

@@ -6,6 +6,11 @@
 #include "platform/AppError.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -91,4 +96,59 @@ TEST(StartupLoader, ErrorReachesTheCallerAndTheDecodedFilesAreStillDeleted)
     EXPECT_TRUE(data.districts.isEmpty());
     EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
     EXPECT_TRUE(QDir(app.DataDir()).exists(QStringLiteral("EB01_haul.txt"))); // the originals stay
+}
+
+namespace {
+// Records, for each message, whether the data folder was free when it was shown: no decoded
+// table in it and its lock free to take.
+class FolderStateAtMessages : public RecordingMessageService {
+public:
+    explicit FolderStateAtMessages(QString dataDir) : dataDir_(std::move(dataDir)) {}
+    MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
+                       MessageButtons buttons) override
+    {
+        bool free = DecodedFiles(dataDir_).isEmpty();
+        const int fd = ::open(QFile::encodeName(dataDir_ + QStringLiteral(".rabineku.lock")).constData(), O_RDONLY);
+        free = free && fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        folderFree.push_back(free);
+        return RecordingMessageService::Show(caption, text, icon, buttons);
+    }
+    std::vector<bool> folderFree;
+
+private:
+    QString dataDir_;
+};
+} // namespace
+
+TEST(StartupLoader, ReportsComeOnePerFileAfterTheLockAndTheDecodedTablesAreGone)
+{
+    TempAppFolder app;
+    WriteEncodedTable(app.DataDir() + QStringLiteral("EA01_district.txt"),
+                      {Q("地区名"), Q("北"), Q("南"), Q("東"), Q("西")});
+    // 3000 coordinate lines without a site code, one with an endless field.
+    QStringList coordinates;
+    for (int i = 0; i < 3000; ++i)
+        coordinates << Q("x");
+    coordinates << QString(200000, QLatin1Char('y'));
+    WriteEncodedTable(app.DataDir() + QStringLiteral("EC01_xy.txt"), coordinates);
+    FolderStateAtMessages messages(app.DataDir());
+    ReferenceData data;
+    LoadReferenceData(data);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.size(), data.reports.size());
+    for (size_t i = 0; i < messages.messages.size(); ++i) {
+        EXPECT_TRUE(messages.folderFree[i]) << messages.messages[i].text.toStdString();
+        EXPECT_LT(messages.messages[i].text.size(), 1000) << i;
+    }
+    int coordinateMessages = 0;
+    for (const auto &m : messages.messages) {
+        if (!m.text.contains(QStringLiteral("DC01_xy.txt")))
+            continue;
+        ++coordinateMessages;
+        EXPECT_TRUE(m.text.contains(QStringLiteral("3001 行"))) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QStringLiteral("1 行目、2 行目、3 行目、4 行目、5 行目 ほか"))) << m.text.toStdString();
+    }
+    EXPECT_EQ(coordinateMessages, 1);
 }

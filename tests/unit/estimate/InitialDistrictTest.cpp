@@ -4,6 +4,9 @@
 #include "platform/AppFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +90,71 @@ TEST(InitialDistrict, UnwritableFolderReportsAndKeepsTheOldFile)
     EXPECT_FALSE(SaveInitialDistrict(Q("南部地区")).isEmpty());
     SetAppFolder(app.Path());
     EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(InitialDistrict, FailedWriteOnAFullDiskKeepsTheOldFileAndReportsIt)
+{
+    TempAppFolder app;
+    const QString path = InitialDistrictFilePath();
+    const QByteArray before = EncodeCp932(Q("[ラビネク]\r\n地区=北部地区\r\n"));
+    WriteBytes(path, before);
+    const QStringList entries = FolderEntries(app.Path());
+    // Room for a few bytes: the new file (longer than that) cannot be written whole.
+    for (unsigned long long room : {0ull, 10ull}) {
+        QString error;
+        {
+            const FileSizeLimit limit(room);
+            error = SaveInitialDistrict(Q("とても長い名前の南部地区"));
+        }
+        EXPECT_TRUE(error.contains(path)) << room << " " << error.toStdString();
+        EXPECT_EQ(ReadFile(path), before) << room;
+        EXPECT_EQ(FolderEntries(app.Path()), entries) << room; // no temporary file left
+    }
+    EXPECT_EQ(SaveInitialDistrict(Q("南部地区")), QString()); // with room again it saves
+    EXPECT_EQ(IniReader(path).ReadString(Q("ラビネク"), Q("地区"), QString()), Q("南部地区"));
+}
+
+TEST(InitialDistrict, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough)
+{
+    TempAppFolder app;
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("victim.ini"));
+    WriteBytes(target, QByteArray("[ラビネク]\r\n地区=北部地区\r\n"));
+    ASSERT_TRUE(QFile::link(target, InitialDistrictFilePath()));
+    EXPECT_EQ(SaveInitialDistrict(Q("南部地区")), QString());
+    EXPECT_EQ(ReadFile(target), QByteArray("[ラビネク]\r\n地区=北部地区\r\n"));
+    EXPECT_FALSE(QFileInfo(InitialDistrictFilePath()).isSymLink());
+    EXPECT_EQ(IniReader(InitialDistrictFilePath()).ReadString(Q("ラビネク"), Q("地区"), QString()),
+              Q("南部地区"));
+}
+
+TEST(InitialDistrict, OnARealFullFileSystemTheOldFileStays)
+{
+    // Needs a small file system of its own (as root: mount -t tmpfs -o size=64k tmpfs DIR).
+    const QString root = qEnvironmentVariable("RABINEKU_FULL_DISK_DIR");
+    if (root.isEmpty())
+        GTEST_SKIP() << "set RABINEKU_FULL_DISK_DIR to a small, empty file system to run";
+    const QString folder = root + QStringLiteral("/app/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString previous = AppFolder();
+    SetAppFolder(folder);
+    const QString path = InitialDistrictFilePath();
+    const QByteArray before = EncodeCp932(Q("[ラビネク]\r\n地区=北部地区\r\n"));
+    WriteBytes(path, before);
+    // Fill every block that is left.
+    const QString filler = root + QStringLiteral("/filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+    }
+    const QString error = SaveInitialDistrict(Q("南部地区"));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), before);
+    QFile::remove(filler);
+    EXPECT_EQ(SaveInitialDistrict(Q("南部地区")), QString());
+    QFile::remove(path);
+    SetAppFolder(previous);
 }

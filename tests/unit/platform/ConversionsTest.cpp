@@ -27,6 +27,9 @@ TEST(TextToDouble, AcceptsDecimalTextWhateverTheLocale)
     } cases[] = {
         {"12.5", 12.5}, {"-0.25", -0.25}, {"+3", 3.0}, {"1e3", 1000.0}, {"2.5E-1", 0.25},
         {".5", 0.5},    {"60", 60.0},
+        // A text too small for a double is a number: it reads as 0, where 1e999 is refused.
+        {"1e-400", 0.0}, {"-1e-400", 0.0}, {"0.0000001e-399", 0.0}, {"0e999", 0.0},
+        {"1000e-310", 1e-307}, {"2.5e-308", 2.5e-308},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(TextToDouble(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -34,7 +37,7 @@ TEST(TextToDouble, AcceptsDecimalTextWhateverTheLocale)
 
 TEST(TextToDouble, RefusesWhatIsNotANumberNamingTheText)
 {
-    for (const char *text : {"", "12,5", "1.2.3", "abc", " 1", "1 ", "inf", "nan", "--1", "+-1", "1e999", "0x10"}) {
+    for (const char *text : {"", "12,5", "1.2.3", "abc", " 1", "1 ", "inf", "nan", "--1", "+-1", "1e999", "-1e999", "10000e305", "0x10"}) {
         try {
             TextToDouble(QString::fromLatin1(text));
             ADD_FAILURE() << "accepted '" << text << "'";

@@ -1,0 +1,116 @@
+#include "estimate/ReferenceDataCheck.h"
+
+#include "calc/COutputDataManager.h"
+#include "datastore/CDistrictUnitPrice.h"
+#include "datastore/CSyobunjoList.h"
+#include "datastore/DataFolder.h"
+#include "datastore/IniReader.h"
+#include "datastore/LoadReport.h"
+#include "platform/Conversions.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+constexpr int kCostItems = 3;    // the site lists, one per cost item
+constexpr int kTruckClasses = 3; // 10 t, 4 t, 2 t
+constexpr int kCodesListed = 5;  // site codes named in a message
+
+QString TablePath(const QString &code)
+{
+    return QFileInfo(GetDataFilePath(code)).absoluteFilePath();
+}
+
+void CheckCostItems(COutputDataManager &driver)
+{
+    const QString path = GetDataFolder() + QStringLiteral("SyobunjoKikakuSource.ini");
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo(path).isFile()) {
+        ReportFileProblem(shown, QStringLiteral("処分費目の一覧のファイルがありません。"),
+                          QStringLiteral("処分場の一覧はどれも空になります。"));
+        return;
+    }
+    const QStringList entries = IniReader(path).ReadSectionLines(QStringLiteral("処分費目"));
+    if (entries.size() < kCostItems) {
+        ReportFileProblem(
+            shown,
+            QStringLiteral("区分 [処分費目] に %1 行しかありません (処分費目 %2 つ分が必要です)。")
+                .arg(entries.size())
+                .arg(kCostItems),
+            QStringLiteral("行のない処分費目の処分場の一覧は空になります。"));
+    }
+    const bool siteTableRead = TableFileProblem(QStringLiteral("DT19")).isEmpty();
+    QStringList withoutCoordinates;
+    int sitesWithoutCoordinates = 0;
+    for (int k = 0; k < kCostItems && k < entries.size(); ++k) {
+        const CSyobunjoList *list = driver.SiteList(k);
+        if (siteTableRead && list->Count() == 0)
+            ReportFileProblem(TablePath(QStringLiteral("DT19")),
+                              QStringLiteral("処分費目 \"%1\" の処分場が 1 つもありません。")
+                                  .arg(BoundedText(entries.at(k))),
+                              QStringLiteral("この処分費目では処分場が見つかりません。"));
+        for (const QString &code : list->SitesWithoutCoordinates()) {
+            if (withoutCoordinates.contains(code))
+                continue;
+            ++sitesWithoutCoordinates;
+            if (withoutCoordinates.size() < kCodesListed)
+                withoutCoordinates.append(code);
+        }
+    }
+    if (sitesWithoutCoordinates > 0 && TableFileProblem(QStringLiteral("DC01")).isEmpty()) {
+        QStringList codes;
+        for (const QString &code : withoutCoordinates)
+            codes.append(BoundedText(code));
+        ReportFileProblem(
+            TablePath(QStringLiteral("DC01")),
+            QStringLiteral("%1 か所の処分場に使用できる座標がありません (%2%3)。")
+                .arg(sitesWithoutCoordinates)
+                .arg(codes.join(QStringLiteral("、")),
+                     sitesWithoutCoordinates > codes.size() ? QStringLiteral(" ほか") : QString()),
+            QStringLiteral("これらの処分場は距離を測れないため一覧に出ません。"));
+    }
+}
+
+void CheckTruckPrices(const QString &code, const QStringList &prices)
+{
+    if (!TableFileProblem(code).isEmpty())
+        return; // reported by the loader
+    if (prices.size() < kTruckClasses) {
+        ReportFileProblem(
+            TablePath(code),
+            QStringLiteral("車種 10t・4t・2t の単価 %1 件が必要ですが、%2 件しかありません。")
+                .arg(kTruckClasses)
+                .arg(prices.size()),
+            QStringLiteral(
+                "表が途中で切れている可能性があります。ない車種の運搬費は計算できません。"));
+        return;
+    }
+    for (int i = 0; i < kTruckClasses; ++i) {
+        double value = 0.0;
+        if (!TryTextToDouble(prices.at(i), value))
+            ReportMalformedLine(
+                TablePath(code), i + 2,
+                QStringLiteral("単価 \"%1\" が数値ではありません").arg(BoundedText(prices.at(i))),
+                QStringLiteral("この車種の運搬費は計算できません。"));
+    }
+}
+
+} // namespace
+
+void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &districts)
+{
+    CheckCostItems(driver);
+    const CDistrictUnitPrice &prices = driver.DistrictPrices();
+    if (TableFileProblem(QStringLiteral("DT02")).isEmpty() && !districts.isEmpty() &&
+        prices.AreaPriceCount() != districts.size())
+        ReportFileProblem(
+            TablePath(QStringLiteral("DT02")),
+            QStringLiteral("地区別単価が %1 件ありますが、地区の一覧 (DA01) は %2 地区です。")
+                .arg(prices.AreaPriceCount())
+                .arg(districts.size()),
+            QStringLiteral(
+                "地区と単価の対応が正しくない可能性があります。単価のない地区は計算できません。"));
+    CheckTruckPrices(QStringLiteral("DS24"), prices.TruckPriceList1());
+    CheckTruckPrices(QStringLiteral("DS22"), prices.TruckPriceList2());
+}

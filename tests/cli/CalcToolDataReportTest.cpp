@@ -1,0 +1,197 @@
+// What the tool says about data that is missing, cut short or does not fit, through the real
+// program over a changed copy of the shipped runtime folder: a report on standard error
+// naming the file, one per file however many lines are bad, --strict exiting 1 before any
+// result, and no decoded table left behind, a signal during loading included.
+#include "CalcRun.h"
+
+#include "TestFiles.h"
+#include "datastore/CEnDecryption.h"
+#include "datastore/DataFolder.h"
+#include "datastore/TextRules.h"
+#include "platform/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const QStringList kSite = {QStringLiteral("--x"),      QStringLiteral("-150000"),
+                           QStringLiteral("--y"),      QStringLiteral("30000"),
+                           QStringLiteral("--format"), QStringLiteral("csv")};
+
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QStringList DecodedFiles(const QString &dataDir)
+{
+    return QDir(dataDir).entryList({QStringLiteral("D???_*")}, QDir::Files);
+}
+
+// Replaces the shipped encoded table of code (E...) by lines, encoded the same way.
+void ReplaceTable(const RuntimeCopy &app, const char *code, const QStringList &lines)
+{
+    const QString name = FindDataFile(QString::fromLatin1(code), app.DataDir());
+    ASSERT_FALSE(name.isEmpty()) << code;
+    QFile::remove(app.DataDir() + name);
+    WriteEncodedTable(app.DataDir() + name, lines);
+}
+
+void RemoveTable(const RuntimeCopy &app, const char *code)
+{
+    ASSERT_TRUE(
+        QFile::remove(app.DataDir() + FindDataFile(QString::fromLatin1(code), app.DataDir())))
+        << code;
+}
+
+CalcRun RunIn(const RuntimeCopy &app, const QStringList &extra = {})
+{
+    return RunCalc(QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite + extra);
+}
+} // namespace
+
+TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
+{
+    const struct {
+        const char *label;
+        std::function<void(const RuntimeCopy &)> change;
+        const char *named; // what the report must name
+    } cases[] = {
+        {"no site table", [](const RuntimeCopy &a) { RemoveTable(a, "ET19"); }, "DT19"},
+        {"garbage site table",
+         [](const RuntimeCopy &a) {
+             ReplaceTable(a, "ET19", {Q("garbage"), Q("x,y")});
+         },
+         "DT19"},
+        {"no coordinate table", [](const RuntimeCopy &a) { RemoveTable(a, "EC01"); }, "DC01"},
+        {"garbage coordinate table",
+         [](const RuntimeCopy &a) { ReplaceTable(a, "EC01", {Q("a b c")}); }, "DC01"},
+        {"no cost-item list",
+         [](const RuntimeCopy &a) {
+             QFile::remove(a.DataDir() + QStringLiteral("SyobunjoKikakuSource.ini"));
+         },
+         "SyobunjoKikakuSource.ini"},
+        {"no labour haul table", [](const RuntimeCopy &a) { RemoveTable(a, "EB01"); }, "DB01"},
+        {"no base price", [](const RuntimeCopy &a) { RemoveTable(a, "ER01"); }, "DR01"},
+        {"truck prices cut short",
+         [](const RuntimeCopy &a) {
+             ReplaceTable(a, "ES24", {Q("車種別単価1"), Q("14200"), Q("89")});
+         },
+         "ES24"},
+        {"one district more than area prices",
+         [](const RuntimeCopy &a) {
+             ReplaceTable(a, "EA01",
+                          QStringList{Q("地区名")} + ShippedDistricts() + QStringList{Q("新地区")});
+         },
+         "ET02"},
+    };
+    for (const auto &c : cases) {
+        RuntimeCopy app;
+        c.change(app);
+        const CalcRun lenient = RunIn(app);
+        const CalcRun strict = RunIn(app, {QStringLiteral("--strict")});
+        // The file is named: its decoded name (D...) or, for the encoded one, E....
+        const QString named = QString::fromLatin1(c.named);
+        const QString decodedNamed =
+            named.startsWith(QLatin1Char('E')) ? QLatin1Char('D') + named.mid(1) : named;
+        EXPECT_TRUE(lenient.err.contains(decodedNamed)) << c.label << "\n"
+                                                        << lenient.err.toStdString();
+        EXPECT_EQ(strict.exitCode, 1) << c.label << "\n" << strict.err.toStdString();
+        EXPECT_TRUE(strict.out.isEmpty()) << c.label;
+        EXPECT_TRUE(strict.err.contains(QStringLiteral("--strict"))) << c.label;
+        EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << c.label;
+    }
+    // The shipped data itself has nothing to report.
+    RuntimeCopy shipped;
+    const CalcRun clean = RunIn(shipped, {QStringLiteral("--strict")});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
+    EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
+    EXPECT_FALSE(clean.out.isEmpty());
+}
+
+TEST(CalcToolDataReports, ManyBadLinesGiveOneBoundedMessagePerFile)
+{
+    RuntimeCopy app;
+    const QString name = FindDataFile(QStringLiteral("EC01"), app.DataDir());
+    QFile encoded(app.DataDir() + name);
+    ASSERT_TRUE(encoded.open(QIODevice::ReadOnly));
+    // First a line of a site with an X of a million characters (the message quotes the
+    // field), then the shipped coordinates, then 20000 lines without a site code.
+    QStringList lines = CutLines(DecodeUtf16Le(CEnDecryption::ApplyKeystream(encoded.readAll())));
+    encoded.close();
+    lines.prepend(Q("1,SY001,") + QString(1000000, QLatin1Char('9')) + Q("z,5"));
+    for (int i = 0; i < 20000; ++i)
+        lines << Q("x");
+    ReplaceTable(app, "EC01", lines);
+    const CalcRun run = RunIn(app);
+    EXPECT_EQ(run.exitCode, 0) << run.err.left(2000).toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("DC01")), 1) << run.err.left(2000).toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("20001 行"))) << run.err.left(2000).toStdString();
+    EXPECT_LT(run.err.size(), 4000); // the million-character field is never echoed whole
+    EXPECT_FALSE(run.out.isEmpty());
+    EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
+}
+
+TEST(CalcToolDataReports, AMissingTableIsNamedByItsCodeInJapanese)
+{
+    {
+        RuntimeCopy app;
+        RemoveTable(app, "EA01");
+        const CalcRun run = RunIn(app);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("表 DA01 のファイルが見つかりません")))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Is a directory"))) << run.err.toStdString();
+    }
+    {
+        // The calculation needs the area price of the district: it names the table that did
+        // not load.
+        RuntimeCopy app;
+        RemoveTable(app, "ET02");
+        const CalcRun run = RunIn(app, {QStringLiteral("--method"), QStringLiteral("bugakari")});
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("表 DT02"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("List index out of bounds")))
+            << run.err.toStdString();
+    }
+}
+
+TEST(CalcToolDataReports, ASignalDuringLoadingDeletesTheDecodedTables)
+{
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        RuntimeCopy app;
+        // The cost-item list as a named pipe: loading waits there, after decoding, until the
+        // test opens the pipe's other end.
+        const QString fifo = app.DataDir() + QStringLiteral("SyobunjoKikakuSource.ini");
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess process;
+        process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
+                      QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite);
+        ASSERT_TRUE(process.waitForStarted(10000));
+        int writer = -1;
+        const bool reached = AppClock().WaitUntil(
+            [&] {
+                writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                return writer >= 0; // a reader has the pipe open: loading is inside
+            },
+            60000);
+        ASSERT_TRUE(reached) << process.readAllStandardError().toStdString();
+        EXPECT_FALSE(DecodedFiles(app.DataDir()).isEmpty()); // the moment the signal must clean up
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        ::close(writer);
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << signalNumber; // ended by the signal
+        EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << signalNumber;
+    }
+}
