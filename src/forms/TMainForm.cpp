@@ -19,12 +19,25 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMetaMethod>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWindow>
 
 namespace {
+
+// Whether anything answers a feature's request. QObject keeps that to its subclasses; a
+// subclass may name the member for any object.
+class ConnectionProbe : public QObject {
+public:
+    static bool Connected(const QObject *sender, const QMetaMethod &signal)
+    {
+        return (sender->*(&ConnectionProbe::isSignalConnected))(signal);
+    }
+};
+
 // The condition panel's width: the bidding browser starts right of it (pixels).
 constexpr int kBrowserLeft = 293;
 } // namespace
@@ -97,6 +110,34 @@ void TMainForm::FormCreate()
     OpenThroughShell(AppFolder() + QStringLiteral("chk_verup/chk_verup.exe"));
     RunAtEventBoundary([this] { LoadData(); });
     FitToScreen();
+    DisableButtonsWithoutWorkflow();
+}
+
+void TMainForm::DisableButtonsWithoutWorkflow()
+{
+    // Each of these buttons hands its work to a workflow connected to the feature's request;
+    // while none is, the button is disabled and its hint says why, never silently inert.
+    const QString hint = QStringLiteral("この機能はまだ組み込まれていないため使えません。");
+    QPushButton *getDistance = nullptr;
+    for (QPushButton *button : tabGoogleMap_->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("GoogleMapsサイトから距離を取得する"))
+            getDistance = button;
+    const struct {
+        const QObject *feature;
+        QMetaMethod request;
+        QPushButton *button;
+    } workflows[] = {
+        {panel_, QMetaMethod::fromSignal(&TConditionPanel::CoordinateCaptureRequested), panel_->ButtonGetCoord()},
+        {results_, QMetaMethod::fromSignal(&TResultsTab::SendRowToRoutePage), results_->ButtonSendLaLo()},
+        {results_, QMetaMethod::fromSignal(&TResultsTab::LowestPriceRequested), results_->BitBtnGetLowest()},
+        {browsers_, QMetaMethod::fromSignal(&TBrowserPane::DistanceRequested), getDistance},
+    };
+    for (const auto &w : workflows) {
+        if (!w.button || ConnectionProbe::Connected(w.feature, w.request))
+            continue;
+        w.button->setEnabled(false);
+        w.button->setToolTip(hint);
+    }
 }
 
 void TMainForm::LoadData()

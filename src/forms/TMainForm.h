@@ -75,6 +75,8 @@ private:
     void ConnectFeatures();
     QMargins ReportedFrame() const;
     void RefitToReportedFrame();
+    // Disables, with a hint saying so, each button whose workflow nothing answers yet.
+    void DisableButtonsWithoutWorkflow();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
 

@@ -342,3 +342,36 @@ TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
 }
 
 } // namespace
+
+namespace {
+
+// A button whose workflow nothing answers is disabled with a hint saying so; one whose
+// workflow is connected stays usable.
+TEST(DeadButtons, DisabledWithAHintUntilTheirWorkflowIsConnected)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected);
+        TMainForm window;
+        QPushButton *buttons[] = {window.Panel().ButtonGetCoord(), window.Results().ButtonSendLaLo(),
+                                  window.Results().BitBtnGetLowest()};
+        // Whatever the window wires today, the requests are first left unanswered, then answered.
+        QObject::disconnect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, nullptr, nullptr);
+        QObject::disconnect(&window.Results(), &TResultsTab::SendRowToRoutePage, nullptr, nullptr);
+        QObject::disconnect(&window.Results(), &TResultsTab::LowestPriceRequested, nullptr, nullptr);
+        if (connected) {
+            QObject::connect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, &window, [] {});
+            QObject::connect(&window.Results(), &TResultsTab::SendRowToRoutePage, &window, [](QObject *) {});
+            QObject::connect(&window.Results(), &TResultsTab::LowestPriceRequested, &window, [] {});
+        }
+        window.FormCreate();
+        for (QPushButton *button : buttons) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_EQ(button->isEnabled(), connected);
+            EXPECT_EQ(button->toolTip().contains(QString::fromUtf8("まだ組み込まれていない")), !connected);
+        }
+    }
+}
+
+} // namespace
