@@ -5,6 +5,7 @@
 #include "estimate/CalculationRun.h"
 #include "estimate/ConditionModel.h"
 #include "estimate/StartupLoader.h"
+#include "forms/browser/CoordinateCaptureAction.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
@@ -82,9 +83,14 @@ void TMainForm::ConnectFeatures()
     connect(panel_, &TConditionPanel::BiddingStartPageRequested, browsers_, &TBrowserPane::OpenStartPage);
     connect(results_, &TResultsTab::ShowRequested, this, [this] { pageControl_->setCurrentWidget(results_); });
     connect(results_, &TResultsTab::ShowMainRequested, this, [this] { pageControl_->setCurrentWidget(tabMain_); });
-    // Not connected until the browser workflows are built: TConditionPanel::
-    // CoordinateCaptureRequested, TResultsTab::SendRowToRoutePage and LowestPriceRequested,
-    // TBrowserPane::DistanceRequested.
+    // "座標取得": the job site's coordinates from the map in the bidding browser.
+    connect(panel_, &TConditionPanel::CoordinateCaptureRequested, this, [this] {
+        CoordinateCaptureAction(this, browsers_->BiddingBrowser(), panel_->EditX(), panel_->EditY(),
+                                browsers_->WebDataDef(), TBrowserPane::MakeBrowser())
+            .ButtonGetCoordClick();
+    });
+    // Not connected until the browser workflows are built: TResultsTab::SendRowToRoutePage and
+    // LowestPriceRequested, TBrowserPane::DistanceRequested.
 }
 
 TMainForm::~TMainForm()

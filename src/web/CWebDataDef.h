@@ -28,7 +28,8 @@ public:
     // Some line of the section occurs in text.
     bool ContainsLine(const QString &section, const QString &text) const;
 
-    // Splits text into string fields by a wide-scanf pattern. Succeeds only when exactly count
+    // Splits text into string fields by a wide-scanf pattern, with the fixed, locale-independent
+    // rules of WideScanPattern.h. Succeeds only when exactly count
     // (1 to 3) fields are converted; they are then appended to *fields in the pattern's order.
     // *fields is cleared first and stays empty on failure. A pattern that is not a safe string
     // scan with exactly count fields, or a field longer than MaxFieldLength, fails.

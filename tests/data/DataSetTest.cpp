@@ -9,6 +9,8 @@
 #include "datastore/TextRules.h"
 #include "datastore/UnicodeStrFunc.h"
 #include "platform/Conversions.h"
+#include "web/CWebDataDef.h"
+#include "web/SurveyLatLon.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cwchar>
 #include <map>
 
 namespace {
@@ -131,14 +132,11 @@ int FindTitle(const QStringList &lines, const QStringList &w)
 // Wide scanf with two string fields, as the web definitions' patterns are used.
 bool ScanTwo(const QString &text, const QString &pattern, QString &a, QString &b)
 {
-    wchar_t fa[256] = {};
-    wchar_t fb[256] = {};
-    const std::wstring t = text.toStdWString();
-    const std::wstring p = pattern.toStdWString();
-    if (std::swscanf(t.c_str(), p.c_str(), fa, fb) != 2)
+    QStringList fields;
+    if (!CWebDataDef::ScanFields(text, pattern, 2, &fields))
         return false;
-    a = QString::fromWCharArray(fa);
-    b = QString::fromWCharArray(fb);
+    a = fields.at(0);
+    b = fields.at(1);
     return true;
 }
 } // namespace
@@ -505,6 +503,24 @@ TEST(RuntimeFolder, WebDefinitionsHaveEverySectionAndWorkingPatterns)
         ASSERT_TRUE(scanned);
         EXPECT_EQ(a, Q(c.first));
         EXPECT_EQ(b, Q(c.second));
+    }
+    // The survey map's text gives coordinates only: a degree-minute-second position is read
+    // whole and converted, never as its degrees alone.
+    const QStringList surveyLines = web.ReadSectionLines(Q("CyberJapanLat_get_lat_lon"));
+    const struct {
+        const char *sample;
+        const char *first;
+        const char *second;
+    } surveyCases[] = {
+        {"地理院地図\n中心 緯度: 34.730000 経度: 136.508000 標高 12m", "34.730000", "136.508000"},
+        {"地理院地図\n中心 緯度 34度43分48秒 経度 136度30分28秒", "34.73", "136.5077777778"},
+    };
+    for (const auto &c : surveyCases) {
+        SCOPED_TRACE(c.sample);
+        const std::optional<SurveyLatLon> position = ScanSurveyLatLon(Q(c.sample), surveyLines);
+        ASSERT_TRUE(position.has_value());
+        EXPECT_EQ(position->first, Q(c.first));
+        EXPECT_EQ(position->second, Q(c.second));
     }
     bool tiliinLink = false;
     for (const QString &fragment : web.ReadSectionLines(Q("GIS_tiliin")))

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 QString Q(const char *utf8)
@@ -75,4 +78,52 @@ TEST(ScanFields, FieldLengthIsBoundedAt255)
 TEST(ScanFields, NoListGivesFalse)
 {
     EXPECT_FALSE(CWebDataDef::ScanFields(Q("a"), Q("%s"), 1, nullptr));
+}
+
+namespace {
+
+// Sets the C library's locale for one scope and restores the previous one.
+class ScopedCLocale {
+public:
+    explicit ScopedCLocale(const char *name) : previous_(std::setlocale(LC_ALL, nullptr))
+    {
+        active_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ScopedCLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+    bool Active() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+} // namespace
+
+// The same page text gives the same fields whatever the user's locale. Each row is a text on
+// which the C library's own scan answers differently by locale.
+TEST(ScanFields, SameFieldsUnderEveryLocale)
+{
+    const ScanCase cases[] = {
+        // A UTF-8 locale counts U+3000 as a blank, the C locale does not: %s stopped at the
+        // ideographic space in one and ran on to the next field in the other.
+        {"ideographic spaces between fields", "緯度　34.7　経度　136.5", "緯度 %s 経度 %s", 2,
+         {Q("34.7"), Q("136.5")}},
+        {"no-break space before a field", "lat\u00a034.7", "lat %s", 1, {Q("34.7")}},
+        // A German locale reads "1,5" as one number; "." is the decimal point here.
+        {"skipped number with a decimal comma", "1,5x", "%*f%s", 1, {Q(",5x")}},
+        {"skipped number with a decimal point", "1.5x", "%*f%s", 1, {Q("x")}},
+        {"skipped hexadecimal number", "0x1Fz", "%*x%s", 1, {Q("z")}},
+        {"full-width digits are not digits of a number", "１２ab", "%*d%s", 1, {}},
+    };
+    for (const char *locale : {"C", "de_DE.UTF-8"}) {
+        const ScopedCLocale scoped(locale);
+        ASSERT_TRUE(scoped.Active()) << "locale " << locale << " is not installed";
+        for (const ScanCase &c : cases) {
+            SCOPED_TRACE(std::string(locale) + ": " + c.name);
+            QStringList fields;
+            const bool ok = CWebDataDef::ScanFields(Q(c.text), Q(c.pattern), c.count, &fields);
+            EXPECT_EQ(ok, !c.expected.isEmpty());
+            EXPECT_EQ(fields, c.expected);
+        }
+    }
 }
