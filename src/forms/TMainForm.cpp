@@ -90,7 +90,8 @@ void TMainForm::ConnectFeatures()
             .ButtonGetCoordClick();
     });
     // Not connected until the browser workflows are built: TResultsTab::SendRowToRoutePage and
-    // LowestPriceRequested, TBrowserPane::DistanceRequested.
+    // LowestPriceRequested, TBrowserPane::DistanceRequested. Until then their buttons are
+    // disabled with a hint (DisableButtonsWithoutWorkflow).
 }
 
 TMainForm::~TMainForm()
