@@ -8,6 +8,7 @@
 #include "forms/browser/CoordinateCaptureAction.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/map/TMapTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/HintTimingStyle.h"
 #include "forms/widgets/TPageControl.h"
@@ -69,6 +70,8 @@ void TMainForm::CreateControls()
     pageControl_->addTab(tabGoogleMap_, QStringLiteral("GoogleMap"));
     panel_ = new TConditionPanel(tabMain_);
     browsers_ = new TBrowserPane(tabMain_, kBrowserLeft, tabGoogleMap_, this);
+    map_ = new TMapTab;
+    pageControl_->addTab(map_, QStringLiteral("地図"));
     resize(kClientWidth, kClientHeight);
 }
 
@@ -89,6 +92,14 @@ void TMainForm::ConnectFeatures()
                                 browsers_->WebDataDef(), TBrowserPane::MakeBrowser())
             .ButtonGetCoordClick();
     });
+    // The map follows every refill of the grid and its row selection, and a click on a site
+    // selects its row.
+    connect(results_, &TResultsTab::ResultsShown, map_, [this] {
+        if (OutputData())
+            map_->ShowSites(*OutputData(), results_->ResultList(), results_->SelectedRow());
+    });
+    connect(results_, &TResultsTab::RowSelected, map_, &TMapTab::CentreOnRow);
+    connect(map_, &TMapTab::RowClicked, results_, &TResultsTab::SelectRow);
     // Not connected until the browser workflows are built: TResultsTab::SendRowToRoutePage and
     // LowestPriceRequested, TBrowserPane::DistanceRequested. Until then their buttons are
     // disabled with a hint (DisableButtonsWithoutWorkflow).
@@ -164,6 +175,7 @@ void TMainForm::LoadData()
     results_->Load();
     lastCostItemIndex_ = 0;
     browsers_->Load();
+    map_->Load();
     pageControl_->setCurrentWidget(tabMain_);
     browsers_->OpenStartPage();
 }

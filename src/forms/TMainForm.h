@@ -18,11 +18,12 @@ class QWidget;
 class COutputDataManager;
 class TBrowserPane;
 class TConditionPanel;
+class TMapTab;
 class TResultsTab;
 struct CalcConditions;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
-// results on "計算結果", the route page on "GoogleMap". It holds what the features share (the
+// results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It holds what the features share (the
 // driver with its tables, the tabs), runs start-up and close, and forwards each feature's
 // requests to the feature that answers them.
 class TMainForm : public QMainWindow {
@@ -63,6 +64,7 @@ public:
     TConditionPanel &Panel() const { return *panel_; }
     TResultsTab &Results() const { return *results_; }
     TBrowserPane &Browsers() const { return *browsers_; }
+    TMapTab &Map() const { return *map_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -86,6 +88,7 @@ private:
     TConditionPanel *panel_ = nullptr;
     TResultsTab *results_ = nullptr;
     TBrowserPane *browsers_ = nullptr;
+    TMapTab *map_ = nullptr;
 
     std::unique_ptr<COutputDataManager> outputData_;
     int lastCostItemIndex_ = 0;

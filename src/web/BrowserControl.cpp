@@ -1,5 +1,7 @@
 #include "web/BrowserControl.h"
 
+#include <QUrl>
+
 // Handlers are copied before they run: a handler may replace the handlers of this control or
 // end the window that owns it, so it must not run from storage it can reset.
 
@@ -32,4 +34,10 @@ bool BrowserControl::FireWindowClosing(bool isChildWindow)
     if (auto handler = WindowClosing)
         handler(isChildWindow, cancel);
     return cancel;
+}
+
+void BrowserControl::RunScript(const QString &script)
+{
+    if (!LocationURL().isEmpty())
+        Navigate(QStringLiteral("javascript:") + QString::fromLatin1(QUrl::toPercentEncoding(script)));
 }

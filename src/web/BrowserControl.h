@@ -50,6 +50,10 @@ public:
     // The rendered text of the page body, lines separated by CR LF. A page that shows an XML
     // document gives that document's XML text. Nothing when there is no document or body.
     virtual std::optional<QString> ReadBodyText() = 0;
+    // Runs script in the page shown, as the page's own code, without waiting for it: how the
+    // program feeds a page of its own. Nothing happens when no page is loaded. By default the
+    // script goes as a javascript: address (percent-encoded, so that every character survives).
+    virtual void RunScript(const QString &script);
 
     // A page counts as loaded when its ready state is complete and the control is not busy.
     bool IsLoaded() const { return ReadyState() == ReadyStateComplete && !Busy(); }

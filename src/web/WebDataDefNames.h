@@ -49,4 +49,10 @@ inline constexpr QLatin1String KeyLeft{"left"};
 inline constexpr QLatin1String KeyCenter{"center"};
 inline constexpr QLatin1String KeyRight{"right"};
 
+// [ResultMap]: background tiles of the map tab and their credit.
+inline constexpr QLatin1String SectionResultMap{"ResultMap"};
+inline constexpr QLatin1String KeyTiles{"tiles"};
+inline constexpr QLatin1String KeyAttribution{"attribution"};
+inline constexpr QLatin1String KeyAttributionLink{"attributionLink"};
+
 } // namespace WebDef

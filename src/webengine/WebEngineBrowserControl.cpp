@@ -247,3 +247,9 @@ std::optional<QString> WebEngineBrowserControl::ReadBodyText()
     const QString text = result->value(QStringLiteral("v")).toString();
     return result->value(QStringLiteral("xml")).toBool() ? text : WithCrLf(text);
 }
+
+void WebEngineBrowserControl::RunScript(const QString &script)
+{
+    if (!LocationURL().isEmpty())
+        page_->runJavaScript(script, QWebEngineScript::MainWorld);
+}

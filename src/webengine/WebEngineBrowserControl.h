@@ -38,6 +38,7 @@ public:
     bool WriteInputValue(const QString &id, const QString &text) override;
     bool WriteInputChecked(const QString &id, bool checked) override;
     std::optional<QString> ReadBodyText() override;
+    void RunScript(const QString &script) override;
 
 signals:
     // A page script closed the window and no handler cancelled it.

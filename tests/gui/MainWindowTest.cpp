@@ -7,6 +7,7 @@
 #include "forms/browser/NyusatsuBrowser.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/map/TMapTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/TPageControl.h"
 #include "web/CWebDataDef.h"
@@ -58,8 +59,9 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_TRUE(DecodedTablesLeft().isEmpty()) << DecodedTablesLeft().join(u',').toStdString();
     ASSERT_NE(window->OutputData(), nullptr);
     EXPECT_EQ(window->windowTitle(), Q("ラビネク"));
-    EXPECT_EQ(window->PageControl()->count(), 3);
+    EXPECT_EQ(window->PageControl()->count(), 4);
     EXPECT_EQ(window->PageControl()->tabText(1), Q("計算結果"));
+    EXPECT_EQ(window->PageControl()->tabText(3), Q("地図"));
     EXPECT_GT(window->Panel().ComboBoxArea()->count(), 3);
     EXPECT_EQ(window->Panel().ComboBoxArea()->currentIndex(), 3); // no saved district: the fourth
     EXPECT_GT(window->Panel().ComboBoxSyobunHimoku()->count(), 0);
@@ -69,8 +71,12 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_TRUE(window->Panel().LabelVerJa()->text().endsWith(Q("月版")));
     EXPECT_EQ(window->Results().StringGrid()->columnCount(), 15);
     EXPECT_EQ(window->Results().StringGrid()->horizontalHeader()->height(), 45);
-    // The bidding browser opened its start page; the route page waits for the first activation.
-    ASSERT_EQ(browsers.made.size(), 2u);
+    // The bidding browser opened its start page, the map its page beside the executable; the
+    // route page waits for the first activation.
+    ASSERT_EQ(browsers.made.size(), 3u);
+    ASSERT_EQ(browsers.made[2]->navigations.size(), 1u);
+    EXPECT_EQ(browsers.made[2]->navigations[0], TMapTab::PageAddress());
+    EXPECT_TRUE(TMapTab::PageAddress().endsWith(Q("/resultmap.html")));
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
     // The shipped start page: a local file beside the executable.
     EXPECT_EQ(browsers.made[0]->navigations[0],

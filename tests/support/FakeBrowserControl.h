@@ -48,6 +48,15 @@ public:
         position_ = static_cast<int>(history_.size()) - 1;
         Load(url);
     }
+    // Recorded with the scripts of javascript: addresses and run the same way.
+    void RunScript(const QString &script) override
+    {
+        if (location_.isEmpty())
+            return;
+        scripts.push_back(script);
+        if (onScript)
+            onScript(*this, script);
+    }
     void GoBack() override { Step(-1); }
     void GoForward() override { Step(+1); }
     QString LocationURL() const override { return location_; }

@@ -183,7 +183,11 @@ void TResultsTab::Connect()
     stringGrid_->setItemDelegate(delegate);
 
     connect(stringGrid_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column, int, int) { StringGridSelectCell(row, column); });
+            [this](int row, int column, int, int) {
+                StringGridSelectCell(row, column);
+                if (!CellText(stringGrid_, row, kNameColumn).isEmpty())
+                    emit RowSelected(row + 1);
+            });
     connect(stringGrid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { StringGridDblClick(); });
 
     new ResultPanelAnchors(panelCalcResult_, radioGroupSortMode_,
@@ -227,13 +231,27 @@ void TResultsTab::ShowResults(bool changed)
         redraw.Resume();
         ShowInformation(QStringLiteral("計算結果"),
                         QStringLiteral("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
+        emit ResultsShown();
         return;
     }
     stringGrid_->setRowCount(count);
     ReselectRow(prev);
     redraw.Resume();
     stringGrid_->viewport()->update();
+    emit ResultsShown();
     emit ShowRequested();
+}
+
+void TResultsTab::SelectRow(int row)
+{
+    if (row < 1 || row > stringGrid_->rowCount())
+        return;
+    // The current column stays, unless it is an edit column: a row chosen elsewhere (on the
+    // map) opens no editor.
+    int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
+    if (IsResultEditColumn(column))
+        column = kNameColumn;
+    stringGrid_->setCurrentCell(row - 1, column);
 }
 
 void TResultsTab::ClearGrid()

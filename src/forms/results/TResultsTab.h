@@ -40,6 +40,8 @@ public:
 
     int SelectedRow() const { return selectedRow_; }
     void SetSelectedRow(int row) { selectedRow_ = row; }
+    // Makes grid row (1-based) the current row, as a click on it does.
+    void SelectRow(int row);
     CDisplayCalcResultList *ResultList() const { return resultList_; }
     SortMode Order() const { return sortMode_; }
 
@@ -69,6 +71,10 @@ signals:
     void SendRowToRoutePage(QObject *sender);
     // The lowest-price button: road distances of the top N sites, then the cheapest.
     void LowestPriceRequested();
+    // The grid was refilled (also when it came out empty): a calculation, sort or edit.
+    void ResultsShown();
+    // The user made grid row (1-based) current; not raised by the re-selection of a refill.
+    void RowSelected(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

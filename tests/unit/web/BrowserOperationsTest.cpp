@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,21 @@ TEST(BrowserEvents, CancelHostAndHandlersThatReplaceThemselves)
     EXPECT_TRUE(main.RequestClose());
     EXPECT_FALSE(main.RequestClose());
     EXPECT_EQ(closings, 1);
+}
+
+// The interface's own way to run a script: a javascript: address whose percent-encoding gives
+// back every character, as the engine decodes it; nothing before a page is loaded.
+TEST(BrowserControlRunScript, GoesAsAJavascriptAddressThatDecodesToTheScript)
+{
+    FakeBrowserControl browser;
+    const QString script = QStringLiteral("f(\"50% #1 処分場\\n\", {a: 'b&c'});");
+    browser.BrowserControl::RunScript(script);
+    EXPECT_TRUE(browser.navigations.empty());
+    browser.Navigate(QStringLiteral("file:///page.html"));
+    browser.BrowserControl::RunScript(script);
+    ASSERT_EQ(browser.navigations.size(), 2u);
+    const QString address = browser.navigations[1];
+    ASSERT_TRUE(address.startsWith(QLatin1String("javascript:")));
+    EXPECT_FALSE(address.contains(QLatin1Char('#')));
+    EXPECT_EQ(QUrl::fromPercentEncoding(address.mid(11).toUtf8()), script);
 }
