@@ -2,6 +2,7 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
+#include "estimate/ResultTable.h"
 #include "platform/Conversions.h"
 
 #include <QJsonArray>
@@ -85,17 +86,6 @@ const QStringList &CsvColumns()
     return columns;
 }
 
-QString CsvCell(const QString &cell)
-{
-    const bool quote = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))
-        || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'));
-    if (!quote)
-        return cell;
-    QString escaped = cell;
-    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 ResultWriter::ResultWriter(std::FILE *out, OutputFormat format, bool best, bool withJobColumn)
     : out_(out), format_(format), best_(best), withJob_(withJobColumn)
 {
@@ -134,7 +124,7 @@ void ResultWriter::WriteCsvLine(const QStringList &cells)
     QStringList quoted;
     quoted.reserve(cells.size());
     for (const QString &c : cells)
-        quoted.append(CsvCell(c));
+        quoted.append(CsvField(c));
     Write(quoted.join(QLatin1Char(',')) + QLatin1Char('\n'));
 }
 

@@ -36,4 +36,3 @@ private:
 
 // The CSV / JSON column names, in order.
 const QStringList &CsvColumns();
-QString CsvCell(const QString &cell);

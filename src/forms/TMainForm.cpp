@@ -4,6 +4,7 @@
 #include "datastore/CWemrixVersionIniManager.h"
 #include "estimate/CalculationRun.h"
 #include "estimate/ConditionModel.h"
+#include "estimate/ResultConditions.h"
 #include "estimate/StartupLoader.h"
 #include "forms/browser/CoordinateCaptureAction.h"
 #include "forms/browser/TBrowserPane.h"
@@ -21,9 +22,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWindow>
@@ -193,6 +196,10 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     const double y = TextToDouble(yText);
     run.SetJobSite(x, y);
     const bool changed = conditions.costItem != lastCostItemIndex_;
+    // The head of a saved or printed table: these conditions, as the panel shows them.
+    results_->SetResultConditions(DescribeConditions(conditions, panel_->ComboBoxArea()->currentText(),
+                                                     panel_->ComboBoxSyobunHimoku()->currentText(), x, y,
+                                                     panel_->LabelVerJa()->text()));
     results_->ShowResults(changed);
     lastCostItemIndex_ = conditions.costItem;
 }

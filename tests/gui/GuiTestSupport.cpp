@@ -33,9 +33,10 @@ void CopyTree(const QString &from, const QString &to)
 
 } // namespace
 
-RuntimeCopy::RuntimeCopy() : previousFolder_(AppFolder()), previousCurrent_(QDir::currentPath())
+RuntimeCopy::RuntimeCopy() : RuntimeCopy(QStringLiteral(RABINEKU_RUNTIME_DIR)) {}
+
+RuntimeCopy::RuntimeCopy(const QString &runtime) : previousFolder_(AppFolder()), previousCurrent_(QDir::currentPath())
 {
-    const QString runtime = QStringLiteral(RABINEKU_RUNTIME_DIR);
     for (const char *sub : {"dat", "status", "chk_verup", "EncodeResult"})
         CopyTree(runtime + QLatin1Char('/') + QLatin1String(sub), dir_.path() + QLatin1Char('/') + QLatin1String(sub));
     QFile::remove(dir_.path() + QStringLiteral("/dat/.rabineku.lock"));

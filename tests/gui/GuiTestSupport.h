@@ -18,6 +18,8 @@ class TMainForm;
 class RuntimeCopy {
 public:
     RuntimeCopy();
+    // A copy of another runtime folder (one made by rabineku-datatool synth).
+    explicit RuntimeCopy(const QString &from);
     ~RuntimeCopy();
     QString Path() const; // ends in "/"
 

@@ -62,9 +62,9 @@ void ResultGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->save();
     painter->fillRect(rect, ResultColumnBackground(column));
     DrawCellText(painter, rect, text, textColour);
-    if (index.row() == grid_->currentIndex().row()) {
+    if (index.row() == grid_->currentIndex().row() || (option.state & QStyle::State_Selected)) {
         // The whole current row, the editable columns included, so the estimator sees which
-        // site the route-page button will send.
+        // site the route-page button will send; and the cells selected for copying.
         painter->fillRect(rect, grid_->palette().color(QPalette::Active, QPalette::Highlight));
         DrawCellText(painter, rect, text, textColour);
     } else if (!IsResultEditColumn(column) && column != kRankColumn) {

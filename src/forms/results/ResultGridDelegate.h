@@ -26,7 +26,8 @@ bool IsResultEditColumn(int column);
 //
 // Each data cell is filled with its column's colour and its text drawn on one line, left
 // aligned and vertically centred. Every cell of the table's current row is then painted over
-// in the selection-highlight colour; in other rows ranked 1 to 3 the cells outside the haul
+// in the selection-highlight colour, and so is every selected cell (cells selected across
+// rows choose the rows to copy); in other rows ranked 1 to 3 the cells outside the haul
 // distance, manual fee and rank columns get the rank's colour. Qt's own selection drawing is
 // not used: the highlight always follows the current row.
 //

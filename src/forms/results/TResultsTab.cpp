@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +201,7 @@ void TResultsTab::Connect()
     editGetLowest_->installEventFilter(this);
     // Digits come as key presses, through the field's rules, not as composed input.
     editGetLowest_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ConnectExport();
 }
 
 void TResultsTab::ShowResults(bool changed)
@@ -280,7 +282,10 @@ void TResultsTab::ReselectRow(const QString &prev)
     const int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
     {
         const QSignalBlocker block(stringGrid_);
-        stringGrid_->setCurrentCell(row - 1, column);
+        // The re-selected cell alone, whatever keys are held (the grid selects several cells
+        // with Shift or Control).
+        stringGrid_->selectionModel()->setCurrentIndex(stringGrid_->model()->index(row - 1, column),
+                                                       QItemSelectionModel::ClearAndSelect);
     }
     StringGridSelectCell(row - 1, column);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "calc/COutputDataManager.h"
+#include "estimate/ResultConditions.h"
+#include "estimate/ResultTable.h"
 
+#include <QDate>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -38,6 +42,27 @@ public:
     // Scales each column's width down by ratio r, truncated to whole pixels.
     void ShrinkColumns(double r);
 
+    // The conditions of the calculation the table shows, for the head of a saved or printed
+    // table; the window gives them with each calculation.
+    void SetResultConditions(const ResultConditions &conditions) { resultConditions_ = conditions; }
+    const ResultConditions &Conditions() const { return resultConditions_; }
+    // The table as shown (empty before the first calculation and when nothing is in reach).
+    ResultTable ShownTable() const;
+    // "結果を保存" to a file: a PDF when the name ends in ".pdf", else the CSV. Says so in a
+    // message and answers false when there is nothing to save or the file was not written
+    // (an existing file then stays as it was).
+    bool SaveResultsTo(const QString &path);
+    // The clipboard text of the selected rows, or of all rows when no more than one cell is
+    // selected (one cell is only the cursor); empty when there are no results.
+    QString CopyText() const;
+    void CopyToClipboard();
+    // Where the date of a saved or printed table comes from (today by default).
+    void SetToday(std::function<QDate()> today) { today_ = std::move(today); }
+    // Asks the estimator for a file name, given the proposed path; an empty answer cancels.
+    // A file dialog by default.
+    using SavePathChooser = std::function<QString(const QString &proposedPath)>;
+    void SetSavePathChooser(SavePathChooser chooser) { chooseSavePath_ = std::move(chooser); }
+
     int SelectedRow() const { return selectedRow_; }
     void SetSelectedRow(int row) { selectedRow_ = row; }
     // Makes grid row (1-based) the current row, as a click on it does.
@@ -53,6 +78,8 @@ public:
     QPushButton *ButtonSendLaLo() const { return buttonSendLaLo_; }
     QPushButton *BitBtnGetLowest() const { return bitBtnGetLowest_; }
     QPushButton *ButtonCloseCalcResultTab() const { return buttonCloseCalcResultTab_; }
+    QPushButton *ButtonSaveResults() const { return buttonSaveResults_; }
+    QPushButton *ButtonPrint() const { return buttonPrint_; }
     QGroupBox *RadioGroupSortMode() const { return radioGroupSortMode_; }
     QRadioButton *RadioSortAmount() const { return radioSortAmount_; }
     QRadioButton *RadioSortDistance() const { return radioSortDistance_; }
@@ -90,15 +117,26 @@ private:
     // Key rules of the grid and the top-N field; true when the key was consumed.
     bool StringGridKeyPress(QKeyEvent *event);
     bool EditGetLowestKeyPress(QKeyEvent *event);
+    // Saving, copying and printing the table (TResultsTabExport.cpp).
+    void ConnectExport();
+    void ButtonSaveResultsClick();
+    void ButtonPrintClick();
+    void StringGridContextMenu(const QPoint &at);
+    bool HasResults() const;
 
     int selectedRow_ = -1;
     CDisplayCalcResultList *resultList_ = nullptr;
     SortMode sortMode_ = SortMode::ByAmount;
     std::unique_ptr<CalculationRun> run_;
+    ResultConditions resultConditions_;
+    std::function<QDate()> today_;
+    SavePathChooser chooseSavePath_;
+    QString saveFolder_; // where the last table was saved; the documents folder at first
 
     QWidget *panelCalcResult_ = nullptr;
     QPushButton *buttonCloseCalcResultTab_ = nullptr, *buttonToMain_ = nullptr,
                 *buttonSendLaLo_ = nullptr, *bitBtnGetLowest_ = nullptr;
+    QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr;
     QLabel *labelCalcResult1_ = nullptr, *labelCalcResult2_ = nullptr, *labelCalcResult3_ = nullptr;
     QLineEdit *editGetLowest_ = nullptr;
     QGroupBox *radioGroupSortMode_ = nullptr;

@@ -52,8 +52,15 @@ bool TResultsTab::eventFilter(QObject *watched, QEvent *event)
         if (watched == editGetLowest_)
             return EditGetLowestKeyPress(key);
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (stringGrid_ && widget && (widget == stringGrid_ || stringGrid_->isAncestorOf(widget)))
+        if (stringGrid_ && widget && (widget == stringGrid_ || stringGrid_->isAncestorOf(widget))) {
+            if (key->matches(QKeySequence::Copy)) {
+                // Rows, also from the in-place editor (whose text is all selected when it
+                // opens, so a text copy there would hide the rows' copy).
+                CopyToClipboard();
+                return true;
+            }
             return StringGridKeyPress(key);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -64,6 +71,9 @@ void TResultsTab::CreateControls()
     panelCalcResult_->setFixedHeight(91);
     buttonCloseCalcResultTab_ = MakeButton(QStringLiteral("プログラムの終了"), panelCalcResult_, 8, 8, 126, 33);
     buttonToMain_ = MakeButton(QStringLiteral("計算条件再選択"), panelCalcResult_, 168, 8, 129, 33);
+    // Under the two left buttons, where the panel has room: the table out of the program.
+    buttonSaveResults_ = MakeButton(QStringLiteral("結果を保存"), panelCalcResult_, 8, 52, 126, 25);
+    buttonPrint_ = MakeButton(QStringLiteral("印刷"), panelCalcResult_, 168, 52, 129, 25);
     buttonSendLaLo_ = MakeButton(QStringLiteral("GoogleMapsサイトを開き、座標情報を送る"), panelCalcResult_, 416, 8, 265, 41);
     labelCalcResult1_ = MakeLabel(QStringLiteral("※距離を調べたい処分場にカーソルをあわせてから上のボタンを押してください。"),
                                   panelCalcResult_, 360, 56);

@@ -1,0 +1,510 @@
+// The results table out of the window: the saved CSV read back against the grid, the
+// clipboard text of a selection, and the printed pages as a PDF rendered by poppler.
+#include "GuiTestSupport.h"
+#include "calc/CDisplayCalcResultList.h"
+#include "forms/TMainForm.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/ResultPrint.h"
+#include "forms/results/TResultsTab.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QDate kToday(2026, 4, 1);
+const char *const kThirdCheapest = "あけぼの総合リサイクルセンター"; // 22.2 km, fee 2050
+
+// Records of an RFC 4180 text with CRLF record ends; quoted fields may hold anything.
+QList<QStringList> ParseCsv(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            record.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                   text[i + 1] == QLatin1Char('\n')) {
+            record.append(field);
+            records.append(record);
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    EXPECT_TRUE(field.isEmpty() && record.isEmpty()) << "the text ends with CRLF";
+    return records;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a poppler tool; its standard output as UTF-8.
+QString Poppler(const QString &tool, const QStringList &args)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    EXPECT_FALSE(program.isEmpty())
+        << tool.toStdString() << " missing: scripts/install-deps installs poppler-utils";
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << tool.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString &pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(Poppler(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The words of a page's text (split at white space), compatibility-normalised: the fonts map
+// some ideographs back to their radical forms (方 as ⽅), which the normalisation undoes.
+QSet<QString> PdfPageWords(const QString &pdf, int page)
+{
+    const QString text = Poppler(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                  QString::number(page), pdf, QStringLiteral("-")});
+    const QStringList words =
+        text.normalized(QString::NormalizationForm_KC)
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return QSet<QString>(words.begin(), words.end());
+}
+
+// The lines of the document's text that are page numbers "n / N" (the text extraction drops
+// the spaces), in order.
+QStringList PageNumberLines(const QString &pdf)
+{
+    QStringList numbers;
+    const QRegularExpression pageNumber(QStringLiteral("^\\s*\\d+\\s*/\\s*\\d+\\s*$"));
+    for (QString line :
+         Poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\n')))
+        if (pageNumber.match(line).hasMatch())
+            numbers.append(line.remove(QLatin1Char(' ')).trimmed());
+    return numbers;
+}
+
+bool HasWord(const QSet<QString> &words, const QString &word)
+{
+    return words.contains(word.normalized(QString::NormalizationForm_KC));
+}
+
+class ResultExport : public ::testing::Test
+{
+protected:
+    // The window on the shipped data, or on a copy of the folder given.
+    void Start(const QString &runtimeFrom = QString())
+    {
+        runtime.emplace(runtimeFrom.isEmpty() ? QStringLiteral(RABINEKU_RUNTIME_DIR) : runtimeFrom);
+        window = MakeStartedWindow();
+        window->Results().SetToday([] { return kToday; });
+        window->Results().SetSavePathChooser([this](const QString &proposed) {
+            proposedPaths.append(proposed);
+            return chosenPath;
+        });
+    }
+
+    // The labour-productivity method in the given district at (-150000, 30000), through the
+    // condition panel's calculation button.
+    void CalculateThroughThePanel(int district = 3)
+    {
+        TConditionPanel &panel = window->Panel();
+        panel.RadioButtonBugakari()->click();
+        panel.ComboBoxArea()->setCurrentIndex(district);
+        panel.EditX()->setText(QStringLiteral("-150000"));
+        panel.EditY()->setText(QStringLiteral("30000"));
+        ASSERT_TRUE(panel.ButtonCalc()->isEnabled());
+        panel.ButtonCalc()->click();
+        ASSERT_GT(Grid()->rowCount(), 1);
+    }
+
+    QTableWidget *Grid() const { return window->Results().StringGrid(); }
+
+    QStringList GridRow(int row) const
+    {
+        QStringList cells;
+        for (int c = 0; c < Grid()->columnCount(); ++c)
+            cells.append(Grid()->item(row, c) ? Grid()->item(row, c)->text() : QString());
+        return cells;
+    }
+
+    int RowOf(const QString &name) const
+    {
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            if (GridRow(r)[1] == name)
+                return r;
+        return -1;
+    }
+
+    // Types into the cell's in-place editor and applies it with Enter.
+    void TypeAndEnter(int row, int column, const QString &text)
+    {
+        Grid()->setCurrentCell(row, column);
+        auto *editor =
+            qobject_cast<QLineEdit *>(Grid()->indexWidget(Grid()->model()->index(row, column)));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    QString TsvOf(const QList<int> &rows) const
+    {
+        QString text = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t処分"
+                         "費手入力\t確定処分費\t運搬費\t合計\t順位\t"
+                         "運搬費が変更となる距離\n");
+        for (int r : rows)
+            text += GridRow(r).join(QLatin1Char('\t')) + QLatin1Char('\n');
+        return text;
+    }
+
+    QTemporaryDir out;
+    std::optional<RuntimeCopy> runtime;
+    FakeBrowsers browsers;
+    RecordingMessageService messages;
+    std::unique_ptr<TMainForm> window;
+    QStringList proposedPaths;
+    QString chosenPath;
+};
+
+TEST_F(ResultExport, SavedCsvReadBackEqualsTheGridInBothOrdersAndAfterEdits)
+{
+    Start();
+    CalculateThroughThePanel();
+    const QString district = window->Panel().ComboBoxArea()->currentText();
+    const QString costItem = window->Panel().ComboBoxSyobunHimoku()->currentText();
+    const QString haulType = window->Panel().ComboBoxUnpanSyubetsu()->currentText();
+    struct Case {
+        const char *label;
+        bool byDistance;
+        bool edit; // haul distance 12.5 km and a fee of 1500 yen typed into one site's row
+    };
+    const Case cases[] = {{"amount", false, false},
+                          {"distance", true, false},
+                          {"amount-edited", false, true},
+                          {"distance-edited", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        (c.byDistance ? window->Results().RadioSortDistance() : window->Results().RadioSortAmount())
+            ->click();
+        if (c.edit) {
+            TypeAndEnter(RowOf(Q(kThirdCheapest)), 3, QStringLiteral("12.5"));
+            TypeAndEnter(RowOf(Q(kThirdCheapest)), 9, QStringLiteral("1500"));
+            const QStringList edited = GridRow(RowOf(Q(kThirdCheapest)));
+            ASSERT_EQ(edited[3], Q("12.5"));
+            ASSERT_EQ(edited[9], Q("1500"));
+            ASSERT_EQ(edited[10], Q("1500"));
+        }
+        const QString path = out.filePath(QString::fromLatin1(c.label) + QStringLiteral(".csv"));
+        ASSERT_TRUE(window->Results().SaveResultsTo(path));
+        const QByteArray bytes = ReadFile(path);
+        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))))
+            << "every line ends in CRLF";
+        const QList<QStringList> records = ParseCsv(text);
+        const QList<QStringList> head = {
+            {Q("作成日"), Q("2026/04/01")}, {Q("データ"), window->Panel().LabelVerJa()->text()},
+            {Q("計算方式"), Q("歩掛方式")}, {Q("地区"), district},
+            {Q("X座標"), Q("-150000")},     {Q("Y座標"), Q("30000")},
+        };
+        // The labour-productivity method has no further choices: 11 condition lines.
+        ASSERT_EQ(records.size(), 11 + 1 + 1 + Grid()->rowCount());
+        for (int i = 0; i < head.size(); ++i)
+            EXPECT_EQ(records[i], head[i]) << i;
+        EXPECT_EQ(records[6][0], Q("緯度"));
+        EXPECT_NEAR(records[6][1].toDouble(), 34.65, 0.05);
+        EXPECT_EQ(records[7][0], Q("経度"));
+        EXPECT_NEAR(records[7][1].toDouble(), 136.33, 0.05);
+        EXPECT_EQ(records[8], (QStringList{Q("処分費目"), costItem}));
+        EXPECT_EQ(records[9], (QStringList{Q("運搬種別"), haulType}));
+        EXPECT_EQ(records[10], (QStringList{Q("DID区間"), Q("無")}));
+        EXPECT_EQ(records[11], QStringList{QString()});
+        EXPECT_EQ(records[12][1], Q("名称"));
+        EXPECT_EQ(records[12][2], Q("直接参考距離"));
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            EXPECT_EQ(records[13 + r], GridRow(r)) << "row " << r;
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultExport, SaveButtonProposesANameFromTheConditionsAndWritesTheChosenFile)
+{
+    Start();
+    CalculateThroughThePanel();
+    chosenPath = out.filePath(QStringLiteral("chosen.csv"));
+    window->Results().ButtonSaveResults()->click();
+    ASSERT_EQ(proposedPaths.size(), 1);
+    const QString expectedName = Q("計算結果_20260401_") +
+                                 window->Panel().ComboBoxArea()->currentText() + Q("_") +
+                                 window->Panel().ComboBoxSyobunHimoku()->currentText() + Q(".csv");
+    EXPECT_EQ(QFileInfo(proposedPaths[0]).fileName(), expectedName);
+    const QByteArray saved = ReadFile(chosenPath);
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(window->Results().SaveResultsTo(out.filePath(QStringLiteral("direct.csv"))));
+    EXPECT_EQ(saved, ReadFile(out.filePath(QStringLiteral("direct.csv"))));
+
+    // The next proposal is in the folder saved to last; a cancelled dialog writes nothing.
+    chosenPath.clear();
+    window->Results().ButtonSaveResults()->click();
+    ASSERT_EQ(proposedPaths.size(), 2);
+    EXPECT_EQ(QFileInfo(proposedPaths[1]).absolutePath(), QDir(out.path()).absolutePath());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultExport, NothingToSaveOrAnUnwritablePlaceIsSaidAndChangesNothing)
+{
+    Start();
+    // Before the first calculation.
+    EXPECT_FALSE(window->Results().SaveResultsTo(out.filePath(QStringLiteral("a.csv"))));
+    window->Results().ButtonSaveResults()->click();
+    window->Results().ButtonPrint()->click(); // no printer dialog: nothing to print
+    ASSERT_EQ(messages.messages.size(), 3u);
+    for (const auto &m : messages.messages)
+        EXPECT_EQ(m.icon, MessageIcon::Warning);
+    EXPECT_EQ(messages.messages[0].caption, Q("結果を保存"));
+    EXPECT_EQ(messages.messages[0].text, Q("保存する計算結果がありません。"));
+    EXPECT_EQ(messages.messages[2].caption, Q("印刷"));
+    EXPECT_EQ(messages.messages[2].text, Q("印刷する計算結果がありません。"));
+    EXPECT_TRUE(proposedPaths.isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+    // A folder where the file should go: the error names it; the folder is untouched.
+    CalculateThroughThePanel();
+    messages.messages.clear();
+    const QString folder = out.filePath(QStringLiteral("taken.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &path : {folder, folder + QStringLiteral(".pdf")}) {
+        if (path.endsWith(QLatin1String(".pdf"))) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        EXPECT_FALSE(window->Results().SaveResultsTo(path));
+        EXPECT_TRUE(QFileInfo(path).isDir());
+    }
+    ASSERT_EQ(messages.messages.size(), 2u);
+    for (const auto &m : messages.messages) {
+        EXPECT_EQ(m.caption, Q("結果を保存"));
+        EXPECT_EQ(m.icon, MessageIcon::Error);
+        EXPECT_TRUE(m.text.startsWith(Q("結果を保存できませんでした。\r\n")))
+            << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QFileInfo(folder).absoluteFilePath())) << m.text.toStdString();
+    }
+}
+
+TEST_F(ResultExport, CopyGivesTheSelectedRowsOrAllRowsAsTabSeparatedText)
+{
+    Start();
+    CalculateThroughThePanel();
+    window->show();
+    Settle();
+    QWidget *viewport = Grid()->viewport();
+    auto cellCentre = [this](int row, int column) {
+        return Grid()->visualRect(Grid()->model()->index(row, column)).center();
+    };
+    const int rows = Grid()->rowCount();
+    QList<int> all;
+    for (int r = 0; r < rows; ++r)
+        all.append(r);
+
+    // The cursor alone: every row.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(1, 1));
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), TsvOf(all));
+
+    // Rows 2 to 4 by a click and a Shift-click; then row 6 added with Control.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, cellCentre(3, 6));
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), TsvOf({1, 2, 3}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, cellCentre(5, 0));
+    QTest::keyClick(Grid(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), TsvOf({1, 2, 3, 5}));
+
+    // The context menu's entry copies the same.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    bool triggered = false;
+    QTimer::singleShot(0, [&triggered] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            if (action->text() == Q("コピー") && action->isEnabled()) {
+                action->trigger();
+                triggered = true;
+            }
+        menu->close();
+    });
+    emit Grid()->customContextMenuRequested(cellCentre(2, 2));
+    EXPECT_TRUE(triggered);
+    EXPECT_EQ(QApplication::clipboard()->text(), TsvOf({1, 2, 3, 5}));
+
+    // From the in-place editor of a haul distance: the rows, and the cell keeps its text.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(4, 3));
+    auto *editor = qobject_cast<QLineEdit *>(Grid()->indexWidget(Grid()->model()->index(4, 3)));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), TsvOf(all));
+    EXPECT_EQ(editor->text(), Q("0"));
+    EXPECT_EQ(GridRow(4)[3], Q("0"));
+    EXPECT_TRUE(messages.messages.empty());
+    // The application remembers the modifiers of the last input event: none for the next test.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(0, 0));
+}
+
+TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNumbers)
+{
+    Start();
+    CalculateThroughThePanel();
+    // The shipped data lists 41 sites here: a full page and one row on the second.
+    const int rows = Grid()->rowCount();
+    ASSERT_EQ(rows, kResultRowsPerPage + 1);
+    const QString pdf = out.filePath(QStringLiteral("results.pdf"));
+    ASSERT_TRUE(window->Results().SaveResultsTo(pdf));
+    ASSERT_EQ(PdfPages(pdf), 2);
+
+    const QSet<QString> first = PdfPageWords(pdf, 1);
+    for (const QString &expected :
+         {Q("計算結果"), Q("作成日：2026/04/01"), Q("計算方式：歩掛方式"), Q("X座標：-150000"),
+          Q("Y座標：30000"), Q("地区：") + window->Panel().ComboBoxArea()->currentText(),
+          GridRow(0)[1], GridRow(rows - 2)[1]})
+        EXPECT_TRUE(HasWord(first, expected)) << expected.toStdString();
+    EXPECT_FALSE(HasWord(first, GridRow(rows - 1)[1]));
+    const QSet<QString> second = PdfPageWords(pdf, 2);
+    EXPECT_TRUE(HasWord(second, Q("計算方式：歩掛方式")));
+    EXPECT_TRUE(HasWord(second, GridRow(rows - 1)[1]));
+    EXPECT_FALSE(HasWord(second, GridRow(0)[1]));
+    EXPECT_EQ(PageNumberLines(pdf), (QStringList{Q("1/2"), Q("2/2")}));
+
+    // Rendered: landscape, the three rank colours present.
+    Poppler(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+             QStringLiteral("-singlefile"), pdf, out.filePath(QStringLiteral("page"))});
+    const QImage page(out.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height());
+    int red = 0, orange = 0, yellow = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y) & 0xffffffu;
+            red += p == 0xff0000u;
+            orange += p == 0xffc828u;
+            yellow += p == 0xffff00u;
+        }
+    EXPECT_GT(red, 200);
+    EXPECT_GT(orange, 200);
+    EXPECT_GT(yellow, 200);
+
+    // A printer with smaller paper (A5): still 40 rows a page, the rows and their text
+    // shrunk to fit above the page number.
+    const QString small = out.filePath(QStringLiteral("a5.pdf"));
+    {
+        QPdfWriter writer(small);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        ASSERT_TRUE(PrintResultTable(writer, window->Results().Conditions(), kToday,
+                                     window->Results().ShownTable()));
+    }
+    ASSERT_EQ(PdfPages(small), 2);
+    EXPECT_EQ(PageNumberLines(small), (QStringList{Q("1/2"), Q("2/2")}));
+    const QSet<QString> a5 = PdfPageWords(small, 1);
+    EXPECT_TRUE(HasWord(a5, GridRow(0)[1]));
+    EXPECT_TRUE(HasWord(a5, GridRow(rows - 2)[1]));
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {small});
+    EXPECT_TRUE(info.contains(QStringLiteral("595 x 420 pts")))
+        << info.toStdString(); // A5 landscape
+}
+
+TEST_F(ResultExport, LongListPrintsFortyRowsAPageWithPageNumbers)
+{
+    QTemporaryDir synth;
+    QProcess tool;
+    tool.start(QStringLiteral(RABINEKU_DATATOOL_PROGRAM),
+               {QStringLiteral("synth"), synth.path(), QStringLiteral("--sites"),
+                QStringLiteral("300"), QStringLiteral("--packages"), QStringLiteral("50")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    Start(synth.path());
+    CalculateThroughThePanel(0);
+    const int rows = Grid()->rowCount();
+    ASSERT_GT(rows, 2 * kResultRowsPerPage);
+    const int pages = (rows + kResultRowsPerPage - 1) / kResultRowsPerPage;
+    EXPECT_EQ(ResultPageCount(rows), pages);
+
+    const QString pdf = out.filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(window->Results().SaveResultsTo(pdf));
+    ASSERT_EQ(PdfPages(pdf), pages);
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const QSet<QString> words = PdfPageWords(pdf, p);
+        // Every page has the head and its own rows, and only those.
+        EXPECT_TRUE(HasWord(words, Q("計算方式：歩掛方式")));
+        EXPECT_TRUE(HasWord(words, Q("名称")));
+        const int first = (p - 1) * kResultRowsPerPage;
+        const int last = std::min(rows, first + kResultRowsPerPage) - 1;
+        for (int r = 0; r < rows; ++r)
+            EXPECT_EQ(HasWord(words, GridRow(r)[1]), r >= first && r <= last) << "row " << r;
+    }
+    QStringList numbers;
+    for (int p = 1; p <= pages; ++p)
+        numbers.append(QStringLiteral("%1/%2").arg(p).arg(pages));
+    EXPECT_EQ(PageNumberLines(pdf), numbers);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+// The results table's ways out of the program: the conditions at its head, the proposed file
+// name, the saved CSV and the clipboard text.
+#include "estimate/ResultCells.h"
+#include "estimate/ResultConditions.h"
+#include "estimate/ResultTable.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+using Lines = QList<std::pair<QString, QString>>;
+
+CalcConditions Package(int haulType)
+{
+    CalcConditions c;
+    c.method = kPackageMethod;
+    c.haulType = haulType;
+    c.haulTypeText = Q("1=殻運搬(ｱｽﾌｧﾙﾄ殻)");
+    c.debrisWorkText = Q("構造物取壊し");
+    c.loadingText = Q("機械積込");
+    c.refuseTypeText = Q("堆積塵芥");
+    c.dumpTruckBrought = false;
+    c.loadClassText = Q("4t");
+    c.did = true;
+    return c;
+}
+
+// Two rows as the grid shows them, one with every character a CSV or a TSV must take care of.
+ResultTable SmallTable()
+{
+    ResultTable t;
+    t.headers = ResultHeaders();
+    t.rows.append({Q("1"), Q("山田, \"東\" 処理場"), Q("8.4"), Q("0"), Q("8.4"), Q("北西"),
+                   Q("2600"), Q("t"), Q("公表単価(2024年4月)"), Q("0"), Q("2600"), Q("959"),
+                   Q("3559"), Q("1"), Q("8.999km以下")});
+    t.rows.append({Q("2"), Q("タブ\tと\n改行"), Q("12.5"), Q("12.5"), Q("12.5"), Q("南"), Q("2050"),
+                   Q("m3"), Q("見積"), Q("1500"), Q("1500"), Q("1200"), Q(""), Q(""), Q("")});
+    return t;
+}
+
+ResultConditions SomeConditions()
+{
+    ResultConditions c = DescribeConditions(Package(0), Q("中央地区"), Q("ｱｽﾌｧﾙﾄ殻"), -150000,
+                                            30000, Q("2024年04月版"));
+    return c;
+}
+
+} // namespace
+
+TEST(ResultConditions, FurtherChoicesFollowTheMethodAndTheHaulType)
+{
+    struct Case {
+        CalcMethod method;
+        int haulType;
+        Lines further;
+    };
+    const Case cases[] = {
+        {kPackageMethod,
+         0,
+         {{Q("殻発生作業"), Q("構造物取壊し")},
+          {Q("積込工法区分"), Q("機械積込")},
+          {Q("DID区間"), Q("有")}}},
+        {kPackageMethod,
+         1,
+         {{Q("塵芥の種類"), Q("堆積塵芥")}, {Q("ﾀﾞﾝﾌﾟﾄﾗｯｸ"), Q("貸与")}, {Q("DID区間"), Q("有")}}},
+        {kPackageMethod, 2, {{Q("DID区間"), Q("有")}}},
+        {kPackageMethod, 3, {{Q("積載区分"), Q("4t")}, {Q("DID区間"), Q("有")}}},
+        {kPackageMethod, 9, {{Q("DID区間"), Q("有")}}}, // outside the table: nothing further
+        // The labour-productivity method has no further choices, whatever the boxes hold.
+        {kBugakariMethod, 0, {{Q("DID区間"), Q("有")}}},
+        {kBugakariMethod, 1, {{Q("DID区間"), Q("有")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.haulType);
+        CalcConditions conditions = Package(c.haulType);
+        conditions.method = c.method;
+        const ResultConditions d =
+            DescribeConditions(conditions, Q("北部"), Q("鉄筋"), 1, 2, Q("v"));
+        EXPECT_EQ(d.furtherChoices, c.further);
+        EXPECT_EQ(d.method, c.method == kPackageMethod ? Q("施工パッケージ方式") : Q("歩掛方式"));
+    }
+    CalcConditions brought = Package(1);
+    brought.dumpTruckBrought = true;
+    brought.did = false;
+    EXPECT_EQ(DescribeConditions(brought, Q("a"), Q("b"), 1, 2, Q("v")).furtherChoices,
+              (Lines{{Q("塵芥の種類"), Q("堆積塵芥")},
+                     {Q("ﾀﾞﾝﾌﾟﾄﾗｯｸ"), Q("持込")},
+                     {Q("DID区間"), Q("無")}}));
+}
+
+TEST(ResultConditions, HeadLinesNameTheJobSiteInBothCoordinateSystems)
+{
+    const Lines lines = ConditionLines(SomeConditions(), QDate(2026, 4, 1));
+    ASSERT_EQ(lines.size(), 13);
+    const QStringList labels = {Q("作成日"),   Q("データ"),   Q("計算方式"),   Q("地区"),
+                                Q("X座標"),    Q("Y座標"),    Q("緯度"),       Q("経度"),
+                                Q("処分費目"), Q("運搬種別"), Q("殻発生作業"), Q("積込工法区分"),
+                                Q("DID区間")};
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].first, labels[i]) << i;
+    EXPECT_EQ(lines[0].second, Q("2026/04/01"));
+    EXPECT_EQ(lines[1].second, Q("2024年04月版"));
+    EXPECT_EQ(lines[3].second, Q("中央地区"));
+    EXPECT_EQ(lines[4].second, Q("-150000"));
+    EXPECT_EQ(lines[5].second, Q("30000"));
+    // Zone VI's origin is 36°N 136°E; 150 km south and 30 km east of it.
+    const double latitude = lines[6].second.toDouble();
+    const double longitude = lines[7].second.toDouble();
+    EXPECT_NEAR(latitude, 36.0 - 150.0 / 111.0, 0.05);
+    EXPECT_NEAR(longitude, 136.0 + 30.0 / 90.0, 0.05);
+    EXPECT_EQ(lines[9].second, Q("1=殻運搬(ｱｽﾌｧﾙﾄ殻)"));
+}
+
+TEST(ResultConditions, ProposedFileNameIsMadeSafe)
+{
+    struct Case {
+        const char *district, *costItem, *suffix, *name;
+    };
+    const Case cases[] = {
+        {"中央地区", "ｱｽﾌｧﾙﾄ殻", "csv", "計算結果_20260401_中央地区_ｱｽﾌｧﾙﾄ殻.csv"},
+        {"A/B\\C", "x:y*z?\"<>|", "pdf", "計算結果_20260401_A_B_C_x_y_z_____.pdf"},
+        {"", "", "csv", "計算結果_20260401.csv"},
+        {"改行\r\n入り", " 空白 ", "csv", "計算結果_20260401_改行__入り_空白.csv"},
+    };
+    for (const Case &c : cases) {
+        ResultConditions conditions;
+        conditions.district = Q(c.district);
+        conditions.costItem = Q(c.costItem);
+        EXPECT_EQ(ProposedResultFileName(conditions, QDate(2026, 4, 1), Q(c.suffix)).toStdString(),
+                  c.name);
+    }
+    ResultConditions longName;
+    longName.district = QString(100, QChar(0x5730));
+    EXPECT_EQ(ProposedResultFileName(longName, QDate(2026, 4, 1), Q("csv")).size(), 14 + 40 + 4);
+}
+
+TEST(ResultTable, SavedCsvHasBomCrlfTheConditionsAndQuotedCells)
+{
+    const QByteArray csv = ResultCsv(SomeConditions(), QDate(2026, 4, 1), SmallTable());
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(csv.mid(3));
+    // Every line ends in CRLF; a line break inside a cell stays as it is, in its quoted cell.
+    EXPECT_EQ(text.count(Q("\n")), text.count(Q("\r\n")) + 1);
+    const QStringList lines = text.split(Q("\r\n"));
+    ASSERT_EQ(lines.size(), 18);
+    EXPECT_EQ(lines[0], Q("作成日,2026/04/01"));
+    EXPECT_EQ(lines[4], Q("X座標,-150000"));
+    EXPECT_EQ(lines[9], Q("運搬種別,1=殻運搬(ｱｽﾌｧﾙﾄ殻)"));
+    EXPECT_EQ(lines[12], Q("DID区間,有"));
+    EXPECT_EQ(lines[13], QString());
+    EXPECT_EQ(lines[14], Q(",名称,直接参考距離,運搬距離,確定距離,方向,処分費,単位,出典,"
+                           "処分費手入力,確定処分費,運搬費,"
+                           "合計,順位,運搬費が変更となる距離"));
+    EXPECT_EQ(lines[15], Q("1,\"山田, \"\"東\"\" "
+                           "処理場\",8.4,0,8.4,北西,2600,t,公表単価(2024年4月),0,2600,959,3559,1,"
+                           "8.999km以下"));
+    EXPECT_EQ(lines[16],
+              Q("2,\"タブ\tと\n改行\",12.5,12.5,12.5,南,2050,m3,見積,1500,1500,1200,,,"));
+    EXPECT_EQ(lines.last(), QString()); // the last line ends with CRLF too
+}
+
+TEST(ResultTable, ClipboardTextHasTheHeaderAndTheChosenRowsAsCells)
+{
+    const ResultTable t = SmallTable();
+    const QString header = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t"
+                             "処分費手入力\t確定処分費\t運搬費\t合計\t"
+                             "順位\t運搬費が変更となる距離\n");
+    const QString row1 = Q("1\t山田, \"東\" "
+                           "処理場\t8.4\t0\t8.4\t北西\t2600\tt\t公表単価(2024年4月)"
+                           "\t0\t2600\t959\t3559\t1\t8.999km以下\n");
+    const QString row2 =
+        Q("2\tタブ と 改行\t12.5\t12.5\t12.5\t南\t2050\tm3\t見積\t1500\t1500\t1200\t\t\t\n");
+    struct Case {
+        QList<int> rows;
+        QString text;
+    };
+    const Case cases[] = {
+        {{0, 1}, header + row1 + row2},
+        {{1}, header + row2},
+        {{}, header},
+        {{5, -1}, header}, // rows outside the table are left out
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ResultTsv(t, c.rows), c.text);
+    for (const QString &line : ResultTsv(t, {0, 1}).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        EXPECT_EQ(line.count(QLatin1Char('\t')), 14) << line.toStdString();
+}
