@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-WindowFit FitWindow(const QRect &screen, const QRect &available, const QMargins &frame, int topPanelHeight)
+WindowFit FitWindow(const QRect &screen, const QRect &available, const QMargins &frame,
+                    int topPanelHeight)
 {
     WindowFit fit;
     const int frameWidth = frame.left() + frame.right();
@@ -23,8 +24,8 @@ WindowFit FitWindow(const QRect &screen, const QRect &available, const QMargins 
         if (screen.height() < taskbar + kDesignedOuterHeight)
             outerHeight = screen.height() - taskbar / 2;
         if (outerHeight > 0)
-            fit.topPanelHeight = static_cast<int>(topPanelHeight
-                                                  / (static_cast<double>(kDesignedOuterHeight) / outerHeight));
+            fit.topPanelHeight = static_cast<int>(
+                topPanelHeight / (static_cast<double>(kDesignedOuterHeight) / outerHeight));
     }
     // Half the taskbar may still overlap the window: the work area bounds it, so the status
     // bar at the bottom stays visible.

@@ -37,4 +37,5 @@ inline constexpr QMargins kDesignedFrame{8, 30, 8, 8};
 
 // screen and available: the screen's full and work-area rectangles; frame: the frame's
 // extents around the client area; topPanelHeight: the top panels' height as designed (px).
-WindowFit FitWindow(const QRect &screen, const QRect &available, const QMargins &frame, int topPanelHeight);
+WindowFit FitWindow(const QRect &screen, const QRect &available, const QMargins &frame,
+                    int topPanelHeight);

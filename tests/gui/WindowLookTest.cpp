@@ -2,35 +2,35 @@
 // program's messages in Japanese.
 #include "GuiTestSupport.h"
 #include "estimate/ResultCells.h"
-#include "forms/results/ResultGridDelegate.h"
-#include "forms/results/TResultsTab.h"
 #include "forms/TMainForm.h"
 #include "forms/WindowFit.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/results/ResultGridDelegate.h"
+#include "forms/results/TResultsTab.h"
 #include "forms/widgets/QtMessageService.h"
 #include "forms/widgets/TPageControl.h"
 #include "platform/AppError.h"
 #include "platform/SystemReason.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QProcess>
-#include <QScreen>
-#include <QTimer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QTranslator>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Every header line drawn whole inside its section, lines apart from one another, centred:
 // at the designed column widths and at those narrowed for a 1024 px wide screen, in the
@@ -54,8 +55,10 @@ TEST(ResultGridHeaderText, EveryLineWholeInsideItsSection)
         for (const double ratio : {1.0, narrowed}) {
             const QStringList headers = ResultHeaders();
             for (int column = 0; column < headers.size(); ++column) {
-                SCOPED_TRACE(testing::Message() << "column " << column << " ratio " << ratio << " font " << font.pixelSize());
-                const QRect section(100, 0, static_cast<int>(TResultsTab::kColumnWidths[column] / ratio), 45);
+                SCOPED_TRACE(testing::Message() << "column " << column << " ratio " << ratio
+                                                << " font " << font.pixelSize());
+                const QRect section(
+                    100, 0, static_cast<int>(TResultsTab::kColumnWidths[column] / ratio), 45);
                 QString text = headers[column];
                 text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
                 const QStringList lines = text.split(QLatin1Char('\n'));
@@ -66,13 +69,17 @@ TEST(ResultGridHeaderText, EveryLineWholeInsideItsSection)
                 for (const HeaderTextLayout::Line &line : layout.lines) {
                     if (line.text.isEmpty())
                         continue;
-                    const QRect ink = metrics.tightBoundingRect(line.text).translated(line.baseline);
-                    EXPECT_TRUE(section.contains(ink)) << line.text.toStdString() << " ink " << ink.left() << ","
-                                                       << ink.top() << " to " << ink.right() << "," << ink.bottom();
+                    const QRect ink =
+                        metrics.tightBoundingRect(line.text).translated(line.baseline);
+                    EXPECT_TRUE(section.contains(ink))
+                        << line.text.toStdString() << " ink " << ink.left() << "," << ink.top()
+                        << " to " << ink.right() << "," << ink.bottom();
                     EXPECT_GT(ink.top(), previousBottom) << line.text.toStdString();
                     previousBottom = ink.bottom();
                     const int advance = metrics.horizontalAdvance(line.text);
-                    EXPECT_LE(std::abs((line.baseline.x() - section.left()) - (section.right() + 1 - line.baseline.x() - advance)), 1);
+                    EXPECT_LE(std::abs((line.baseline.x() - section.left()) -
+                                       (section.right() + 1 - line.baseline.x() - advance)),
+                              1);
                 }
             }
         }
@@ -81,7 +88,8 @@ TEST(ResultGridHeaderText, EveryLineWholeInsideItsSection)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // A failed save of the initial district says so in Japanese, naming the file and the reason.
 TEST(JapaneseMessages, AFailedSaveOfTheInitialDistrictNamesTheFileAndTheReason)
@@ -112,7 +120,8 @@ TEST(JapaneseMessages, AFailedSaveOfTheInitialDistrictNamesTheFileAndTheReason)
         ASSERT_EQ(messages.messages.size(), 1u);
         const QString text = messages.messages[0].text;
         EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8("初期表示する地区を保存できませんでした。"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("初期表示する地区を保存できませんでした。")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(path)) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("Cannot"))) << text.toStdString();
@@ -129,8 +138,11 @@ TEST(JapaneseMessages, ErrorTextsAndSystemReasons)
               QString::fromUtf8("\"1.5\" は正しい整数ではありません。"));
     EXPECT_TRUE(IndexError::OutOfRange(7, 3).Text().contains(QStringLiteral("7"))); // and the count
     EXPECT_TRUE(IndexError::OutOfRange(7, 3).Text().contains(QString::fromUtf8("3 個")));
-    const FileOpenError open(QStringLiteral("/x/dat/DA01.txt"), QString::fromLocal8Bit(std::strerror(EISDIR)));
-    EXPECT_EQ(open.Text(), QString::fromUtf8("ファイル \"/x/dat/DA01.txt\" を開けません: 同じ名前のフォルダがあります"));
+    const FileOpenError open(QStringLiteral("/x/dat/DA01.txt"),
+                             QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_EQ(open.Text(),
+              QString::fromUtf8(
+                  "ファイル \"/x/dat/DA01.txt\" を開けません: 同じ名前のフォルダがあります"));
     const struct {
         QString reason;
         const char *japanese;
@@ -142,24 +154,28 @@ TEST(JapaneseMessages, ErrorTextsAndSystemReasons)
         {QStringLiteral("something else entirely"), "something else entirely"},
     };
     for (const auto &r : reasons)
-        EXPECT_TRUE(SystemReasonInJapanese(r.reason).startsWith(QString::fromUtf8(r.japanese))) << r.reason.toStdString();
+        EXPECT_TRUE(SystemReasonInJapanese(r.reason).startsWith(QString::fromUtf8(r.japanese)))
+            << r.reason.toStdString();
 }
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Qt's own texts in Japanese: the buttons of the program's message boxes.
 TEST(JapaneseMessages, MessageBoxButtonsAreJapaneseOnceQtsTranslationIsLoaded)
 {
     QTranslator *translator = InstallQtJapaneseTranslations(*QCoreApplication::instance());
-    ASSERT_NE(translator, nullptr) << "qtbase_ja.qm not found under "
-                                   << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString();
+    ASSERT_NE(translator, nullptr)
+        << "qtbase_ja.qm not found under "
+        << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString();
     // The other tests of this process keep Qt's English texts.
-    const std::unique_ptr<QTranslator, void (*)(QTranslator *)> removed(translator, [](QTranslator *t) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    });
+    const std::unique_ptr<QTranslator, void (*)(QTranslator *)> removed(
+        translator, [](QTranslator *t) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        });
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
     const struct {
@@ -173,12 +189,15 @@ TEST(JapaneseMessages, MessageBoxButtonsAreJapaneseOnceQtsTranslationIsLoaded)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Notes, at each message, whether the busy cursor is up.
-class CursorAtMessage : public RecordingMessageService {
+class CursorAtMessage : public RecordingMessageService
+{
 public:
-    MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon, MessageButtons buttons) override
+    MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
+                       MessageButtons buttons) override
     {
         busyAtMessage.push_back(QApplication::overrideCursor() != nullptr);
         return RecordingMessageService::Show(caption, text, icon, buttons);
@@ -197,7 +216,8 @@ TEST(BusyCursor, UpWhileResultsAreCalculatedOrReorderedNeverOverAMessage)
     QTableWidget *grid = window->Results().StringGrid();
     std::vector<int> shapes; // cursor shape at each row the grid gains; -1 without a busy cursor
     QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, grid, [&shapes] {
-        shapes.push_back(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1);
+        shapes.push_back(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                        : -1);
     });
     const auto calculate = [&](const char *x, const char *y) {
         window->Panel().EditX()->setText(QString::fromLatin1(x));
@@ -226,7 +246,8 @@ TEST(BusyCursor, UpWhileResultsAreCalculatedOrReorderedNeverOverAMessage)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // The dark (caption) pixels of an image area: their bounding rectangle.
 QRect DarkInk(const QImage &image, const QRect &area)
@@ -272,7 +293,8 @@ TEST(PageControlTabs, CurrentTabRaisedAndJoinedCaptionsCentred)
             const QRect ink = DarkInk(image, drawn.adjusted(3, 3, -3, -2));
             ASSERT_FALSE(ink.isEmpty()) << i;
             const QRect tab = bar->tabRect(i);
-            EXPECT_LE(std::abs((ink.left() - tab.left()) - (tab.right() - ink.right())), 3) << "tab " << i;
+            EXPECT_LE(std::abs((ink.left() - tab.left()) - (tab.right() - ink.right())), 3)
+                << "tab " << i;
             inkMiddles.push_back(ink.top() + ink.bottom());
         }
         // Captions of the tabs that are not current share one height.
@@ -286,13 +308,16 @@ TEST(PageControlTabs, CurrentTabRaisedAndJoinedCaptionsCentred)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Writes a picture of the whole screen (as `import -window root` takes it).
 void ShootScreen(const QString &path)
 {
     Settle(400);
-    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}), 0)
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"),
+                                {QStringLiteral("-window"), QStringLiteral("root"), path}),
+              0)
         << path.toStdString();
 }
 
@@ -306,12 +331,14 @@ TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
         GTEST_SKIP() << "needs a real display and RABINEKU_SCREENS_DIR";
     QTranslator *translator = InstallQtJapaneseTranslations(*QCoreApplication::instance());
     ASSERT_NE(translator, nullptr);
-    const std::unique_ptr<QTranslator, void (*)(QTranslator *)> removed(translator, [](QTranslator *t) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    });
+    const std::unique_ptr<QTranslator, void (*)(QTranslator *)> removed(
+        translator, [](QTranslator *t) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        });
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const QString size = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+    const QString size =
+        QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     auto window = MakeStartedWindow();
@@ -336,14 +363,15 @@ TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
         box->close();
     });
     QtMessageService messages;
-    messages.Show(QStringLiteral("ラビネク終了"), QStringLiteral("ラビネクを終了しますか？"), MessageIcon::Question,
-                  MessageButtons::YesNo);
+    messages.Show(QStringLiteral("ラビネク終了"), QStringLiteral("ラビネクを終了しますか？"),
+                  MessageIcon::Question, MessageButtons::YesNo);
     EXPECT_TRUE(screen->geometry().contains(boxGeometry));
 }
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // A button whose workflow nothing answers is disabled with a hint saying so; one whose
 // workflow is connected stays usable.
@@ -354,22 +382,28 @@ TEST(DeadButtons, DisabledWithAHintUntilTheirWorkflowIsConnected)
     for (const bool connected : {false, true}) {
         SCOPED_TRACE(connected);
         TMainForm window;
-        QPushButton *buttons[] = {window.Panel().ButtonGetCoord(), window.Results().ButtonSendLaLo(),
+        QPushButton *buttons[] = {window.Panel().ButtonGetCoord(),
+                                  window.Results().ButtonSendLaLo(),
                                   window.Results().BitBtnGetLowest()};
         // Whatever the window wires today, the requests are first left unanswered, then answered.
-        QObject::disconnect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, nullptr, nullptr);
+        QObject::disconnect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, nullptr,
+                            nullptr);
         QObject::disconnect(&window.Results(), &TResultsTab::SendRowToRoutePage, nullptr, nullptr);
-        QObject::disconnect(&window.Results(), &TResultsTab::LowestPriceRequested, nullptr, nullptr);
+        QObject::disconnect(&window.Results(), &TResultsTab::LowestPriceRequested, nullptr,
+                            nullptr);
         if (connected) {
-            QObject::connect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, &window, [] {});
-            QObject::connect(&window.Results(), &TResultsTab::SendRowToRoutePage, &window, [](QObject *) {});
+            QObject::connect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, &window,
+                             [] {});
+            QObject::connect(&window.Results(), &TResultsTab::SendRowToRoutePage, &window,
+                             [](QObject *) {});
             QObject::connect(&window.Results(), &TResultsTab::LowestPriceRequested, &window, [] {});
         }
         window.FormCreate();
         for (QPushButton *button : buttons) {
             SCOPED_TRACE(button->text().toStdString());
             EXPECT_EQ(button->isEnabled(), connected);
-            EXPECT_EQ(button->toolTip().contains(QString::fromUtf8("まだ組み込まれていない")), !connected);
+            EXPECT_EQ(button->toolTip().contains(QString::fromUtf8("まだ組み込まれていない")),
+                      !connected);
         }
     }
 }

@@ -3,7 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace {
+namespace
+{
 constexpr int kRaise = 2; // px the current tab stands above and beside the others
 } // namespace
 
@@ -58,7 +59,8 @@ void TDrawnTabBar::paintEvent(QPaintEvent *)
         const QString caption = tabText(i);
         const int advance = painter.fontMetrics().horizontalAdvance(caption);
         const QRect tab = tabRect(i);
-        painter.drawText(QPoint(tab.left() + (tab.width() - advance) / 2, CaptionBaseline(r)), caption);
+        painter.drawText(QPoint(tab.left() + (tab.width() - advance) / 2, CaptionBaseline(r)),
+                         caption);
     };
 
     for (int i = 0; i < count(); ++i)
