@@ -7,6 +7,7 @@
 #include "estimate/ResultConditions.h"
 #include "estimate/StartupLoader.h"
 #include "forms/browser/CoordinateCaptureAction.h"
+#include "forms/browser/RoadDistances.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/map/TMapTab.h"
@@ -103,9 +104,9 @@ void TMainForm::ConnectFeatures()
     });
     connect(results_, &TResultsTab::RowSelected, map_, &TMapTab::CentreOnRow);
     connect(map_, &TMapTab::RowClicked, results_, &TResultsTab::SelectRow);
-    // Not connected until the browser workflows are built: TResultsTab::SendRowToRoutePage and
-    // LowestPriceRequested, TBrowserPane::DistanceRequested. Until then their buttons are
-    // disabled with a hint (DisableButtonsWithoutWorkflow).
+    // The road distances: TResultsTab::SendRowToRoutePage and LowestPriceRequested,
+    // TBrowserPane::DistanceRequested.
+    InstallRoadDistances(*this);
 }
 
 TMainForm::~TMainForm()

@@ -18,6 +18,7 @@ inline constexpr QLatin1String KeyCyberJapan{"CyberJapan"};
 // [javascript]: script addresses run in a page.
 inline constexpr QLatin1String SectionJavascript{"javascript"};
 inline constexpr QLatin1String KeyCalcRoute{"calcRoute"};
+inline constexpr QLatin1String KeyCalcRouteMatrix{"calcRouteMatrix"};
 
 // [URL_click]: address fragments that classify links of the bidding service.
 inline constexpr QLatin1String SectionURLClick{"URL_click"};

@@ -9,6 +9,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 #include <memory>
 
@@ -252,4 +253,20 @@ void WebEngineBrowserControl::RunScript(const QString &script)
 {
     if (!LocationURL().isEmpty())
         page_->runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+void WebEngineBrowserControl::SetDocumentCreationScript(const QString &name, const QString &source)
+{
+    QWebEngineScriptCollection &scripts = page_->scripts();
+    for (const QWebEngineScript &old : scripts.find(name))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(name);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
 }

@@ -64,6 +64,7 @@ public:
     int LastMapKind = 0;
     bool RoutePageLoaded() const { return routePageLoaded_; }
     QWidget *PanelGoogleMap() const { return panelGoogleMap_; }
+    QPushButton *ButtonGetDistance() const { return buttonGetDistance_; }
 
 signals:
     void CloseRequested();

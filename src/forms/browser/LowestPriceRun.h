@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class RoutePageController;
+class TMainForm;
+class TWaitCalcDialogForm;
+
+// "最安値を計算" (BitBtnGetLowest): replaces, for the top N sites by amount, the straight-line
+// distance by the road distance, site after site through the route page, until the top N rows
+// all carry one; then tells the seconds it took. The main window is disabled and a wait dialog
+// shown while it runs; three failed sites in a row end it early. The window is enabled again
+// and the dialog closed on every way out, an error included.
+class LowestPriceRun : public QObject
+{
+    Q_OBJECT
+public:
+    LowestPriceRun(TMainForm &form, RoutePageController &routePage);
+
+    void BitBtnGetLowestClick();
+
+    // The dialog of the run in progress; nullptr between runs. Tests look at it mid-run.
+    TWaitCalcDialogForm *Dialog() const { return dialog_.get(); }
+
+private:
+    TMainForm &form_;
+    RoutePageController &routePage_;
+    std::unique_ptr<TWaitCalcDialogForm> dialog_;
+};

@@ -1,0 +1,580 @@
+// Road distances in the main window on the shipped data, with a scripted route page and the
+// clock in virtual time: the send and read-back handlers, the double click on a row, and the
+// lowest-price run with its messages, its dialog and the window enabled again on every path.
+#include "GuiTestSupport.h"
+#include "VirtualClock.h"
+#include "calc/COutputDataManager.h"
+#include "estimate/ConditionModel.h"
+#include "forms/TMainForm.h"
+#include "forms/browser/TBrowserPane.h"
+#include "forms/conditions/TConditionPanel.h"
+#include "forms/results/TResultsTab.h"
+#include "forms/browser/ApiKeyDialog.h"
+#include "forms/browser/LowestPriceRun.h"
+#include "forms/browser/RoutePageController.h"
+#include "forms/browser/TWaitCalcDialogForm.h"
+#include "geo/CCoordinatesConvert.h"
+#include "platform/AppError.h"
+#include "platform/Conversions.h"
+#include "web/MapsApiKey.h"
+#include "web/RoutePage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The job site of the results-tab tests: many sites within reach.
+constexpr double kJobX = -150000;
+constexpr double kJobY = 30000;
+
+struct Message {
+    QString caption;
+    QString text;
+    MessageIcon icon;
+};
+
+class RoadDistance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = MakeStartedWindow();
+        ASSERT_EQ(browsers.made.size(), 2u);
+        route = browsers.made[1].get();
+        routeUrl = TBrowserPane::ResolveWebAddress(Q("route.html"));
+        FakeBrowserControl::Page page;
+        for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
+                                  RoutePage::IdEndLng, RoutePage::IdDistance})
+            page.elements[id] = {};
+        page.elements[RoutePage::IdHand] = {Q("INPUT"), Q("checkbox"), {}, true};
+        route->pages[routeUrl] = page;
+        // calcRoute answers the road distance scripted for the site being sent, or nothing.
+        route->onScript = [this](FakeBrowserControl &browser, const QString &) {
+            const QString site = window->Results().ResultList()->At(window->Results().SelectedRow())->GetName();
+            sent.push_back(site);
+            if (onSend)
+                onSend();
+            if (failing.count(site))
+                return;
+            const double straight =
+                window->Results().ResultList()->At(window->Results().SelectedRow())->GetStraightDistance();
+            browser.Document().elements[RoutePage::IdDistance].value =
+                FloatToText(RoadKm(straight)) + Q("km");
+        };
+        window->FormActivate(); // loads the route page once
+        window->Panel().EditX()->setText(FloatToText(kJobX));
+        window->Panel().EditY()->setText(FloatToText(kJobY));
+        Calculate();
+    }
+
+    // Road distance of a site: a third longer than the straight line, to 0.1 km.
+    static double RoadKm(double straight) { return std::round(straight * 13.0) / 10.0; }
+
+    void Calculate()
+    {
+        CalcConditions conditions;
+        conditions.method = kBugakariMethod;
+        conditions.district = 3;
+        ApplyConditions(*window->OutputData(), conditions);
+        double latitude = 0;
+        double longitude = 0;
+        CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
+        window->OutputData()->SetJobSiteCoordinates(latitude, longitude, kJobX, kJobY);
+        window->Results().ShowResults(false);
+    }
+
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem *item = window->Results().StringGrid()->item(row, column);
+        return item ? item->text() : QString();
+    }
+    int RowOf(const QString &name) const
+    {
+        for (int r = 0; r < window->Results().StringGrid()->rowCount(); ++r)
+            if (Cell(r, 1) == name)
+                return r;
+        return -1;
+    }
+    std::vector<Message> Messages() const
+    {
+        std::vector<Message> out;
+        for (const auto &m : messages.messages)
+            out.push_back({m.caption, m.text, m.icon});
+        return out;
+    }
+    RoutePageController *Controller() const { return window->findChild<RoutePageController *>(); }
+
+    QString FieldOnPage(const QString &id) { return route->Document().elements[id].value; }
+
+    // The route page offers the request for many sites: each site named in failTogether gets
+    // no distance that way; refuseTogether refuses the request as a whole.
+    void OfferTogether()
+    {
+        for (FakeBrowserControl::Page *page : {&route->pages[routeUrl], &route->Document()}) {
+            page->elements[RoutePage::IdMatrixEnds] = {};
+            page->elements[RoutePage::IdMatrixResult] = {};
+        }
+        std::map<QString, const CDisplayCalcResultData *> byPosition;
+        for (int r = 1; r <= window->Results().ResultList()->Count(); ++r) {
+            const CDisplayCalcResultData *site = window->Results().ResultList()->At(r);
+            double lat = 0, lng = 0;
+            CCoordinatesConvert().ConvertXYToLatLon(site->GetSiteX(), site->GetSiteY(), lat, lng);
+            byPosition[FloatToText(lat) + Q(",") + FloatToText(lng)] = site;
+        }
+        auto single = route->onScript;
+        route->onScript = [this, single, byPosition](FakeBrowserControl &browser,
+                                                     const QString &script) {
+            if (script != Q("calcRouteMatrix()"))
+                return single(browser, script);
+            const QString ends = browser.Document().elements[RoutePage::IdMatrixEnds].value;
+            QStringList items;
+            QStringList names;
+            for (const QString &pair : ends.mid(2, ends.size() - 4).split(Q("],["))) {
+                const CDisplayCalcResultData *site = byPosition.at(pair);
+                names.append(site->GetName());
+                items.append(failTogether.count(site->GetName())
+                                 ? QString()
+                                 : FloatToText(RoadKm(site->GetStraightDistance())) + Q("km"));
+            }
+            together.push_back(names);
+            browser.Document().elements[RoutePage::IdMatrixResult].value =
+                refuseTogether
+                    ? Q(R"({"status":"failed"})")
+                    : Q(R"({"status":"ok","items":[")") + items.join(Q(R"(",")")) + Q(R"("]})");
+        };
+    }
+
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    RecordingMessageService messages;
+    VirtualClock clock;
+    std::unique_ptr<TMainForm> window;
+    FakeBrowserControl *route = nullptr;
+    QString routeUrl;
+    std::set<QString> failing;      // sites whose route the page never finds
+    std::vector<QString> sent;      // sites sent to the page, in order
+    std::function<void()> onSend;   // runs as the page is asked for a route
+    std::set<QString> failTogether; // sites without a distance in a request for many
+    bool refuseTogether = false;
+    std::vector<QStringList> together; // sites of each request for many, in order
+};
+
+} // namespace
+
+TEST_F(RoadDistance, SendWritesBothPositionsAndReadBackRepricesTheRow)
+{
+    window->Results().StringGrid()->setCurrentCell(2, 1);
+    ASSERT_EQ(window->Results().SelectedRow(), 3);
+    const CDisplayCalcResultData *site = window->Results().ResultList()->At(3);
+    const QString name = site->GetName();
+    const double straight = site->GetStraightDistance();
+    double siteLat = 0, siteLng = 0, jobLat = 0, jobLng = 0;
+    CCoordinatesConvert().ConvertXYToLatLon(site->GetSiteX(), site->GetSiteY(), siteLat, siteLng);
+    CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, jobLat, jobLng);
+    const size_t loadsBefore = route->navigations.size();
+
+    window->Results().ButtonSendLaLo()->click();
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(route->navigations.size(), loadsBefore + 1); // no reload before the first send
+    EXPECT_EQ(route->scripts, (std::vector<QString>{Q("calcRoute()")}));
+    EXPECT_EQ(FieldOnPage(RoutePage::IdStartLat), FloatToText(jobLat));
+    EXPECT_EQ(FieldOnPage(RoutePage::IdStartLng), FloatToText(jobLng));
+    EXPECT_EQ(FieldOnPage(RoutePage::IdEndLat), FloatToText(siteLat));
+    EXPECT_EQ(FieldOnPage(RoutePage::IdEndLng), FloatToText(siteLng));
+    EXPECT_FALSE(route->Document().elements[RoutePage::IdHand].checked);
+    EXPECT_EQ(clock.waits, (std::vector<int>{500}));
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+    EXPECT_TRUE(window->Browsers().ButtonGetDistance()->isEnabled());
+    EXPECT_TRUE(Controller()->RouteSent());
+
+    window->Browsers().ButtonGetDistance()->click();
+    EXPECT_TRUE(messages.messages.empty());
+    const int row = RowOf(name);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Cell(row, 3), FloatToText(RoadKm(straight)));
+    EXPECT_EQ(Cell(row, 4), FloatToText(RoadKm(straight))); // the confirmed distance follows
+    EXPECT_EQ(window->Results().ResultList()->FindByName(name)->GetHaulDistance(), RoadKm(straight));
+    EXPECT_EQ(window->Results().SelectedRow(), row + 1); // the site stays selected where it moved
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+
+    // A second send loads a fresh page first.
+    window->Results().ButtonSendLaLo()->click();
+    EXPECT_EQ(route->navigations.size(), loadsBefore + 3);
+    EXPECT_EQ(route->navigations[loadsBefore + 1], routeUrl);
+}
+
+TEST_F(RoadDistance, DoubleClickOnARowSendsThatRow)
+{
+    window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
+    window->show();
+    window->PageControl()->setCurrentWidget(window->TabCalcResult());
+    Settle();
+    QTableWidget *grid = window->Results().StringGrid();
+    // A double click as the mouse gives it: press, release, double click, release.
+    const auto doubleClick = [grid](int row, int column) {
+        const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(4, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Cell(4, 1));
+    window->PageControl()->setCurrentWidget(window->TabCalcResult());
+    Settle();
+    doubleClick(1, 3); // the editable haul distance only edits
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
+{
+    // No row selected: the message, nothing sent, the read button as it was.
+    window->Results().SetSelectedRow(0);
+    window->Browsers().ButtonGetDistance()->setEnabled(false);
+    window->Results().ButtonSendLaLo()->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("行の未選択"));
+    EXPECT_EQ(messages.messages[0].text, Q("座標を送りたい処分場の\r\n行を選択してください。"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(route->scripts.empty());
+    EXPECT_FALSE(window->Browsers().ButtonGetDistance()->isEnabled());
+    window->Browsers().ButtonGetDistance()->setEnabled(true);
+
+    // A page that never shows a distance: ten reads, the message, the results tab.
+    window->Results().StringGrid()->setCurrentCell(0, 1);
+    failing.insert(Cell(0, 1));
+    window->Results().ButtonSendLaLo()->click();
+    clock.waits.clear();
+    messages.messages.clear();
+    window->Browsers().ButtonGetDistance()->click();
+    EXPECT_EQ(clock.waits, std::vector<int>(10, 300));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
+    EXPECT_EQ(messages.messages[0].text, Q("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを"
+                                           "開き、座標情報を送る」ボタンをクリックしてください。"));
+    EXPECT_EQ(Cell(0, 3), Q("0"));
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+
+    // Quiet when the lowest-price run asks: no message, the tab stays.
+    messages.messages.clear();
+    window->PageControl()->setCurrentWidget(window->TabGoogleMap());
+    auto *controller = Controller();
+    ASSERT_NE(controller, nullptr);
+    controller->ButtonSendLaLoClick(window->Results().BitBtnGetLowest());
+    controller->ButtonGetDistanceClick(window->Results().BitBtnGetLowest());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+    EXPECT_EQ(Cell(0, 3), Q("0"));
+
+    // Bad job-site text: the conversion error ends the send, the read button stays disabled.
+    window->Panel().EditX()->setText(Q("abc"));
+    EXPECT_THROW(Controller()->ButtonSendLaLoClick(window->Results().ButtonSendLaLo()), ConversionError);
+    EXPECT_FALSE(window->Browsers().ButtonGetDistance()->isEnabled());
+}
+
+TEST_F(RoadDistance, ReadWithoutAnyPageAsksForASendFirst)
+{
+    // A window whose route browser never loaded anything (not yet activated): no address.
+    const auto other = MakeStartedWindow();
+    other->Browsers().ButtonGetDistance()->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("距離の取得に失敗"));
+    EXPECT_EQ(messages.messages[0].text, Q("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ"
+                                           "送り、\r\n距離を取得してください。"));
+    EXPECT_EQ(other->PageControl()->currentWidget(), other->TabCalcResult());
+}
+
+TEST_F(RoadDistance, LowestPriceRunGivesTheTopRowsRoadDistances)
+{
+    window->Results().RadioSortDistance()->setChecked(true); // the run orders by amount itself
+    window->Results().EditGetLowest()->setText(Q("3"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    bool sawDialog = false;
+    onSend = [&] {
+        auto *run = window->findChild<LowestPriceRun *>();
+        sawDialog = run && run->Dialog() && run->Dialog()->isVisible() && !window->isEnabled() &&
+                    run->Dialog()->windowTitle() == Q("計算中");
+    };
+    window->Results().BitBtnGetLowest()->click();
+
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(window->Results().RadioSortAmount()->isChecked());
+    EXPECT_EQ(window->Results().Order(), SortMode::ByAmount);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_NE(Cell(r, 3), Q("0")) << r;
+        EXPECT_EQ(Cell(r, 13), QString::number(r + 1)); // ranks follow the new totals
+    }
+    // Every send pauses 500 ms; the reads find the distance at once.
+    EXPECT_EQ(clock.waits, std::vector<int>(sent.size(), 500));
+    const qint64 seconds = static_cast<qint64>(sent.size()) * 500 / 1000;
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].caption, Q("確認"));
+    EXPECT_EQ(messages.messages[0].text,
+              Q("計算結果の上位　3　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、"
+                "\r\n最安値を計算します。\r\n\r\n実行してもよろしいですか？"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
+    EXPECT_EQ(messages.messages[1].text,
+              Q("計算が完了しました。\r\n所要時間：") + QString::number(seconds) + Q("秒"));
+    EXPECT_EQ(messages.messages[1].icon, MessageIcon::Information);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->findChild<LowestPriceRun *>()->Dialog(), nullptr);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+}
+
+TEST_F(RoadDistance, LowestPriceRunOverMoreRowsThanThereAreWorksOnAll)
+{
+    window->Results().EditGetLowest()->setText(Q("99999"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    const int rows = window->Results().StringGrid()->rowCount();
+    ASSERT_GT(rows, 10);
+    for (int r = 0; r < rows; ++r)
+        EXPECT_NE(Cell(r, 3), Q("0")) << r;
+    EXPECT_EQ(std::set<QString>(sent.begin(), sent.end()).size(), static_cast<size_t>(rows));
+    EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
+}
+
+TEST_F(RoadDistance, ASiteThatAlwaysFailsLeavesTheRunToComplete)
+{
+    // The site in row 2 never gets a route; every failure of it is followed by a success.
+    const QString stubborn = Cell(1, 1);
+    failing.insert(stubborn);
+    window->Results().EditGetLowest()->setText(Q("4"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
+    EXPECT_EQ(Cell(RowOf(stubborn), 3), Q("0"));
+    EXPECT_GE(std::count(sent.begin(), sent.end(), stubborn), 2);
+    for (int r = 0; r < 4; ++r) {
+        if (Cell(r, 1) != stubborn) {
+            EXPECT_NE(Cell(r, 3), Q("0")) << r;
+        }
+    }
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(RoadDistance, ThreeFailuresInARowAbortTheRun)
+{
+    for (int r = 1; r <= 3; ++r)
+        failing.insert(Cell(r, 1));
+    window->Results().EditGetLowest()->setText(Q("6"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    // Row 1 succeeds and stays first; rows 2, 3 and 4 fail one after another.
+    EXPECT_EQ(sent.size(), 4u);
+    const Message last{messages.messages.back().caption, messages.messages.back().text,
+                       messages.messages.back().icon};
+    EXPECT_EQ(last.caption, Q("計算失敗"));
+    EXPECT_EQ(
+        last.text,
+        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
+    EXPECT_EQ(last.icon, MessageIcon::Warning);
+    EXPECT_NE(Cell(0, 3), Q("0")); // the distance read stays
+    // Each failure read ten times, 300 ms apart.
+    EXPECT_EQ(std::count(clock.waits.begin(), clock.waits.end(), 300), 30);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->findChild<LowestPriceRun *>()->Dialog(), nullptr);
+}
+
+TEST_F(RoadDistance, LowestPriceRunRefusesBadInputAndStopsOnNo)
+{
+    for (const char *field : {"0", "", "abc", "00"}) {
+        SCOPED_TRACE(field);
+        messages.messages.clear();
+        window->Results().EditGetLowest()->setText(Q(field));
+        window->Results().BitBtnGetLowest()->click();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].caption, Q("無効な値"));
+        EXPECT_EQ(messages.messages[0].text, Q("件数の値が不正です。\r\n再度入力してください。"));
+        EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(window->Results().EditGetLowest()->text(), QString());
+    }
+    EXPECT_TRUE(sent.empty());
+
+    // No to the confirmation: ordered by amount, nothing fetched.
+    messages.messages.clear();
+    window->Results().RadioSortDistance()->setChecked(true);
+    window->Results().EditGetLowest()->setText(Q("3"));
+    window->Results().BitBtnGetLowest()->click(); // no answer queued: No
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("確認"));
+    EXPECT_TRUE(window->Results().RadioSortAmount()->isChecked());
+    EXPECT_EQ(Cell(0, 13), Q("1"));
+    EXPECT_EQ(Cell(1, 13), Q("2"));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(window->isEnabled());
+
+    // No results at all: its own message, the main tab.
+    messages.messages.clear();
+    window->OutputData()->SetJobSiteCoordinates(0, 0, 0, 0); // no site within reach
+    window->Results().ShowResults(false);
+    messages.messages.clear();
+    window->Results().BitBtnGetLowest()->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("無効な処理"));
+    EXPECT_EQ(messages.messages[0].text,
+              Q("表にデータがありません。\r\n先に計算を実行してください。"));
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
+}
+
+TEST_F(RoadDistance, AnErrorInTheRunStillEnablesTheWindow)
+{
+    window->Results().EditGetLowest()->setText(Q("3"));
+    window->Panel().EditX()->setText(Q("not a number"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    EXPECT_THROW(window->findChild<LowestPriceRun *>()->BitBtnGetLowestClick(), ConversionError);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->findChild<LowestPriceRun *>()->Dialog(), nullptr);
+}
+
+TEST(WaitCalcDialog, SpinnerTurnsEveryHalfSecond)
+{
+    TWaitCalcDialogForm dialog;
+    EXPECT_EQ(dialog.windowTitle(), Q("計算中"));
+    EXPECT_EQ(dialog.size(), QSize(216, 86));
+    EXPECT_EQ(dialog.Label1->text(), Q("最安値を算出しています。"));
+    EXPECT_EQ(dialog.Label2->text(), Q("しばらくお待ちください．．．＼"));
+    EXPECT_EQ(dialog.Timer->interval(), 500);
+    EXPECT_TRUE(dialog.Timer->isActive());
+    for (const char *glyph : {"│", "／", "─", "＼", "│"}) {
+        dialog.TimerTimer();
+        EXPECT_EQ(dialog.Label2->text(), Q("しばらくお待ちください．．．") + Q(glyph));
+    }
+}
+
+TEST(ApiKeyDialogTest, StoresAPlausibleKeyAndRefusesOthers)
+{
+    RecordingMessageService messages;
+    QTemporaryDir config;
+    const MapsApiKeyStore store(config.path());
+    ApiKeyDialog dialog(store);
+    EXPECT_EQ(dialog.EditKey->echoMode(), QLineEdit::Password); // never shown on screen
+    dialog.EditKey->setText(Q("too short"));
+    EXPECT_FALSE(dialog.Save());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("APIキー設定"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_FALSE(
+        messages.messages[0].text.contains(Q("too short"))); // the typed text is not repeated
+    EXPECT_EQ(store.Read(), QString());
+
+    const QString key = Q("AIzaGuiTest_key-0123456789abcdef");
+    dialog.EditKey->setText(Q("  ") + key + Q(" "));
+    EXPECT_TRUE(dialog.Save());
+    EXPECT_EQ(store.Read(), key);
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(dialog.Remove());
+    EXPECT_EQ(store.Read(), QString());
+}
+
+TEST_F(RoadDistance, ARoutePageThatDoesNotLoadEndsTheSendWithinItsBound)
+{
+    window->Results().StringGrid()->setCurrentCell(0, 1);
+    Controller()->ButtonSendLaLoClick(window->Results().BitBtnGetLowest()); // sent once: the next send reloads
+    route->scripts.clear();
+    route->completeLoads = false;
+    clock.bounds.clear();
+    window->Results().ButtonSendLaLo()->click();
+    EXPECT_EQ(clock.bounds, (std::vector<int>{30000}));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, Q("座標の送信に失敗"));
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(route->scripts.empty());
+    EXPECT_TRUE(window->Browsers().ButtonGetDistance()->isEnabled());
+    // In the lowest-price run the same failure is quiet.
+    messages.messages.clear();
+    Controller()->ButtonSendLaLoClick(window->Results().BitBtnGetLowest());
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(RoadDistance, LowestPriceRunAsksForTheTopSitesTogether)
+{
+    OfferTogether();
+    window->Results().EditGetLowest()->setText(Q("5"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    QStringList topFive;
+    for (int r = 0; r < 5; ++r)
+        topFive.append(Cell(r, 1));
+    window->Results().BitBtnGetLowest()->click();
+
+    ASSERT_FALSE(together.empty());
+    EXPECT_EQ(together[0], topFive); // the first request: the five cheapest by straight line
+    EXPECT_TRUE(sent.empty());       // nothing was left to ask for alone
+    for (int r = 0; r < 5; ++r)
+        EXPECT_NE(Cell(r, 3), Q("0")) << r;
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(
+        messages.messages[0].text,
+        Q("計算結果の上位　5　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続け、\r\n最"
+          "安値を計算します。"
+          "\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では 5 件の経路を求めます\r\n"
+          "（経路1件ごとに地図サービスの料金がかかります）。\r\n\r\n実行してもよろしいですか？"));
+    EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
+    // No site was asked for twice together.
+    std::set<QString> asked;
+    size_t elements = 0;
+    for (const QStringList &names : together) {
+        asked.insert(names.begin(), names.end());
+        elements += static_cast<size_t>(names.size());
+    }
+    EXPECT_EQ(asked.size(), elements);
+}
+
+TEST_F(RoadDistance, SitesMissingFromTheRequestAreRetriedAlone)
+{
+    OfferTogether();
+    failTogether = {Cell(1, 1), Cell(3, 1)};
+    window->Results().EditGetLowest()->setText(Q("5"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    // The two got their distances alone, each once.
+    for (const QString &name : failTogether) {
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), name), 1) << name.toStdString();
+        EXPECT_NE(Cell(RowOf(name), 3), Q("0"));
+    }
+    EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
+}
+
+TEST_F(RoadDistance, ARefusedRequestFallsBackToOneByOne)
+{
+    OfferTogether();
+    refuseTogether = true;
+    window->Results().EditGetLowest()->setText(Q("3"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    EXPECT_EQ(together.size(), 1u);
+    EXPECT_GE(sent.size(), 3u);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_NE(Cell(r, 3), Q("0")) << r;
+    EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
+}
+
+TEST_F(RoadDistance, APageWithoutTheRequestKeepsTheOneByOneRunAndItsQuestion)
+{
+    window->Results().EditGetLowest()->setText(Q("3"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    EXPECT_TRUE(std::none_of(route->scripts.begin(), route->scripts.end(),
+                             [](const QString &s) { return s.contains(Q("Matrix")); }));
+    EXPECT_FALSE(messages.messages[0].text.contains(Q("一括")));
+    EXPECT_GE(sent.size(), 3u);
+}

@@ -1,0 +1,71 @@
+// The user's map key: stored for the user alone, refused when implausible, handed to the route
+// page only.
+#include "web/MapsApiKey.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+const QString kKey = QStringLiteral("AIzaTestKey_0123456789-abcdefghij");
+} // namespace
+
+TEST(MapsApiKey, StoredInAFileTheUserAloneMayRead)
+{
+    QTemporaryDir dir;
+    const MapsApiKeyStore store(dir.path() + QStringLiteral("/conf/rabineku"));
+    EXPECT_EQ(store.Read(), QString()); // nothing stored yet
+    ASSERT_TRUE(store.Write(kKey));
+    EXPECT_EQ(store.Read(), kKey);
+    struct stat info {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(store.FilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Replaced, and still the user's alone.
+    const QString other = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBB");
+    ASSERT_TRUE(store.Write(other));
+    EXPECT_EQ(store.Read(), other);
+    ASSERT_EQ(stat(QFile::encodeName(store.FilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // An empty key removes it.
+    ASSERT_TRUE(store.Write(QString()));
+    EXPECT_FALSE(QFile::exists(store.FilePath()));
+    EXPECT_EQ(store.Read(), QString());
+}
+
+TEST(MapsApiKey, ImplausibleKeysAreRefused)
+{
+    QTemporaryDir dir;
+    const MapsApiKeyStore store(dir.path());
+    for (const char *bad : {"short", "AIza'+alert(1)+'0123456789", "AIza 0123456789012345678",
+                            "AIza0123456789012345678\n", "AIza\"0123456789012345678"}) {
+        EXPECT_FALSE(MapsApiKeyStore::IsPlausible(QString::fromUtf8(bad))) << bad;
+        EXPECT_FALSE(store.Write(QString::fromUtf8(bad))) << bad;
+    }
+    EXPECT_FALSE(QFile::exists(store.FilePath()));
+
+    // A file edited by hand into something else reads as no key.
+    QFile file(store.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a key; alert(1)");
+    file.close();
+    EXPECT_EQ(store.Read(), QString());
+}
+
+TEST(MapsApiKey, ScriptOffersTheKeyToTheRoutePageOnly)
+{
+    const QString script = MapsKeyScript(kKey, QStringLiteral("file:///opt/rabineku/route.html"));
+    EXPECT_TRUE(script.contains(QStringLiteral("\"file:///opt/rabineku/route.html\"")));
+    EXPECT_TRUE(script.contains(QLatin1Char('"') + kKey + QLatin1Char('"')));
+    EXPECT_TRUE(script.contains(QStringLiteral("rabinekuMapsKey")));
+    // Without a plausible key the script offers nothing.
+    for (const QString &none : {QString(), QStringLiteral("x';alert(1);'")})
+        EXPECT_FALSE(MapsKeyScript(none, QStringLiteral("file:///r.html"))
+                         .contains(QStringLiteral("rabinekuMapsKey")));
+}
