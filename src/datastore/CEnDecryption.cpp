@@ -65,7 +65,11 @@ void CEnDecryption::DecodeFile(const QString &path)
                           QStringLiteral("このファイルは復号せずに読み込みを続けます。"));
         return;
     }
-    const QString decodedPath = encoded.absolutePath() + QLatin1Char('/') + decodedName;
+    // Beside the encoded file, or in the user's private folder when the data folder cannot
+    // be written.
+    const QString folder = DecodedTableFolder().isEmpty() ? encoded.absolutePath() + QLatin1Char('/')
+                                                          : DecodedTableFolder();
+    const QString decodedPath = folder + decodedName;
 
     // Created fresh: an old file or a link planted under the decoded name is removed, never
     // written through. Only a file this decoder created is recorded, so only that is deleted.

@@ -15,7 +15,8 @@ public:
 
     // Decodes the nine tables, in the fixed order of their codes.
     void DecodeAll();
-    // Decodes one encoded file into "D" + its name without the first character.
+    // Decodes one encoded file into "D" + its name without the first character, beside it or,
+    // while one is set, in the decoded-table folder.
     void DecodeFile(const QString &path);
     // Deletes every decoded file of the list; failures pass silently and the list stays.
     void DeleteDecodedFiles();

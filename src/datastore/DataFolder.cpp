@@ -45,9 +45,32 @@ QString FindDataFile(const QString &code, const QString &folder)
     return result;
 }
 
+namespace {
+QString g_decodedTableFolder;
+} // namespace
+
+QString DecodedTableFolder()
+{
+    return g_decodedTableFolder;
+}
+
+void SetDecodedTableFolder(const QString &folder)
+{
+    g_decodedTableFolder = folder;
+    if (!g_decodedTableFolder.isEmpty() && !g_decodedTableFolder.endsWith(QLatin1Char('/')))
+        g_decodedTableFolder += QLatin1Char('/');
+}
+
+QString TableFolder(const QString &code)
+{
+    if (!g_decodedTableFolder.isEmpty() && !FindDataFile(code, g_decodedTableFolder).isEmpty())
+        return g_decodedTableFolder;
+    return GetDataFolder();
+}
+
 QString GetDataFilePath(const QString &code)
 {
-    const QString folder = GetDataFolder();
+    const QString folder = TableFolder(code);
     return folder + FindDataFile(code, folder);
 }
 
@@ -68,7 +91,7 @@ const QString kWithoutTable = QStringLiteral("この表なしで読み込みを�
 // The file name a report names: the file found, or for none the code looked for in the folder.
 QString ReportedFile(const QString &code)
 {
-    const QString folder = GetDataFolder();
+    const QString folder = TableFolder(code);
     const QString name = FindDataFile(code, folder);
     return name.isEmpty() ? QFileInfo(folder).absoluteFilePath() + QStringLiteral("*%1*").arg(code)
                           : QFileInfo(folder + name).absoluteFilePath();
@@ -77,7 +100,7 @@ QString ReportedFile(const QString &code)
 
 QString TableFileProblem(const QString &code)
 {
-    const QString folder = GetDataFolder();
+    const QString folder = TableFolder(code);
     const QString name = FindDataFile(code, folder);
     if (name.isEmpty()) {
         QString text = QStringLiteral("表 %1 のファイルが見つかりません: フォルダ \"%2\" に名前が \"%1\" を含むファイルがありません。")

@@ -12,8 +12,19 @@ QString GetDataFolder();
 QString FindDataFile(const QString &code, const QString &folder);
 
 // The data folder followed by FindDataFile(code). With no match this is the data folder
-// itself, which fails to open like a missing file.
+// itself, which fails to open like a missing file. While a decoded-table folder is set, a
+// table found there is taken from there first.
 QString GetDataFilePath(const QString &code);
+
+// The folder the decoded tables are written to and read from when the data folder cannot be
+// written (an installed program): empty, the default, means the data folder itself. Set only
+// while loading, under that folder's lock.
+QString DecodedTableFolder();
+void SetDecodedTableFolder(const QString &folder);
+
+// The folder in which the table of code is looked for: the decoded-table folder when one is
+// set and holds the table, else the data folder. Ends in "/".
+QString TableFolder(const QString &code);
 
 // Reads a table file as UTF-16 little-endian text and cuts it into lines. An open failure is
 // a FileOpenError naming the full path and the system's reason.

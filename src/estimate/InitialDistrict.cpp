@@ -2,6 +2,7 @@
 
 #include "datastore/IniReader.h"
 #include "datastore/TextRules.h"
+#include "datastore/UserFolders.h"
 #include "platform/AppFolder.h"
 #include "platform/SafeFile.h"
 
@@ -86,16 +87,38 @@ QString Rewrite(const IniReader &ini, const QString &name)
 
 QString InitialDistrictFilePath()
 {
+    if (IsWritableFolder(AppFolder()))
+        return ProgramFolderInitialDistrictFilePath();
+    return UserConfigFolder() + QStringLiteral("F_chiku.ini");
+}
+
+QString ProgramFolderInitialDistrictFilePath()
+{
     return AppFolder() + QStringLiteral("F_chiku.ini");
 }
 
 int InitialDistrictIndex(const QStringList &districts)
 {
     constexpr int kFourthDistrict = 3;
-    const QString path = InitialDistrictFilePath();
-    if (!QFileInfo::exists(path))
+    // The user's own choice first; in a folder the user cannot write, the program folder's
+    // file is the default an administrator may have left there.
+    QString saved;
+    bool found = false;
+    QStringList paths{InitialDistrictFilePath()};
+    if (paths.front() != ProgramFolderInitialDistrictFilePath())
+        paths.append(ProgramFolderInitialDistrictFilePath());
+    for (const QString &path : std::as_const(paths)) {
+        if (!QFileInfo::exists(path))
+            continue;
+        const IniReader ini(path);
+        if (paths.size() > 1 && !ini.ReadSectionKeys(kSection).contains(kKey, Qt::CaseInsensitive))
+            continue; // the user's file without a choice: the next one decides
+        saved = ini.ReadString(kSection, kKey, QString());
+        found = true;
+        break;
+    }
+    if (!found)
         return kFourthDistrict;
-    const QString saved = IniReader(path).ReadString(kSection, kKey, QString());
     for (qsizetype i = 0; i < districts.size(); ++i)
         if (districts[i].compare(saved, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
@@ -105,6 +128,16 @@ int InitialDistrictIndex(const QStringList &districts)
 QString SaveInitialDistrict(const QString &name)
 {
     const QString path = InitialDistrictFilePath();
+    QString source = path;
+    if (path != ProgramFolderInitialDistrictFilePath()) {
+        // The user's file lives in the user's configuration folder; the first one starts as
+        // a copy of the program folder's (its other keys and encoding kept).
+        QString error;
+        if (!MakePrivateFolder(UserConfigFolder(), error))
+            return QStringLiteral("Cannot create file \"%1\". %2").arg(path, error);
+        if (!QFileInfo::exists(path) && QFileInfo::exists(ProgramFolderInitialDistrictFilePath()))
+            source = ProgramFolderInitialDistrictFilePath();
+    }
     QFileInfo info(path);
     FileEncoding encoding = FileEncoding::Cp932;
     QString text;
@@ -112,9 +145,11 @@ QString SaveInitialDistrict(const QString &name)
         // The read-only attribute refuses the save, for every user.
         if (!(QFile::permissions(path) & QFileDevice::WriteOwner))
             return QStringLiteral("Cannot create file \"%1\". Access is denied.").arg(path);
-        QFile file(path);
+    }
+    if (QFileInfo::exists(source)) {
+        QFile file(source);
         if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
+            return QStringLiteral("Cannot open file \"%1\". %2").arg(source, file.errorString());
         const QByteArray bytes = file.readAll();
         encoding = DetectEncoding(bytes);
         text = Rewrite(IniReader::FromText(DecodeIniBytes(bytes)), name);

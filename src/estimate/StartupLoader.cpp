@@ -8,10 +8,18 @@
 #include "datastore/DataFolderLock.h"
 #include "datastore/LoadReport.h"
 #include "datastore/SignalCleanup.h"
+#include "datastore/UserFolders.h"
+#include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/MessageService.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <exception>
+#include <unistd.h>
 
 ReferenceData::ReferenceData() = default;
 ReferenceData::~ReferenceData() = default;
@@ -20,11 +28,10 @@ ReferenceData &ReferenceData::operator=(ReferenceData &&) noexcept = default;
 
 namespace {
 
-// The part under the lock: whichever way it ends, the decoded files are gone and the lock
-// is released when it returns.
-void LoadLocked(ReferenceData &data)
+// Decoding, loading and deleting: whichever way it ends, the decoded files are gone when it
+// returns. The caller holds the lock of the folder the tables are decoded into.
+void LoadDecoded(ReferenceData &data)
 {
-    const DataFolderLock lock(GetDataFolder());
     // A signal while the decoded files exist deletes them before the process ends.
     const SignalCleanup onSignal;
     // The decoder's destructor deletes the decoded files whichever way this ends.
@@ -41,6 +48,79 @@ void LoadLocked(ReferenceData &data)
     decoder.DeleteDecodedFiles();
 }
 
+// Removes every entry but folders from folder, without following links, then the folder.
+// Only for the user's private decoding folder under its lock: nothing there can belong to a
+// run in progress, so what a killed run left goes too. The folder is opened without following
+// a link in its place.
+void RemovePrivateFolder(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlink(path.constData()); // a link or file in the folder's place
+        return;
+    }
+    if (DIR *dir = ::fdopendir(fd)) {
+        while (dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            ::unlinkat(::dirfd(dir), entry->d_name, 0); // a folder inside is refused and stays
+        }
+        ::closedir(dir);
+    } else {
+        ::close(fd);
+    }
+    ::rmdir(path.constData());
+}
+
+// The decoded-table folder, set for one load and cleared again.
+class DecodedTableFolderScope {
+public:
+    explicit DecodedTableFolderScope(const QString &folder) { SetDecodedTableFolder(folder); }
+    ~DecodedTableFolderScope()
+    {
+        const QString folder = DecodedTableFolder();
+        SetDecodedTableFolder(QString());
+        RemovePrivateFolder(folder);
+    }
+    DecodedTableFolderScope(const DecodedTableFolderScope &) = delete;
+    DecodedTableFolderScope &operator=(const DecodedTableFolderScope &) = delete;
+};
+
+AppError NoPlaceToDecode(const QString &dataFolder, const QString &reason)
+{
+    return AppError(QStringLiteral("データフォルダ \"%1\" に書き込めないため、表を復号する場所が要ります。\n%2")
+                        .arg(dataFolder, reason));
+}
+
+// The part under the lock. A writable data folder holds its lock and the decoded tables, as
+// it always has. A data folder this user cannot write (an installed program) decodes into a
+// folder only this user can enter, locked by a lock file beside it: a lock file in the
+// shared data folder could not be created there, and any other user holding it could stop
+// this user's start-up. Two runs of the same user still exclude each other, so neither
+// deletes the other's tables; runs of different users share nothing.
+void LoadLocked(ReferenceData &data)
+{
+    const QString dataFolder = GetDataFolder();
+    if (IsWritableFolder(dataFolder)) {
+        const DataFolderLock lock(dataFolder);
+        LoadDecoded(data);
+        return;
+    }
+    const QString base = UserRuntimeFolder();
+    QString error;
+    if (!MakePrivateFolder(base, error))
+        throw NoPlaceToDecode(dataFolder, error);
+    const DataFolderLock lock(base);
+    const QString tables = base + QStringLiteral("tables/");
+    // What a killed run left there would be found in place of the tables decoded now.
+    RemovePrivateFolder(tables);
+    if (!MakePrivateFolder(tables, error))
+        throw NoPlaceToDecode(dataFolder, error);
+    const DecodedTableFolderScope scope(tables);
+    LoadDecoded(data);
+}
 } // namespace
 
 void LoadReferenceData(ReferenceData &data)

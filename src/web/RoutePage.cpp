@@ -31,7 +31,8 @@ RoutePage::RoutePage(BrowserControl &browser, QString pageUrl, QString calcRoute
 
 void RoutePage::Reload()
 {
-    browser_.Navigate(pageUrl_);
+    if (!pageUrl_.isEmpty()) // a route-page setting refused as outside the program's folder
+        browser_.Navigate(pageUrl_);
 }
 
 bool RoutePage::Prepare()

@@ -590,16 +590,19 @@ TEST(RuntimeFolder, InstallLaysOutTheSameTree)
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
     const QString app = RuntimeFolder();
+    // The program folder of an installation, with the runtime files beside the executables.
+    const QString installed = prefix.path() + QLatin1Char('/') + QStringLiteral(RABINEKU_INSTALL_APPDIR);
     int files = 0;
     for (const char *sub : {"dat", "status", "chk_verup", "EncodeResult"}) {
         const QDir dir(app + Q(sub));
         for (const QString &name : dir.entryList(QDir::Files)) {
             const QString rel = Q(sub) + QLatin1Char('/') + name;
-            EXPECT_EQ(FileBytes(prefix.path() + QLatin1Char('/') + rel), FileBytes(app + rel))
+            EXPECT_EQ(FileBytes(installed + QLatin1Char('/') + rel), FileBytes(app + rel))
                 << S(rel);
             ++files;
         }
     }
     EXPECT_EQ(files, 21) << "nine tables and eight INI files in dat, four files beside";
-    EXPECT_TRUE(QFile::exists(prefix.path() + Q("/rabineku-datatool")));
+    EXPECT_TRUE(QFile::exists(installed + Q("/rabineku-datatool")));
+    EXPECT_TRUE(QFile::exists(installed + Q("/rabineku-calc")));
 }

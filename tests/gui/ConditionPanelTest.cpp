@@ -546,22 +546,33 @@ TEST_F(InitialDistrict, AReadOnlyFileRefusesTheSaveAndStaysAsItWas)
     EXPECT_EQ(ReadAll(FilePath()), before);
 }
 
-TEST_F(InitialDistrict, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile)
+TEST_F(InitialDistrict, InAReadOnlyFolderTheSaveGoesToTheUsersConfiguration)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
+        GTEST_SKIP() << "the superuser writes into read-only folders (test_estimate and "
+                        "install_read_only_folder check this as another user)";
+    QTemporaryDir config;
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     WriteUtf8Ini(FilePath(), Q("[ラビネク]\r\n地区=北東部地区\r\n"));
     const QByteArray before = ReadAll(FilePath());
-    Start();
-    Choose(window->Panel().ComboBoxArea(), 0);
     const auto folderPermissions = QFile::permissions(runtime.Path());
     QFile::setPermissions(runtime.Path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Start();
+    EXPECT_EQ(window->Panel().ComboBoxArea()->currentIndex(), 1); // the program folder's file
+    Choose(window->Panel().ComboBoxArea(), 0);
     Click(window->Panel().ButtonAreaSave());
+    EXPECT_TRUE(messages.messages.empty());
+    const QString saved = window->Panel().ComboBoxArea()->currentText();
+    Start();
+    EXPECT_EQ(window->Panel().ComboBoxArea()->currentIndex(), 0); // the user's file first
     QFile::setPermissions(runtime.Path(), folderPermissions);
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].caption, Q("ラビネクPro"));
-    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(ReadAll(FilePath()), before);
+    EXPECT_EQ(IniReader(config.path() + Q("/rabineku/F_chiku.ini")).ReadString(Q("ラビネク"), Q("地区"), QString()), saved);
+    if (previousConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previousConfig);
 }
 
 TEST_F(ConditionPanel, CalculationHandsEachPackageHaulTypeToTheDriver)

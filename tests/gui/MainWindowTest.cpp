@@ -246,3 +246,31 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     EXPECT_EQ(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
 }
 
+
+TEST(MainWindow, WebAddressesWithoutSchemeStayInsideTheProgramsFolder)
+{
+    RuntimeCopy runtime;
+    RecordingMessageService messages;
+    struct Case {
+        const char *value;
+        QString expected; // empty: refused
+    };
+    const Case cases[] = {
+        {"route.html", QUrl::fromLocalFile(runtime.Path() + Q("route.html")).toString()},
+        {"status/start.html", QUrl::fromLocalFile(runtime.Path() + Q("status/start.html")).toString()},
+        {"https://nyusatsu.pref.example/koukyou/index.html",
+         Q("https://nyusatsu.pref.example/koukyou/index.html")},
+        {"../../../../etc/os-release", QString()},
+        {"/etc/os-release", QString()},
+    };
+    for (const Case &c : cases) {
+        messages.messages.clear();
+        EXPECT_EQ(TBrowserPane::ResolveWebAddressOrWarn(Q(c.value)), c.expected) << c.value;
+        if (c.expected.isEmpty()) {
+            ASSERT_EQ(messages.messages.size(), 1u) << c.value;
+            EXPECT_TRUE(messages.messages[0].text.contains(Q(c.value))) << c.value;
+        } else {
+            EXPECT_TRUE(messages.messages.empty()) << c.value;
+        }
+    }
+}

@@ -213,7 +213,7 @@ void RoutePageController::ButtonApiKeyClick()
     InstallMapsKey();
     // The page shown was made with the previous key: load it again with the new one.
     BrowserControl *browser = form_.Browsers().RouteBrowser();
-    if (browser && !browser->LocationURL().isEmpty())
+    if (browser && !browser->LocationURL().isEmpty() && !RoutePageUrl().isEmpty())
         browser->Navigate(RoutePageUrl());
 }
 

@@ -3,6 +3,7 @@
 #include "forms/browser/NyusatsuBrowser.h"
 #include "forms/widgets/DesignedControls.h"
 #include "platform/AppFolder.h"
+#include "platform/MessageService.h"
 #include "web/BrowserControl.h"
 #include "web/CWebDataDef.h"
 #include "web/WebDataDefNames.h"
@@ -25,7 +26,21 @@ QString TBrowserPane::ResolveWebAddress(const QString &value)
         || value.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)
         || value.startsWith(QLatin1String("about:"), Qt::CaseInsensitive))
         return value;
-    return QUrl::fromLocalFile(AppFolder() + value).toString();
+    // A value without scheme names a file of the program's own folder, and only there: a
+    // setting such as "../../etc/passwd" must not make the program show a file elsewhere.
+    QString path;
+    if (!ResolveInsideAppFolder(value, path))
+        return QString();
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString TBrowserPane::ResolveWebAddressOrWarn(const QString &value)
+{
+    const QString address = ResolveWebAddress(value);
+    if (address.isEmpty() && !value.isEmpty())
+        ShowWarning(ExecutableFileName(),
+                    QStringLiteral("Web定義の値 \"%1\" はプログラムのフォルダの外を指すため開きません。").arg(value));
+    return address;
 }
 
 TBrowserPane::TBrowserPane(QWidget *mainTab, int leftMargin, QWidget *routeTab, QObject *parent)
@@ -97,14 +112,21 @@ void TBrowserPane::Load()
 
 void TBrowserPane::OpenStartPage()
 {
-    if (biddingBrowser_ && webDataDef_)
-        biddingBrowser_->Navigate(ResolveWebAddress(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyHome)));
+    if (!biddingBrowser_ || !webDataDef_)
+        return;
+    const QString address = ResolveWebAddressOrWarn(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyHome));
+    if (!address.isEmpty())
+        biddingBrowser_->Navigate(address);
 }
 
 void TBrowserPane::OpenRoutePage()
 {
-    if (routeBrowser_ && webDataDef_)
-        routeBrowser_->Navigate(ResolveWebAddress(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps)));
+    if (routeBrowser_ && webDataDef_) {
+        const QString address =
+            ResolveWebAddressOrWarn(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyGoogleMaps));
+        if (!address.isEmpty())
+            routeBrowser_->Navigate(address);
+    }
     routePageLoaded_ = true;
 }
 

@@ -31,9 +31,11 @@ public:
     using BrowserFactory = std::function<BrowserControl *(QWidget *parent, QWidget *&widget)>;
     static BrowserFactory &MakeBrowser();
 
-    // An address of the web definitions: a value without a scheme names a file beside the
-    // executable.
+    // An address of the web definitions: a value without a scheme names a file inside the
+    // program's folder; empty when it would lead outside it.
     static QString ResolveWebAddress(const QString &value);
+    // The same, with a warning naming the value when it is refused.
+    static QString ResolveWebAddressOrWarn(const QString &value);
 
     // Places the bidding browser on mainTab (left of it: leftMargin pixels for the condition
     // panel) and fills routeTab. A missing web definition file ends the program here with its

@@ -85,10 +85,19 @@ TEST(InitialDistrict, UnwritableFolderReportsAndKeepsTheOldFile)
     const QString path = InitialDistrictFilePath();
     const QByteArray before = EncodeCp932(Q("[ラビネク]\r\n地区=北部地区\r\n"));
     WriteBytes(path, before);
-    // A folder in place of the temporary file's target makes the rename fail.
+    // A program folder that cannot be written sends the save to the user's configuration
+    // folder; when that cannot be made either (a file in its way), the save fails.
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    WriteBytes(app.Path() + QStringLiteral("config"), QByteArray());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(app.Path() + QStringLiteral("config")));
     SetAppFolder(app.Path() + QStringLiteral("nosuch"));
-    EXPECT_FALSE(SaveInitialDistrict(Q("南部地区")).isEmpty());
+    const QString error = SaveInitialDistrict(Q("南部地区"));
     SetAppFolder(app.Path());
+    if (previousConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+    EXPECT_TRUE(error.contains(QStringLiteral("config/rabineku"))) << error.toStdString();
     EXPECT_EQ(ReadFile(path), before);
 }
 
