@@ -40,6 +40,8 @@ int main(int argc, char **argv)
     // The browser engine reads its flags when it starts: its own pages in Japanese.
     PrepareBrowserEngineLanguage();
     RabinekuApplication app(argc, argv);
+    // Message-box buttons and Qt's other texts in Japanese, like the program's own.
+    InstallQtJapaneseTranslations(app);
     QtMessageService messages;
     // Automated checks that start the program read its messages from standard error
     // instead of answering message boxes.

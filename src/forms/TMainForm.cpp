@@ -24,12 +24,26 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMetaMethod>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 
 namespace {
+
+// Whether anything answers a feature's request. QObject keeps that to its subclasses; a
+// subclass may name the member for any object.
+class ConnectionProbe : public QObject {
+public:
+    static bool Connected(const QObject *sender, const QMetaMethod &signal)
+    {
+        return (sender->*(&ConnectionProbe::isSignalConnected))(signal);
+    }
+};
+
 // The condition panel's width: the bidding browser starts right of it (pixels).
 constexpr int kBrowserLeft = 293;
 } // namespace
@@ -118,6 +132,34 @@ void TMainForm::FormCreate()
     OpenThroughShell(AppFolder() + QStringLiteral("chk_verup/chk_verup.exe"));
     RunAtEventBoundary([this] { LoadData(); });
     FitToScreen();
+    DisableButtonsWithoutWorkflow();
+}
+
+void TMainForm::DisableButtonsWithoutWorkflow()
+{
+    // Each of these buttons hands its work to a workflow connected to the feature's request;
+    // while none is, the button is disabled and its hint says why, never silently inert.
+    const QString hint = QStringLiteral("この機能はまだ組み込まれていないため使えません。");
+    QPushButton *getDistance = nullptr;
+    for (QPushButton *button : tabGoogleMap_->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("GoogleMapsサイトから距離を取得する"))
+            getDistance = button;
+    const struct {
+        const QObject *feature;
+        QMetaMethod request;
+        QPushButton *button;
+    } workflows[] = {
+        {panel_, QMetaMethod::fromSignal(&TConditionPanel::CoordinateCaptureRequested), panel_->ButtonGetCoord()},
+        {results_, QMetaMethod::fromSignal(&TResultsTab::SendRowToRoutePage), results_->ButtonSendLaLo()},
+        {results_, QMetaMethod::fromSignal(&TResultsTab::LowestPriceRequested), results_->BitBtnGetLowest()},
+        {browsers_, QMetaMethod::fromSignal(&TBrowserPane::DistanceRequested), getDistance},
+    };
+    for (const auto &w : workflows) {
+        if (!w.button || ConnectionProbe::Connected(w.feature, w.request))
+            continue;
+        w.button->setEnabled(false);
+        w.button->setToolTip(hint);
+    }
 }
 
 void TMainForm::LoadData()
@@ -163,39 +205,60 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     lastCostItemIndex_ = conditions.costItem;
 }
 
+QMargins TMainForm::ReportedFrame() const
+{
+    // Until the window is shown its frame is not known; the designed one stands in.
+    const QWindow *window = windowHandle();
+    if (!isVisible() || !window)
+        return kDesignedFrame;
+    return window->frameMargins();
+}
+
 void TMainForm::FitToScreen()
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect full = screen->geometry();
-    const int taskbar = full.height() - screen->availableGeometry().height();
-    const QRect frame = frameGeometry();
-    FitToScreen(full.size(), taskbar, frame.width(), frame.height());
+    FitToScreen(screen->geometry(), screen->availableGeometry(), ReportedFrame());
 }
 
-void TMainForm::FitToScreen(QSize screen, int taskbarHeight, int outerWidth, int outerHeight)
+void TMainForm::FitToScreen(const QRect &screen, const QRect &available, const QMargins &frame)
 {
-    if (screen.width() < kOuterWidth && outerWidth > 0 && outerWidth < kOuterWidth) {
-        // The browser panel gives up the missing width; the grid's columns shrink in
-        // proportion, each truncated to whole pixels.
-        const double r = static_cast<double>(kOuterWidth) / outerWidth;
-        browserWidthLoss_ = kOuterWidth - outerWidth;
-        results_->ShrinkColumns(r);
-    }
-    if (screen.height() < kOuterHeight) {
-        const int frameExtra = outerHeight - height();
-        if (screen.height() < taskbarHeight + kOuterHeight) {
-            outerHeight = screen.height() - taskbarHeight / 2;
-            resize(width(), outerHeight - frameExtra);
+    const WindowFit fit = FitWindow(screen, available, frame, results_->PanelCalcResult()->height());
+    if (!contentsFitted_) {
+        contentsFitted_ = true;
+        if (fit.columnRatio != 1.0) {
+            browserWidthLoss_ = fit.browserWidthLoss;
+            results_->ShrinkColumns(fit.columnRatio);
         }
-        if (outerHeight > 0) {
-            const int panel = static_cast<int>(results_->PanelCalcResult()->height()
-                                               / (static_cast<double>(kOuterHeight) / outerHeight));
-            results_->PanelCalcResult()->setFixedHeight(panel);
-            browsers_->PanelGoogleMap()->setFixedHeight(panel);
+        if (fit.topPanelHeight > 0) {
+            results_->PanelCalcResult()->setFixedHeight(fit.topPanelHeight);
+            browsers_->PanelGoogleMap()->setFixedHeight(fit.topPanelHeight);
         }
     }
+    fitScreen_ = screen;
+    fitAvailable_ = available;
+    fitFrame_ = frame;
+    resize(fit.client);
+    // A top-level window's position is that of its frame.
+    move(fit.outer.topLeft());
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    RefitToReportedFrame();
+}
+
+void TMainForm::RefitToReportedFrame()
+{
+    // The window system reports the frame only once the window is shown (or not at all
+    // without a window manager): the size and place follow the frame it really has.
+    if (!contentsFitted_ || !isVisible())
+        return;
+    const QMargins frame = ReportedFrame();
+    if (frame != fitFrame_)
+        FitToScreen(fitScreen_, fitAvailable_, frame);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -209,6 +272,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    RefitToReportedFrame();
     raise();
     activateWindow();
 }

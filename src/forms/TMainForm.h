@@ -1,9 +1,12 @@
 #pragma once
 
+#include "forms/WindowFit.h"
 #include "forms/widgets/DesignedControls.h"
 #include "forms/widgets/TPageControl.h"
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -33,18 +36,21 @@ public:
     // checker, data loading, fitting to the screen.
     void FormCreate();
     void LoadData();
+    // Fits the window to its screen (see WindowFit), with the frame the window system
+    // reports, or the designed frame while the window has not been shown.
     void FitToScreen();
-    // The fitting for a screen of that size (pixels) with a taskbar of that height, with the
-    // window's outer width and height as they are at that moment.
-    void FitToScreen(QSize screen, int taskbarHeight, int outerWidth, int outerHeight);
+    // The fitting for a screen of that full and work-area rectangle with that frame. The
+    // grid's columns and the top panels shrink once; later calls only size and place the
+    // window.
+    void FitToScreen(const QRect &screen, const QRect &available, const QMargins &frame);
     // The first activation loads the route page.
     void FormActivate();
 
     // Designed sizes of the window: client 1162 x 631, outer 1178 x 669.
     static constexpr int kClientWidth = kDesignedClientWidth;
     static constexpr int kClientHeight = kDesignedClientHeight;
-    static constexpr int kOuterWidth = 1178;
-    static constexpr int kOuterHeight = 669;
+    static constexpr int kOuterWidth = kDesignedOuterWidth;
+    static constexpr int kOuterHeight = kDesignedOuterHeight;
 
     COutputDataManager *OutputData() const { return outputData_.get(); }
     // The cost item of the last calculation press (0 at start).
@@ -64,10 +70,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void CreateControls();
     void ConnectFeatures();
+    QMargins ReportedFrame() const;
+    void RefitToReportedFrame();
+    // Disables, with a hint saying so, each button whose workflow nothing answers yet.
+    void DisableButtonsWithoutWorkflow();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
 
@@ -83,4 +94,9 @@ private:
     int lastCostItemIndex_ = 0;
     bool activated_ = false;
     int browserWidthLoss_ = 0; // pixels the browser panel gave up to a narrow screen
+    // The last fitting: the screen it was made for and the frame it assumed, so that the
+    // window is fitted again once the window system shows its real frame.
+    bool contentsFitted_ = false;
+    QRect fitScreen_, fitAvailable_;
+    QMargins fitFrame_;
 };

@@ -3,6 +3,7 @@
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
 #include "forms/TMainForm.h"
+#include "forms/WindowFit.h"
 #include "forms/browser/NyusatsuBrowser.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
@@ -17,12 +18,17 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QGroupBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QWindow>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 QString Q(const char *utf8)
@@ -131,51 +137,89 @@ TEST(MainWindow, CloseAsksAndNoKeepsTheWindow)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST(MainWindow, FitToScreenShrinksGridColumnsOnANarrowScreen)
+// The fitting rule on screens of three sizes, with and without a taskbar and a frame. Each
+// row: the screen, its work area, the frame, then what the window must become.
+struct FitCase {
+    const char *name;
+    QRect screen, available;
+    QMargins frame;
+    QSize client;          // client area after fitting
+    double columnRatio;    // 1178 / outer width, or 1
+    int browserWidthLoss;  // 1178 - outer width, or 0
+    int topPanelHeight;    // 0: stays at 91
+};
+
+const FitCase kFitCases[] = {
+    // 1024 x 600 without a window manager: the whole screen, columns / (1178 / 1024), top
+    // panels 91 / (669 / 600) = 81.
+    {"1024x600", QRect(0, 0, 1024, 600), QRect(0, 0, 1024, 600), QMargins(), QSize(1024, 600), 1178.0 / 1024, 154, 81},
+    // The same screen with a 40 px taskbar and the designed frame: 600 - 40 / 2 = 580 by the
+    // rule, bounded by the 560 px work area; the client is 1024 - 16 by 560 - 38.
+    {"1024x600 taskbar", QRect(0, 0, 1024, 600), QRect(0, 0, 1024, 560), QMargins(8, 30, 8, 8), QSize(1008, 522), 1178.0 / 1024, 154, 78},
+    // 1280 x 720 and 1920 x 1080: the designed size, centred; nothing shrinks.
+    {"1280x720", QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 720), QMargins(), QSize(1162, 631), 1.0, 0, 0},
+    {"1280x720 frame", QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 680), QMargins(8, 30, 8, 8), QSize(1162, 631), 1.0, 0, 0},
+    {"1920x1080", QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), QMargins(1, 24, 1, 1), QSize(1162, 631), 1.0, 0, 0},
+    // A second screen right of the first, with a side panel: the window stays on it.
+    {"1024x600 right", QRect(1920, 0, 1024, 600), QRect(1970, 0, 974, 600), QMargins(), QSize(974, 600), 1178.0 / 974, 204, 81},
+};
+
+TEST(WindowFit, TheWholeWindowOnTheWorkAreaAndTheContentsInProportion)
 {
-    RuntimeCopy runtime;
-    FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
-    for (int c = 0; c < 15; ++c)
-        window->Results().StringGrid()->setColumnWidth(c, TResultsTab::kColumnWidths[c]);
-    // A screen 1024 wide on which the window could only be 1024 wide: r = 1178 / 1024.
-    window->FitToScreen(QSize(1024, 1024), 40, 1024, TMainForm::kOuterHeight);
-    const double r = 1178.0 / 1024.0;
-    for (int c = 0; c < 15; ++c)
-        EXPECT_EQ(window->Results().StringGrid()->columnWidth(c), static_cast<int>(TResultsTab::kColumnWidths[c] / r)) << c;
-    EXPECT_EQ(window->Results().StringGrid()->columnWidth(1), 304); // 350 / 1.150390625, truncated
-    EXPECT_EQ(window->BrowserWidthLoss(), 1178 - 1024);
-    EXPECT_EQ(window->Results().PanelCalcResult()->height(), 91);
+    for (const FitCase &c : kFitCases) {
+        SCOPED_TRACE(c.name);
+        const WindowFit fit = FitWindow(c.screen, c.available, c.frame, 91);
+        EXPECT_EQ(fit.client, c.client);
+        EXPECT_DOUBLE_EQ(fit.columnRatio, c.columnRatio);
+        EXPECT_EQ(fit.browserWidthLoss, c.browserWidthLoss);
+        EXPECT_EQ(fit.topPanelHeight, c.topPanelHeight);
+        EXPECT_EQ(fit.outer.size(), c.client.grownBy(c.frame));
+        EXPECT_TRUE(c.available.contains(fit.outer)) << fit.outer.x() << "," << fit.outer.y();
+        // Centred in the work area, to the pixel.
+        EXPECT_LE(std::abs((fit.outer.left() - c.available.left()) - (c.available.right() - fit.outer.right())), 1);
+        EXPECT_LE(std::abs((fit.outer.top() - c.available.top()) - (c.available.bottom() - fit.outer.bottom())), 1);
+    }
 }
 
-TEST(MainWindow, FitToScreenKeepsEverythingOnALargeScreenOrAFullWidthWindow)
+TEST(MainWindow, FitToScreenKeepsTheWholeWindowAndItsRightEdgeControlsInView)
 {
-    RuntimeCopy runtime;
-    FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
-    for (int c = 0; c < 15; ++c)
-        window->Results().StringGrid()->setColumnWidth(c, TResultsTab::kColumnWidths[c]);
-    window->Results().PanelCalcResult()->setFixedHeight(91);
-    const int lossBefore = window->BrowserWidthLoss();
-    window->FitToScreen(QSize(1280, 1024), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
-    window->FitToScreen(QSize(1024, 1024), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
-    for (int c = 0; c < 15; ++c)
-        EXPECT_EQ(window->Results().StringGrid()->columnWidth(c), TResultsTab::kColumnWidths[c]) << c;
-    EXPECT_EQ(window->BrowserWidthLoss(), lossBefore);
-    EXPECT_EQ(window->Results().PanelCalcResult()->height(), 91);
-}
-
-TEST(MainWindow, FitToScreenShortensTheTopPanelsOnALowScreen)
-{
-    RuntimeCopy runtime;
-    FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
-    window->Results().PanelCalcResult()->setFixedHeight(91);
-    // 600 px high with a 40 px taskbar: the window becomes 600 - 20 = 580 px high outside.
-    window->FitToScreen(QSize(1280, 600), 40, TMainForm::kOuterWidth, TMainForm::kOuterHeight);
-    const int expected = static_cast<int>(91 / (669.0 / 580.0));
-    EXPECT_EQ(window->Results().PanelCalcResult()->height(), expected);
-    EXPECT_EQ(window->Browsers().PanelGoogleMap()->height(), expected);
+    for (const FitCase &c : kFitCases) {
+        SCOPED_TRACE(c.name);
+        RuntimeCopy runtime;
+        FakeBrowsers browsers;
+        // Loaded but not yet fitted (the start-up sequence fits to the test's own screen).
+        auto window = std::make_unique<TMainForm>();
+        window->LoadData();
+        window->FitToScreen(c.screen, c.available, c.frame);
+        window->show();
+        window->PageControl()->setCurrentWidget(window->TabCalcResult());
+        Settle();
+        // Shown, the window has the frame the platform reports, and is fitted again to it.
+        const QMargins frame = window->windowHandle()->frameMargins();
+        EXPECT_EQ(window->size(), FitWindow(c.screen, c.available, frame, 91).client);
+        EXPECT_TRUE(c.available.contains(window->frameGeometry()));
+        QTableWidget *grid = window->Results().StringGrid();
+        int columns = 0;
+        for (int col = 0; col < 15; ++col) {
+            EXPECT_EQ(grid->columnWidth(col), static_cast<int>(TResultsTab::kColumnWidths[col] / c.columnRatio)) << col;
+            columns += grid->columnWidth(col);
+        }
+        // Every column, the rank and the changing distance included, within the grid's view.
+        EXPECT_LE(columns, grid->viewport()->width());
+        EXPECT_EQ(window->BrowserWidthLoss(), c.browserWidthLoss);
+        const int panel = c.topPanelHeight ? c.topPanelHeight : 91;
+        EXPECT_EQ(window->Results().PanelCalcResult()->height(), panel);
+        EXPECT_EQ(window->Browsers().PanelGoogleMap()->height(), panel);
+        // The sort group and the status bar lie inside the window.
+        const QRect sort(window->Results().RadioGroupSortMode()->mapTo(window.get(), QPoint(0, 0)),
+                         window->Results().RadioGroupSortMode()->size());
+        EXPECT_TRUE(window->rect().contains(sort)) << sort.x() << " " << sort.right();
+        EXPECT_TRUE(window->rect().contains(window->statusBar()->geometry()));
+        // A second fitting (the real frame reported) sizes the window again but shrinks nothing twice.
+        window->FitToScreen(c.screen, c.available, c.frame);
+        EXPECT_EQ(grid->columnWidth(1), static_cast<int>(350 / c.columnRatio));
+        window->hide();
+    }
 }
 
 TEST(MainWindowDeathTest, MissingWebDefinitionsEndTheProgramWithExitCodeOne)

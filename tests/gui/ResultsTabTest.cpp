@@ -473,7 +473,9 @@ TEST_F(ResultsTab, TopNFieldTakesUpToFiveHalfWidthDigits)
         Type(window->Results().EditGetLowest(), QString::fromUtf8(c.typed));
         EXPECT_EQ(window->Results().EditGetLowest()->text(), Q(c.text));
     }
-    // Enter goes on to the run button and types nothing.
+    // Enter goes on to the run button and types nothing. (The button takes the focus only
+    // while it is enabled, that is while the lowest-price run is connected.)
+    window->Results().BitBtnGetLowest()->setEnabled(true);
     ShowWindow();
     QApplication::setActiveWindow(window.get());
     window->PageControl()->setCurrentWidget(window->TabCalcResult());

@@ -7,6 +7,8 @@
 #include "estimate/RowSources.h"
 #include "forms/widgets/ComboChoiceTarget.h"
 #include "forms/widgets/ComboDropDownWatcher.h"
+#include "platform/AppError.h"
+#include "platform/SystemReason.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 
@@ -301,7 +303,19 @@ void TConditionPanel::ButtonAreaSaveClick()
 {
     const QString error = SaveInitialDistrict(comboBoxArea_->currentText());
     if (!error.isEmpty())
-        ShowErrorMessage(kMessageCaption, error);
+        ShowErrorMessage(kMessageCaption, SaveFailureText(error));
+}
+
+QString TConditionPanel::SaveFailureText(const QString &error)
+{
+    // The save's own text reads 'Cannot <verb> file "<path>". <reason>': the estimator reads
+    // the file and the reason in Japanese.
+    QString reason = error;
+    const qsizetype end = error.indexOf(QLatin1String("\". "));
+    if (error.startsWith(QLatin1String("Cannot ")) && end >= 0)
+        reason = error.mid(end + 3);
+    return QStringLiteral("初期表示する地区を保存できませんでした。\r\nファイル: %1\r\n理由: %2")
+        .arg(InitialDistrictFilePath(), SystemReasonInJapanese(reason));
 }
 
 void TConditionPanel::SaveConditions()

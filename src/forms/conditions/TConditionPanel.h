@@ -103,6 +103,8 @@ private:
     void FitDropDownWidth(QComboBox *box);
     void UpdateCalcButton();
     void ButtonAreaSaveClick();
+    // The message of a failed save: the file and the system's reason, in Japanese.
+    static QString SaveFailureText(const QString &error);
     void SaveConditions();
     void RunCalculation();
     // Key rules of the coordinate fields; true when the key was consumed.

@@ -1,10 +1,14 @@
 #include "forms/results/ResultGridDelegate.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,9 +107,50 @@ bool ResultGridDelegate::eventFilter(QObject *object, QEvent *event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
+HeaderTextLayout LayOutHeaderText(const QFont &font, const QRect &section, const QStringList &lines)
+{
+    constexpr int kTop = 4;     // px from the section's top to the first line
+    constexpr int kSide = 1;    // px kept free at each side
+    constexpr int kSmallest = 6; // px: the font is never made smaller than this
+    HeaderTextLayout layout;
+    layout.font = font;
+    if (lines.isEmpty())
+        return layout;
+    const int count = static_cast<int>(lines.size());
+    const int height = section.height() - kTop;
+    const int width = section.width() - 2 * kSide;
+    if (layout.font.pixelSize() <= 0)
+        layout.font.setPixelSize(std::max(kSmallest, QFontInfo(font).pixelSize()));
+    // The ink of the lines together (relative to a baseline) decides the pitch: the font's
+    // own line height where it fits, else lines set closer, else a smaller font.
+    for (;;) {
+        const QFontMetrics metrics(layout.font);
+        QRect ink;
+        int widest = 0;
+        for (const QString &line : lines) {
+            ink = ink.united(metrics.tightBoundingRect(line));
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        const int pitch = std::min(metrics.height(), std::max(ink.height(), height / count));
+        const bool fits = (count - 1) * pitch + ink.height() <= height && widest <= width;
+        if (fits || layout.font.pixelSize() <= kSmallest) {
+            layout.lines.clear();
+            for (int i = 0; i < count; ++i) {
+                const int inkTop = section.top() + kTop + i * pitch + (pitch - ink.height()) / 2;
+                const int advance = metrics.horizontalAdvance(lines[i]);
+                layout.lines.push_back({lines[i], QPoint(section.left() + (section.width() - advance) / 2, inkTop - ink.top())});
+            }
+            return layout;
+        }
+        layout.font.setPixelSize(layout.font.pixelSize() - 1);
+    }
+}
+
 ResultGridHeader::ResultGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionResizeMode(QHeaderView::Interactive);
+    // On a small screen the columns narrow in proportion, below the style's usual minimum.
+    setMinimumSectionSize(1);
 }
 
 void ResultGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -123,15 +168,11 @@ void ResultGridHeader::paintSection(QPainter *painter, const QRect &rect, int lo
 
     QString text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const int lineHeight = fontMetrics().height();
-    // 4 px below the top, or higher where a large font would push the last line out.
-    int top = rect.top() + qBound(0, rect.height() - static_cast<int>(lines.size()) * lineHeight, 4);
+    const HeaderTextLayout layout = LayOutHeaderText(font(), rect, text.split(QLatin1Char('\n')));
     painter->save();
+    painter->setFont(layout.font);
     painter->setPen(palette().color(QPalette::ButtonText));
-    for (const QString &line : lines) {
-        painter->drawText(QRect(rect.left(), top, rect.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
-        top += lineHeight;
-    }
+    for (const HeaderTextLayout::Line &line : layout.lines)
+        painter->drawText(line.baseline, line.text);
     painter->restore();
 }

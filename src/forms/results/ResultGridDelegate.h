@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
@@ -50,9 +55,24 @@ private:
     KeyFilter keyFilter_;
 };
 
+// Where the lines of a header text go in a section: each line centred, the first starting
+// 4 px below the top, every line whole inside the section. Where the font's own line height
+// would push the last line out, the lines are set closer (by the height of their ink); where
+// that is not enough, or a line is wider than a column narrowed for a small screen, the font
+// is made smaller.
+struct HeaderTextLayout {
+    struct Line {
+        QString text;
+        QPoint baseline; // left end of the line's baseline
+    };
+    QFont font;
+    QList<Line> lines;
+};
+HeaderTextLayout LayOutHeaderText(const QFont &font, const QRect &section, const QStringList &lines);
+
 // The header row of the results table: the section keeps the style's header look and its
-// text is drawn centred, starting 4 px below the top, one line per line break, so that the
-// long headers fit narrow columns.
+// text is drawn as LayOutHeaderText places it, one line per line break, so that the long
+// headers fit narrow columns.
 class ResultGridHeader : public QHeaderView {
 public:
     explicit ResultGridHeader(QWidget *parent = nullptr);

@@ -10,6 +10,7 @@
 #include "estimate/ResultCells.h"
 #include "datastore/UnicodeStrFunc.h"
 #include "forms/results/ResultGridDelegate.h"
+#include "forms/widgets/BusyCursor.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 #include "forms/widgets/DesignedControls.h"
@@ -212,6 +213,9 @@ void TResultsTab::ShowResults(bool changed)
     RedrawSuspended redraw(stringGrid_);
     int count = 0;
     {
+        // The busy cursor while the driver calculates and the grid fills; gone before any
+        // message.
+        const BusyCursor busy;
         // The grid's own cell-change notifications would re-run the selection rule for every
         // cell written; ReselectRow applies it once at the end.
         const QSignalBlocker block(stringGrid_);
@@ -315,10 +319,13 @@ void TResultsTab::RadioGroupSortModeClick(SortMode order)
     // Before the first calculation there is nothing to order; the choice is remembered for it.
     if (!resultList_)
         return;
-    if (order == SortMode::ByDistance)
-        resultList_->SortByDistance();
-    else
-        resultList_->RankByAmount();
+    {
+        const BusyCursor busy;
+        if (order == SortMode::ByDistance)
+            resultList_->SortByDistance();
+        else
+            resultList_->RankByAmount();
+    }
     ShowResults(false);
 }
 
@@ -340,7 +347,10 @@ bool TResultsTab::StringGridKeyPress(QKeyEvent *event)
         qint32 fee = 0;
         if (!TryTextToInt(CellText(stringGrid_, row, kManualFeeColumn), fee))
             fee = 0; // a fee typed with a "." is no fee
-        resultList_ = run_->ApplyEdit(*result, km, fee);
+        {
+            const BusyCursor busy;
+            resultList_ = run_->ApplyEdit(*result, km, fee);
+        }
         ShowResults(false);
         return true;
     }

@@ -16,7 +16,7 @@ TEST(ErrorBoundary, ShowsTheErrorTextAndEndsTheAction)
     EXPECT_FALSE(reachedEnd);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("'abc'")));
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("\"abc\"")));
 }
 
 TEST(ErrorBoundary, CompletedActionShowsNothing)
