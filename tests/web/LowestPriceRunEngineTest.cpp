@@ -51,19 +51,6 @@ QString Q(const char *utf8)
 constexpr double kJobX = -150000;
 constexpr double kJobY = 30000;
 
-// Runs expression in the page's own world and answers its value.
-QVariant Evaluate(WebEngineBrowserControl &browser, const QString &expression)
-{
-    QVariant value;
-    bool done = false;
-    browser.page()->runJavaScript(expression, QWebEngineScript::MainWorld, [&](const QVariant &v) {
-        value = v;
-        done = true;
-    });
-    WaitFor([&] { return done; }, 10000);
-    return value;
-}
-
 QString ScreenshotDir()
 {
     return qEnvironmentVariable("RABINEKU_SCREENSHOT_DIR");

@@ -36,19 +36,6 @@ const QString kKey = QStringLiteral("AIzaFAKE-key_for_tests_0123456789");
 const GeoPoint kJobSite{34.718812345678, 136.505};
 const GeoPoint kSite{34.8, 136.6};
 
-// Runs expression in the page's own world and answers its value.
-QVariant Evaluate(WebEngineBrowserControl &browser, const QString &expression)
-{
-    QVariant value;
-    bool done = false;
-    browser.page()->runJavaScript(expression, QWebEngineScript::MainWorld, [&](const QVariant &v) {
-        value = v;
-        done = true;
-    });
-    WaitFor([&] { return done; }, 10000);
-    return value;
-}
-
 } // namespace
 
 TEST(RoutePageStub, DistanceArrivesAfterTheSendWithinTheReads)

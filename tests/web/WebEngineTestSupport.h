@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 #include <functional>
 #include <ostream>
+
+class WebEngineBrowserControl;
 
 // Readable texts in the messages of failed checks.
 QT_BEGIN_NAMESPACE
@@ -20,3 +23,7 @@ inline QString FixtureUrl(const char *name)
 
 // Processes events until condition holds or boundMs passed; answers the condition.
 bool WaitFor(const std::function<bool()> &condition, int boundMs = 30000);
+
+// Runs expression in the page's own world and answers its value (invalid when no answer came
+// within 10 s).
+QVariant Evaluate(WebEngineBrowserControl &browser, const QString &expression);
