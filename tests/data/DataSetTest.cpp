@@ -561,7 +561,7 @@ TEST(RuntimeFolder, StartPageIsLocalAndJapanese)
     EXPECT_FALSE(decoder.hasError());
     EXPECT_TRUE(text.contains(Q("<html lang=\"ja\">")));
     EXPECT_TRUE(text.contains(Q("<meta charset=\"utf-8\">")));
-    for (const char *setting : {"status\\WebDataDef.ini", "<code>home</code>", "<code>MieClickMaps</code>",
+    for (const char *setting : {"status/WebDataDef.ini", "<code>home</code>", "<code>MieClickMaps</code>",
                                 "[not_show_HP]", "[GIS_MieClickMaps]", "入札情報サービス"})
         EXPECT_TRUE(text.contains(Q(setting))) << setting;
     // It reaches no outside host.
