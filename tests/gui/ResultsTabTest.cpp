@@ -1,6 +1,7 @@
 // The results tab on the shipped data: refill, drawn colours, editing keys, sort choice,
 // selection across refills and the top-N field.
 #include "GuiTestSupport.h"
+#include "estimate/CalculationRun.h"
 #include "calc/COutputDataManager.h"
 #include "estimate/ConditionModel.h"
 #include "estimate/ResultCells.h"
@@ -99,11 +100,9 @@ protected:
         CalcConditions conditions;
         conditions.method = kBugakariMethod;
         conditions.district = 3;
-        ApplyConditions(*window->OutputData(), conditions);
-        double latitude = 0;
-        double longitude = 0;
-        CCoordinatesConvert().ConvertXYToLatLon(x, y, latitude, longitude);
-        window->OutputData()->SetJobSiteCoordinates(latitude, longitude, x, y);
+        CalculationRun run(*window->OutputData());
+        run.SetConditions(conditions);
+        run.SetJobSite(x, y);
         window->Results().ShowResults(false);
     }
 

@@ -2,6 +2,7 @@
 // clock in virtual time: the send and read-back handlers, the double click on a row, and the
 // lowest-price run with its messages, its dialog and the window enabled again on every path.
 #include "GuiTestSupport.h"
+#include "estimate/CalculationRun.h"
 #include "VirtualClock.h"
 #include "calc/COutputDataManager.h"
 #include "estimate/ConditionModel.h"
@@ -94,11 +95,9 @@ protected:
         CalcConditions conditions;
         conditions.method = kBugakariMethod;
         conditions.district = 3;
-        ApplyConditions(*window->OutputData(), conditions);
-        double latitude = 0;
-        double longitude = 0;
-        CCoordinatesConvert().ConvertXYToLatLon(kJobX, kJobY, latitude, longitude);
-        window->OutputData()->SetJobSiteCoordinates(latitude, longitude, kJobX, kJobY);
+        CalculationRun run(*window->OutputData());
+        run.SetConditions(conditions);
+        run.SetJobSite(kJobX, kJobY);
         window->Results().ShowResults(false);
     }
 
