@@ -11,6 +11,8 @@ class AppError : public std::runtime_error {
 public:
     explicit AppError(const QString &text);
     QString Text() const { return text_; }
+    // The caption of its message box; empty: the standard handler's own (the program's name).
+    virtual QString Caption() const { return QString(); }
 
 private:
     QString text_;

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/ProgramClosing.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,18 +36,23 @@ qint64 SystemClock::NowMs()
 
 void SystemClock::Wait(int ms)
 {
+    ThrowIfProgramClosing();
     const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
+    while (!deadline.hasExpired()) {
         ProcessEventsOnce(deadline);
+        ThrowIfProgramClosing();
+    }
 }
 
 bool SystemClock::WaitUntil(const std::function<bool()> &condition, int boundMs)
 {
+    ThrowIfProgramClosing();
     const QDeadlineTimer deadline(boundMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
         ProcessEventsOnce(deadline);
+        ThrowIfProgramClosing();
     }
     return true;
 }

@@ -17,6 +17,7 @@ public:
 
     // Lets ms pass while the user-interface thread keeps processing its events, so browser
     // events arrive and the window stays responsive (the original's "process messages" pause).
+    // Throws ProgramClosing as soon as the program is closing (so does WaitUntil).
     virtual void Wait(int ms) = 0;
 
     // Processes events until condition holds or boundMs passed; answers whether it held.
@@ -25,7 +26,9 @@ public:
     virtual bool WaitUntil(const std::function<bool()> &condition, int boundMs) = 0;
 };
 
-// The clock of real time, over the Qt event loop.
+// The clock of real time, over the Qt event loop. Once the program is closing, its waits end
+// by throwing ProgramClosing (platform/ProgramClosing.h), before and after each round of
+// events.
 class SystemClock final : public Clock {
 public:
     qint64 NowMs() override;

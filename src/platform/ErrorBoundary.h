@@ -8,5 +8,6 @@
 // Answers true when the action ran to its end.
 bool RunAtEventBoundary(const std::function<void()> &action);
 
-// Shows the standard error message for an error caught at a boundary.
+// Shows the standard error message for an error caught at a boundary; an action ended by the
+// program closing (ProgramClosing) is let pass without a word.
 void ReportUnhandledError(const std::exception &error);

@@ -12,7 +12,21 @@ bool IsBlankOrControl(QChar c)
 
 QString MalformedReplyText(const QString &detail)
 {
-    return QStringLiteral("座標変換サービスの応答を読み取れませんでした。\r\n") + detail;
+    return QStringLiteral("座標変換サービスの応答を読み取れませんでした（XMLの形式が正しくありません）。\r\n"
+                          "詳細：") +
+           detail;
+}
+
+// The browser's report of an XML page it could not parse, without the sentences it wraps the
+// parser's message in: only the message itself is detail.
+QString ParserErrorDetail(QString report)
+{
+    report = report.simplified();
+    for (const QLatin1String wrapper :
+         {QLatin1String("This page contains the following errors:"),
+          QLatin1String("Below is a rendering of the page up to the first error.")})
+        report.remove(wrapper);
+    return report.trimmed();
 }
 
 } // namespace
@@ -48,9 +62,8 @@ ConversionReply ReadConversionReply(const QString &xmlText)
             // A browser that cannot parse an XML page shows the parser's message in an element
             // of this name instead of failing; the reply was not well-formed all the same.
             if (name == QLatin1String("parsererror"))
-                throw ConversionServiceError(MalformedReplyText(
-                    QStringLiteral("XMLの誤り：") +
-                    xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified()));
+                throw ConversionServiceError(MalformedReplyText(ParserErrorDetail(
+                    xml.readElementText(QXmlStreamReader::IncludeChildElements))));
             if (depth == 2 && name == QLatin1String("OutputData") && !seenOutputData) {
                 inOutputData = seenOutputData = true;
             } else if (depth == 3 && inOutputData &&
@@ -71,7 +84,7 @@ ConversionReply ReadConversionReply(const QString &xmlText)
         }
     }
     if (xml.hasError())
-        throw ConversionServiceError(MalformedReplyText(QStringLiteral("XMLの誤り（%1行 %2列）：%3")
+        throw ConversionServiceError(MalformedReplyText(QStringLiteral("%1行 %2列：%3")
                                                             .arg(xml.lineNumber())
                                                             .arg(xml.columnNumber())
                                                             .arg(xml.errorString())));

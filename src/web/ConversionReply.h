@@ -17,6 +17,7 @@ class ConversionServiceError : public AppError
 {
 public:
     explicit ConversionServiceError(const QString &text) : AppError(text) {}
+    QString Caption() const override { return QStringLiteral("座標の変換に失敗"); }
 };
 
 // The plane coordinates of a reply, as text; empty when the reply lacks the element.
@@ -31,7 +32,8 @@ struct ConversionReply {
 QString CleanReplyText(const QString &bodyText);
 
 // Reads publicX and publicY under OutputData under the root element. Throws
-// ConversionServiceError naming the line, column and reason when the text is not a
-// well-formed XML document (also when it is empty, or when the browser reported the reply's
-// own parse error in its place).
+// ConversionServiceError when the text is not a well-formed XML document (also when it is
+// empty, or when the browser reported the reply's own parse error in its place): its first
+// line says in Japanese that the reply could not be read, the second gives the reader's
+// detail (line, column and reason, as the XML reader words it).
 ConversionReply ReadConversionReply(const QString &xmlText);

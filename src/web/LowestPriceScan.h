@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // The results table as the lowest-price run sees it: rows numbered 1, 2, ... in display order
@@ -29,6 +31,7 @@ public:
 
 struct LowestPriceOutcome {
     bool aborted = false;     // three attempts in a row failed
+    bool stopped = false;     // the user stopped the run
     int attempts = 0;         // road distances asked for
     int failures = 0;         // of those, the ones that brought no distance
     int togetherRequests = 0; // requests for several rows at once
@@ -46,6 +49,30 @@ inline constexpr int LowestPriceFailureLimit = 3;
 // One by one: the rows are scanned from the top; a row
 // without a haul distance is fetched; after a success the table has been re-ordered and the
 // scan starts again at row 1, a failed row is passed over for the rest of that scan. The run
-// ends when a scan reaches past row n, or after three failures in a row. A haul-distance text
-// that is not a number is a ConversionError.
-LowestPriceOutcome RunLowestPriceScan(LowestPriceTable &table, int n);
+// ends when a scan reaches past row n, or after three failures in a row.
+//
+// stopRequested, when given, is asked before each fetch: once it answers true the run ends
+// there (stopped), the site being worked on having been finished. Once the program is closing
+// no further fetch starts (ProgramClosing is thrown). A haul-distance text that is not a
+// number is a ConversionError.
+LowestPriceOutcome RunLowestPriceScan(LowestPriceTable &table, int n,
+                                      const std::function<bool()> &stopRequested = {});
+
+// The top n rows at the end of a run: how many carry a haul distance, and the names of those
+// still on their straight-line distance, in row order.
+struct LowestPriceTally {
+    int rows = 0;
+    int withDistance = 0;
+    QStringList without;
+};
+LowestPriceTally TallyTopRows(const LowestPriceTable &table, int n);
+
+// The texts of the run's end. seconds: whole seconds the run took.
+// Completion: "計算が完了しました。" and the time; when some top rows have no road distance, how
+// many have one and the names of (at most five of) those that have none.
+QString LowestPriceCompletionText(qint64 seconds, const LowestPriceTally &tally);
+// The user stopped the run: the same figures after its own first line.
+QString LowestPriceStoppedText(qint64 seconds, const LowestPriceTally &tally);
+// Three failures in a row; reason: what the route page said about the last one, when it said
+// anything (a text of RouteFailureAdvice), which replaces "再度実行してください。".
+QString LowestPriceAbortText(const QString &reason = QString());

@@ -16,6 +16,7 @@ const QString RoutePage::IdStartLng = QStringLiteral("stLng");
 const QString RoutePage::IdEndLat = QStringLiteral("edLat");
 const QString RoutePage::IdEndLng = QStringLiteral("edLng");
 const QString RoutePage::IdDistance = QStringLiteral("totaldaze");
+const QString RoutePage::IdNoticeKind = QStringLiteral("noticeKind");
 const QString RoutePage::IdMatrixEnds = QStringLiteral("mxDestinations");
 const QString RoutePage::IdMatrixResult = QStringLiteral("mxResult");
 
@@ -66,6 +67,12 @@ std::optional<QString> RoutePage::ReadDistanceText()
         AppClock().Wait(ReadPauseMs);
     }
     return std::nullopt;
+}
+
+std::optional<RouteFailure> RoutePage::ReadFailure()
+{
+    const std::optional<QString> kind = CBrowserInterfaceOperate(browser_).GetInputValue(IdNoticeKind);
+    return kind ? RouteFailureFromKind(*kind) : std::nullopt;
 }
 
 double RoutePage::DistanceKm(const QString &text)

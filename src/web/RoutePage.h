@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/RouteFailure.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,6 +32,9 @@ public:
     static const QString IdEndLat;   // "edLat"
     static const QString IdEndLng;   // "edLng"
     static const QString IdDistance; // "totaldaze"
+    // Hidden field: the kind of the notice the page shows when it has no distance (see
+    // RouteFailure), empty while it shows none. A page without it tells no reason.
+    static const QString IdNoticeKind; // "noticeKind"
     // The request for many ends at once, when the page offers it: the ends as a JSON array of
     // [latitude, longitude] pairs, and the answer, empty until it is known, as JSON
     // {"status": "ok", "items": ["12.3km", "", ...]} (one distance text per end, empty where
@@ -62,6 +67,9 @@ public:
     // Reads the distance field until it holds a text; nothing when all reads found it empty
     // (or found no such field).
     std::optional<QString> ReadDistanceText();
+
+    // Why the page has no distance, when it says so (read once, no wait).
+    std::optional<RouteFailure> ReadFailure();
 
     // The kilometres of a distance text: its last two characters (the unit) dropped, the rest
     // read as a decimal number. A text that is not a number so is a ConversionError.

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // A MessageService double: records every message and answers as scripted (Ok, or the next
@@ -25,6 +26,8 @@ public:
                        MessageButtons buttons) override
     {
         messages.push_back({caption, text, icon, buttons});
+        if (onShow)
+            onShow(messages.back());
         if (buttons == MessageButtons::Ok)
             return MessageAnswer::Ok;
         if (answers.empty())
@@ -36,6 +39,8 @@ public:
 
     std::vector<Message> messages;
     std::deque<MessageAnswer> answers;
+    // Runs as each message is shown, before it is answered (what the user does meanwhile).
+    std::function<void(const Message &)> onShow;
 
 private:
     MessageService *previous_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/ProgramClosing.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -11,7 +12,8 @@
 // A clock whose time passes only when the program waits. Pauses (Wait) are recorded and
 // cost no real time beyond one round of event processing; a bounded wait (WaitUntil) lets
 // real events arrive, each poll step counting as stepMs of virtual time, so that a bound of
-// 30 s that runs out costs a fraction of a second. Installed for its lifetime.
+// 30 s that runs out costs a fraction of a second. Once the program is closing, its waits
+// throw ProgramClosing as the system clock's do. Installed for its lifetime.
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(qint64 stepMs = 100) : m_stepMs(stepMs), m_previous(&AppClock())
@@ -26,13 +28,16 @@ public:
 
     void Wait(int ms) override
     {
+        ThrowIfProgramClosing();
         waits.push_back(ms);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         m_now += ms;
+        ThrowIfProgramClosing();
     }
 
     bool WaitUntil(const std::function<bool()> &condition, int boundMs) override
     {
+        ThrowIfProgramClosing();
         bounds.push_back(boundMs);
         const qint64 deadline = m_now + boundMs;
         while (!condition()) {
@@ -41,6 +46,7 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
             m_now += m_stepMs;
+            ThrowIfProgramClosing();
         }
         return true;
     }

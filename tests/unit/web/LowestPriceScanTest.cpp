@@ -2,10 +2,12 @@
 #include "web/LowestPriceScan.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
+#include "platform/ProgramClosing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,6 +39,8 @@ public:
     void FetchRoadDistance(int row) override
     {
         fetched.push_back(At(row).name);
+        if (duringFetch)
+            duringFetch(static_cast<int>(fetched.size()));
         Site &site = sites_[static_cast<size_t>(row - 1)];
         if (!site.roadKm)
             return;
@@ -80,6 +84,8 @@ public:
     }
 
     std::vector<QString> fetched;
+    // Runs in each fetch (with the count of fetches so far), before its distance comes.
+    std::function<void(int)> duringFetch;
     std::optional<QString> badText;
     bool together = false;
     bool refuseTogether = false;
@@ -239,4 +245,90 @@ TEST(LowestPriceScan, ThreeLeftOversFailingInARowAbort)
     EXPECT_EQ(table.fetched, (std::vector<QString>{S("B"), S("C"), S("D")}));
     EXPECT_TRUE(outcome.aborted);
     EXPECT_EQ(table.HaulKm(S("E")), 9.5); // its element came
+}
+
+TEST(LowestPriceScan, AStopEndsTheRunAfterTheSiteBeingWorkedOn)
+{
+    const std::vector<PricedTable::Site> sites = {{S("A"), 1000, 5, 5.5},
+                                                  {S("B"), 1000, 6, 6.5},
+                                                  {S("C"), 1000, 7, 7.5},
+                                                  {S("D"), 1000, 8, 8.5}};
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "the page offers requests for many" : "one by one");
+        PricedTable table(sites);
+        table.together = together;
+        table.refuseTogether = together; // the request is refused: on one by one
+        bool stop = false;
+        table.duringFetch = [&](int count) { stop = count == 2; };
+        const LowestPriceOutcome outcome = RunLowestPriceScan(table, 4, [&] { return stop; });
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_FALSE(outcome.aborted);
+        // B, asked for as the stop came, got its distance; nothing was asked for after it.
+        EXPECT_EQ(table.fetched, (std::vector<QString>{S("A"), S("B")}));
+        EXPECT_EQ(table.HaulKm(S("B")), 6.5);
+        const LowestPriceTally tally = TallyTopRows(table, 4);
+        EXPECT_EQ(tally.rows, 4);
+        EXPECT_EQ(tally.withDistance, 2);
+        EXPECT_EQ(tally.without, (QStringList{S("C"), S("D")}));
+    }
+    {
+        SCOPED_TRACE("a stop before the first request for many");
+        PricedTable table(sites);
+        table.together = true;
+        const LowestPriceOutcome outcome = RunLowestPriceScan(table, 4, [] { return true; });
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_TRUE(table.requests.empty());
+        EXPECT_TRUE(table.fetched.empty());
+    }
+}
+
+TEST(LowestPriceScan, ClosingTheProgramStartsNoFurtherFetch)
+{
+    PricedTable table({{S("A"), 1000, 5, 5.5}, {S("B"), 1000, 6, 6.5}, {S("C"), 1000, 7, 7.5}});
+    table.duringFetch = [](int count) {
+        if (count == 1)
+            BeginProgramClosing();
+    };
+    EXPECT_THROW(RunLowestPriceScan(table, 3), ProgramClosing);
+    ResetProgramClosing();
+    EXPECT_EQ(table.fetched, (std::vector<QString>{S("A")}));
+}
+
+TEST(LowestPriceScan, EndTextsSayWhichTopRowsHaveNoRoadDistance)
+{
+    const auto tally = [](int rows, QStringList without) {
+        LowestPriceTally t;
+        t.rows = rows;
+        t.withDistance = rows - static_cast<int>(without.size());
+        t.without = std::move(without);
+        return t;
+    };
+    const QString done = S("計算が完了しました。\r\n所要時間：12秒");
+    const struct {
+        const char *name;
+        LowestPriceTally tally;
+        QString completion;
+    } cases[] = {
+        {"every top row got its distance: the message as it was", tally(3, {}), done},
+        {"no top rows at all (N below 1)", tally(0, {}), done},
+        {"one row left", tally(3, {S("東処分場")}),
+         done + S("\r\n\r\n上位3件のうち、運搬距離が入ったのは2件です。\r\n道のり距離を取得できな"
+                  "かった処分場（直線距離のまま）：\r\n・東処分場")},
+        {"none got one: five names, the rest counted", tally(7, {S("a"), S("b"), S("c"), S("d"), S("e"), S("f"), S("g")}),
+         done + S("\r\n\r\n上位7件のうち、運搬距離が入ったのは0件です。\r\n道のり距離を取得できな"
+                  "かった処分場（直線距離のまま）：\r\n・a\r\n・b\r\n・c\r\n・d\r\n・e\r\nほか2件")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LowestPriceCompletionText(12, c.tally), c.completion);
+    }
+    EXPECT_EQ(LowestPriceStoppedText(3, tally(2, {})),
+              S("最安値の計算を中止しました。\r\n所要時間：3秒\r\n\r\n上位2件のうち、運搬距離が入"
+                "ったのは2件です。"));
+    // The three-failure abort: as it always read, or with the page's reason in place of the
+    // plain request to run again.
+    EXPECT_EQ(LowestPriceAbortText(),
+              S("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
+    EXPECT_EQ(LowestPriceAbortText(S("理由\r\n対処")),
+              S("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n理由\r\n対処"));
 }

@@ -217,3 +217,37 @@ TEST(RoutePage, ManyEndsNotPossible)
     EXPECT_EQ(page.RequestDistances({34.7, 136.5}, {{34.8, 136.6}}), std::nullopt);
     EXPECT_EQ(clock.waits, std::vector<int>(100, 300));
 }
+
+// The page's own reason for having no distance, by the kind it writes beside its notice, and
+// the read-back's message that says it with what to do.
+TEST(RoutePage, TheReasonThePageGivesForNoDistance)
+{
+    const struct {
+        const char *kind; // nullptr: the page has no such field
+        std::optional<RouteFailure> failure;
+        const char *advice; // part of the message
+    } cases[] = {
+        {"nokey", RouteFailure::NoKey, "「APIキー設定」ボタンからキーを設定"},
+        {"badkey", RouteFailure::KeyRefused, "「APIキー設定」ボタンから正しいキーを設定"},
+        {"noload", RouteFailure::LibraryNotLoaded, "ネットワークに接続されているか確認"},
+        {"noroute", RouteFailure::NoRoute, "運搬距離を計算結果の表に直接入力"},
+        {"failed", RouteFailure::RouteNotComputed, "ネットワークの接続を確認"},
+        {"", std::nullopt, "再度「GoogleMapsサイトを開き、座標情報を送る」ボタンをクリック"},
+        {"something else", std::nullopt, "再度「GoogleMapsサイトを開き、座標情報を送る」ボタンをクリック"},
+        {nullptr, std::nullopt, "再度「GoogleMapsサイトを開き、座標情報を送る」ボタンをクリック"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind ? c.kind : "no field");
+        VirtualClock clock;
+        ScriptedRoutePage browser(clock, QString(), -1);
+        if (c.kind)
+            browser.pages[kRoute].elements[RoutePage::IdNoticeKind].value = QString::fromUtf8(c.kind);
+        browser.Navigate(kRoute);
+        RoutePage page(browser, kRoute, kCalc);
+        EXPECT_EQ(page.ReadFailure(), c.failure);
+        EXPECT_TRUE(clock.waits.empty()); // read once, at once
+        const QString text = DistanceFailureText(c.failure);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("距離の計算に失敗しました。\r\n")));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.advice))) << text.toStdString();
+    }
+}

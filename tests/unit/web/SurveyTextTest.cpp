@@ -151,14 +151,17 @@ TEST(ConversionReply, TextThatIsNoXmlDocumentIsAnError)
     const struct {
         const char *name;
         const char *text;
-        const char *mentions;
+        const char *mentions; // in the detail line
     } cases[] = {
         {"unclosed element", "<ExportData><OutputData><publicX>1</publicX>", "行"},
         {"mismatched tags", "<a><b></a></b>", "行"},
         {"empty text", "", "行"},
         {"plain text", "Service Unavailable", "行"},
         {"the browser's parse error in place of the reply",
-         "<ExportData><parsererror><h3>error on line 1 at column 5</h3></parsererror></ExportData>",
+         "<ExportData><parsererror><h3>This page contains the following errors:</h3>"
+         "<div>error on line 1 at column 5</div>"
+         "<h3>Below is a rendering of the page up to the first error.</h3></parsererror>"
+         "</ExportData>",
          "error on line 1 at column 5"},
     };
     for (const auto &c : cases) {
@@ -167,10 +170,16 @@ TEST(ConversionReply, TextThatIsNoXmlDocumentIsAnError)
             ReadConversionReply(Q(c.text));
             ADD_FAILURE() << "no error";
         } catch (const ConversionServiceError &error) {
-            EXPECT_TRUE(
-                error.Text().startsWith(Q("座標変換サービスの応答を読み取れませんでした。")))
-                << error.Text().toStdString();
-            EXPECT_TRUE(error.Text().contains(Q(c.mentions))) << error.Text().toStdString();
+            // Japanese first, the reader's detail on a line of its own; the browser's own
+            // English sentences around its parser message are left out.
+            const QStringList lines = error.Text().split(Q("\r\n"));
+            ASSERT_EQ(lines.size(), 2) << error.Text().toStdString();
+            EXPECT_EQ(lines[0], Q("座標変換サービスの応答を読み取れませんでした（XMLの形式が正しくありません）。"));
+            EXPECT_TRUE(lines[1].startsWith(Q("詳細："))) << lines[1].toStdString();
+            EXPECT_TRUE(lines[1].contains(Q(c.mentions))) << lines[1].toStdString();
+            EXPECT_FALSE(lines[1].contains(Q("This page contains")));
+            EXPECT_FALSE(lines[1].contains(Q("Below is a rendering")));
+            EXPECT_EQ(error.Caption(), Q("座標の変換に失敗"));
         }
     }
 }
