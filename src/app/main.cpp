@@ -81,6 +81,9 @@ int main(int argc, char **argv)
     try {
         auto window = std::make_unique<TMainForm>();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Every event loop ends, the main one included, also while a web action waits in one of
+        // its own: the window goes and the instance lock is released as the process ends.
+        QObject::connect(window.get(), &TMainForm::CloseConfirmed, &app, [] { QCoreApplication::exit(0); });
         window->FormCreate();
         window->show();
         app.exec();

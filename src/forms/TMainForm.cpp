@@ -19,6 +19,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramClosing.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -263,10 +264,15 @@ void TMainForm::RefitToReportedFrame()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (AskYesNo(QStringLiteral("ラビネク終了"), QStringLiteral("ラビネクを終了しますか？")))
-        event->accept();
-    else
+    if (!AskYesNo(QStringLiteral("ラビネク終了"), QStringLiteral("ラビネクを終了しますか？"))) {
         event->ignore();
+        return;
+    }
+    // A web action still waiting (a lowest-price run, a send, a capture) ends at its next wait
+    // without a further request or message; the program then ends.
+    BeginProgramClosing();
+    event->accept();
+    emit CloseConfirmed();
 }
 
 void TMainForm::showEvent(QShowEvent *event)

@@ -66,6 +66,10 @@ public:
     TBrowserPane &Browsers() const { return *browsers_; }
     TMapTab &Map() const { return *map_; }
 
+signals:
+    // The user confirmed closing: the program is to end (also while a web action waits).
+    void CloseConfirmed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -100,6 +100,8 @@ QString WebEngineBrowserControl::LocationURL() const
 
 bool WebEngineBrowserControl::OnNavigationRequest(const QUrl &url, bool isMainFrame)
 {
+    if (reloadingHeld_ && isMainFrame)
+        return false; // the program's own load of a held window's markup: no page navigation
     QPointer<WebEngineBrowserControl> self(this);
     const bool cancel = FireBeforeNavigate2(url.toString(QUrl::FullyEncoded));
     if (self && cancel && isMainFrame && navigatePending_) {
@@ -116,8 +118,10 @@ QWebEnginePage *WebEngineBrowserControl::OnNewWindow(const QUrl &requested)
     // The link just followed is the window's address: it is asked about on this control
     // first, as every navigation is, so the handlers know which link wants the window.
     QPointer<WebEngineBrowserControl> self(this);
-    // A window opened without an address comes as Chromium's placeholder for none.
-    const bool blank = requested.isEmpty() || requested == QUrl(QStringLiteral("about:blank#blocked"));
+    // A window opened without an address comes as Chromium's placeholder for none
+    // (about:blank#blocked); one opened as about:blank is just as blank.
+    const bool blank = requested.isEmpty()
+        || requested.adjusted(QUrl::RemoveFragment) == QUrl(QStringLiteral("about:blank"));
     const QString url = blank ? QStringLiteral("about:blank") : requested.toString(QUrl::FullyEncoded);
     if (FireBeforeNavigate2(url) || !self)
         return nullptr;
@@ -129,6 +133,8 @@ QWebEnginePage *WebEngineBrowserControl::OnNewWindow(const QUrl &requested)
     if (!engineHost || engineHost == this)
         return nullptr;
     engineHost->hostsNewWindow_ = true;
+    if (blank)
+        engineHost->HoldBlankWindow();
     return engineHost->page_;
 }
 
@@ -164,6 +170,8 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
     loading_ = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        if (reloadingHeld_)
+            freshLoadStarted_ = true;
         navigatePending_ = false;
         readyState_ = ReadyStateLoading;
         busy_ = true;
@@ -175,6 +183,24 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        if (holdingBlank_) {
+            const QString url = info.url().toString();
+            const bool blankDocument = url.isEmpty() || url.startsWith(QLatin1String("about:blank"));
+            if (blankDocument && !(reloadingHeld_ && freshLoadStarted_)) {
+                // The window's own blank document (the engine may report it more than once):
+                // loaded afresh, unseen; the fresh load completes it.
+                if (!reloadAsked_)
+                    ReloadHeldDocument();
+                return;
+            }
+            // The fresh load, or a first load of a real address: the engine has set the page
+            // up, and the window may paint.
+            holdingBlank_ = false;
+            reloadAsked_ = false;
+            reloadingHeld_ = false;
+            freshLoadStarted_ = false;
+            show();
+        }
         navigatePending_ = false;
         readyState_ = ReadyStateComplete;
         busy_ = false;
@@ -184,6 +210,25 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
             FireNavigateComplete2(info.url().toString(QUrl::FullyEncoded));
         return;
     }
+}
+
+void WebEngineBrowserControl::HoldBlankWindow()
+{
+    holdingBlank_ = true;
+    // Explicitly hidden: showing the window that holds the view does not show the view.
+    hide();
+}
+
+void WebEngineBrowserControl::ReloadHeldDocument()
+{
+    reloadAsked_ = true;
+    QPointer<WebEngineBrowserControl> self(this);
+    page_->toHtml([self](const QString &html) {
+        if (!self || !self->reloadAsked_ || self->reloadingHeld_)
+            return; // shown meanwhile by a load of a real address, or already loading
+        self->reloadingHeld_ = true;
+        self->page_->setHtml(html, QUrl(QStringLiteral("about:blank")));
+    });
 }
 
 std::optional<QVariantMap> WebEngineBrowserControl::RunElementScript(const QString &script)

@@ -17,6 +17,14 @@ class QWebEngineLoadingInfo;
 // set the ready state and busy flag; NavigateComplete2 follows the load of the page, of each
 // frame in it, and of a jump within the page (an address differing only after "#"). Element reads and writes run as
 // scripts whose answer is awaited in a local event loop, at most ScriptBoundMs.
+//
+// A window that a page opens without an address (blank) is held unseen: the engine ends the
+// whole process when such a window, never navigated by the program, paints a document its
+// opener wrote into it (window.open('') then document.write). Its host hides its view; once
+// the window's first document has loaded, the host loads that document's markup afresh as a
+// page of its own (address about:blank), which the engine sets up fully, and shows the view
+// only then. A window whose first load is a real address is shown as that load completes.
+// The first document's load raises no NavigateComplete2; the fresh load does, as about:blank.
 class WebEngineBrowserControl : public QWebEngineView, public BrowserControl {
     Q_OBJECT
 public:
@@ -57,6 +65,10 @@ private:
     void CompleteSameDocument(const QUrl &url);
     void OnCloseRequested();
     void OnLoadingChanged(const QWebEngineLoadingInfo &info);
+    // Hosts a window opened blank: the view stays hidden until the window is safe to paint.
+    void HoldBlankWindow();
+    // The held window's first document has loaded: loads its markup afresh, then shows.
+    void ReloadHeldDocument();
     // Runs an element script and answers its result object when its status is "ok".
     std::optional<QVariantMap> RunElementScript(const QString &script);
 
@@ -65,6 +77,10 @@ private:
     bool busy_ = false;
     bool navigatePending_ = false; // Navigate asked for a load that has not started yet
     bool hostsNewWindow_ = false;  // the page holds a window that another page opened
+    bool holdingBlank_ = false;    // a window opened blank, not yet safe to paint: view hidden
+    bool reloadAsked_ = false;     // the held window's markup was asked for, to load it afresh
+    bool reloadingHeld_ = false;   // the held window's markup is being loaded afresh
+    bool freshLoadStarted_ = false; // ... and that load has started
     bool loading_ = false;         // the engine reported a load of the main frame under way
     QUrl shownUrl_;                // the address last reported as shown
 };

@@ -3,6 +3,7 @@
 #include "datastore/CEnDecryption.h"
 #include "datastore/DataFolder.h"
 #include "forms/TMainForm.h"
+#include "platform/ProgramClosing.h"
 #include "forms/WindowFit.h"
 #include "forms/browser/NyusatsuBrowser.h"
 #include "forms/browser/TBrowserPane.h"
@@ -71,12 +72,9 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_TRUE(window->Panel().LabelVerJa()->text().endsWith(Q("月版")));
     EXPECT_EQ(window->Results().StringGrid()->columnCount(), 15);
     EXPECT_EQ(window->Results().StringGrid()->horizontalHeader()->height(), 45);
-    // The bidding browser opened its start page, the map its page beside the executable; the
-    // route page waits for the first activation.
-    ASSERT_EQ(browsers.made.size(), 3u);
-    ASSERT_EQ(browsers.made[2]->navigations.size(), 1u);
-    EXPECT_EQ(browsers.made[2]->navigations[0], TMapTab::PageAddress());
-    EXPECT_TRUE(TMapTab::PageAddress().endsWith(Q("/resultmap.html")));
+    // The bidding browser opened its start page; the route page waits for the first
+    // activation, the map's browser and page for the map tab's first showing.
+    ASSERT_EQ(browsers.made.size(), 2u);
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
     // The shipped start page: a local file beside the executable.
     EXPECT_EQ(browsers.made[0]->navigations[0],
@@ -88,6 +86,18 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_TRUE(browsers.made[1]->navigations[0].startsWith(Q("file://")));
     EXPECT_TRUE(window->Browsers().RoutePageLoaded());
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
+    EXPECT_EQ(browsers.made.size(), 2u);
+    // The map tab shown: its browser, with the page beside the executable; once only.
+    window->show();
+    window->PageControl()->setCurrentWidget(&window->Map());
+    ASSERT_EQ(browsers.made.size(), 3u);
+    ASSERT_EQ(browsers.made[2]->navigations.size(), 1u);
+    EXPECT_EQ(browsers.made[2]->navigations[0], TMapTab::PageAddress());
+    EXPECT_TRUE(TMapTab::PageAddress().endsWith(Q("/resultmap.html")));
+    window->PageControl()->setCurrentWidget(window->TabMain());
+    window->PageControl()->setCurrentWidget(&window->Map());
+    EXPECT_EQ(browsers.made.size(), 3u);
+    EXPECT_EQ(browsers.made[2]->navigations.size(), 1u);
 }
 
 TEST(MainWindow, MissingVersionKeysGiveEmptyLabels)
@@ -132,9 +142,16 @@ TEST(MainWindow, CloseAsksAndNoKeepsTheWindow)
     EXPECT_EQ(messages.messages[0].text, Q("ラビネクを終了しますか？"));
     EXPECT_EQ(messages.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_NE(window->OutputData(), nullptr);
+    EXPECT_FALSE(IsProgramClosing());
     messages.answers = {MessageAnswer::Yes};
+    bool closeConfirmed = false;
+    QObject::connect(window.get(), &TMainForm::CloseConfirmed, [&] { closeConfirmed = true; });
     window->Panel().ButtonCloseMainTab()->click();
     EXPECT_FALSE(window->isVisible());
+    // Yes: the program is to end, and whatever still waits on a page ends with it.
+    EXPECT_TRUE(closeConfirmed);
+    EXPECT_TRUE(IsProgramClosing());
+    ResetProgramClosing();
 }
 
 // The fitting rule on screens of three sizes, with and without a taskbar and a frame. Each

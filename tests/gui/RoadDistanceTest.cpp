@@ -17,6 +17,7 @@
 #include "geo/CCoordinatesConvert.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
+#include "platform/ProgramClosing.h"
 #include "web/MapsApiKey.h"
 #include "web/RoutePage.h"
 
@@ -64,7 +65,7 @@ protected:
         routeUrl = TBrowserPane::ResolveWebAddress(Q("route.html"));
         FakeBrowserControl::Page page;
         for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
-                                  RoutePage::IdEndLng, RoutePage::IdDistance})
+                                  RoutePage::IdEndLng, RoutePage::IdDistance, RoutePage::IdNoticeKind})
             page.elements[id] = {};
         page.elements[RoutePage::IdHand] = {Q("INPUT"), Q("checkbox"), {}, true};
         route->pages[routeUrl] = page;
@@ -74,8 +75,11 @@ protected:
             sent.push_back(site);
             if (onSend)
                 onSend();
-            if (failing.count(site))
+            if (failing.count(site)) {
+                if (!failureKind.isEmpty())
+                    browser.Document().elements[RoutePage::IdNoticeKind].value = failureKind;
                 return;
+            }
             const double straight =
                 window->Results().ResultList()->At(window->Results().SelectedRow())->GetStraightDistance();
             browser.Document().elements[RoutePage::IdDistance].value =
@@ -86,6 +90,8 @@ protected:
         window->Panel().EditY()->setText(FloatToText(kJobY));
         Calculate();
     }
+
+    void TearDown() override { ResetProgramClosing(); }
 
     // Road distance of a site: a third longer than the straight line, to 0.1 km.
     static double RoadKm(double straight) { return std::round(straight * 13.0) / 10.0; }
@@ -170,6 +176,7 @@ protected:
     FakeBrowserControl *route = nullptr;
     QString routeUrl;
     std::set<QString> failing;      // sites whose route the page never finds
+    QString failureKind;            // what the page then says why ("nokey", ...), or nothing
     std::vector<QString> sent;      // sites sent to the page, in order
     std::function<void()> onSend;   // runs as the page is asked for a route
     std::set<QString> failTogether; // sites without a distance in a request for many
@@ -577,4 +584,184 @@ TEST_F(RoadDistance, APageWithoutTheRequestKeepsTheOneByOneRunAndItsQuestion)
                              [](const QString &s) { return s.contains(Q("Matrix")); }));
     EXPECT_FALSE(messages.messages[0].text.contains(Q("一括")));
     EXPECT_GE(sent.size(), 3u);
+}
+
+TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
+{
+    const struct {
+        const char *kind;
+        RouteFailure failure;
+    } cases[] = {
+        {"nokey", RouteFailure::NoKey},           {"badkey", RouteFailure::KeyRefused},
+        {"noload", RouteFailure::LibraryNotLoaded}, {"noroute", RouteFailure::NoRoute},
+        {"failed", RouteFailure::RouteNotComputed},
+    };
+    window->Results().StringGrid()->setCurrentCell(0, 1);
+    failing.insert(Cell(0, 1));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        failureKind = Q(c.kind);
+        messages.messages.clear();
+        window->Results().ButtonSendLaLo()->click();
+        window->Browsers().ButtonGetDistance()->click();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
+        EXPECT_EQ(messages.messages[0].text,
+                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure));
+        EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+    }
+
+    // The lowest-price run's abort says the reason of its last failure, on the same tab.
+    for (int r = 0; r < 3; ++r)
+        failing.insert(Cell(r, 1));
+    failureKind = Q("nokey");
+    messages.messages.clear();
+    window->Results().EditGetLowest()->setText(Q("3"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].caption, Q("計算失敗"));
+    EXPECT_EQ(messages.messages[1].text,
+              Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n") +
+                  RouteFailureAdvice(RouteFailure::NoKey));
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(RoadDistance, ACompletionWithRowsLeftOnTheStraightLineNamesThem)
+{
+    const QString stubborn = Cell(1, 1);
+    failing.insert(stubborn);
+    window->Results().EditGetLowest()->setText(Q("4"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    window->Results().BitBtnGetLowest()->click();
+    ASSERT_EQ(messages.messages.back().caption, Q("計算完了"));
+    const QString text = messages.messages.back().text;
+    EXPECT_TRUE(text.startsWith(Q("計算が完了しました。\r\n所要時間："))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(Q("秒\r\n\r\n上位4件のうち、運搬距離が入ったのは3件です。\r\n"
+                                "道のり距離を取得できなかった処分場（直線距離のまま）：\r\n・") +
+                              stubborn))
+        << text.toStdString();
+}
+
+// "中止" of the wait dialog, its close button and Escape: the site being worked on finishes,
+// nothing more is asked for, the table keeps what was read, and the message says how far it got.
+TEST_F(RoadDistance, AStoppedRunKeepsWhatItReadAndSaysHowFarItGot)
+{
+    const struct {
+        const char *how;
+        std::function<void(TWaitCalcDialogForm &)> stop;
+    } ways[] = {
+        {"中止", [](TWaitCalcDialogForm &d) { d.ButtonStop->click(); }},
+        {"the close button", [](TWaitCalcDialogForm &d) { d.close(); }},
+        {"Escape", [](TWaitCalcDialogForm &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        // Straight-line distances again: a calculation elsewhere, then at the job site.
+        window->OutputData()->SetJobSiteCoordinates(0, 0, 0, 0);
+        window->OutputData()->Calculate(false);
+        Calculate();
+        ASSERT_EQ(Cell(0, 3), Q("0"));
+        sent.clear();
+        messages.messages.clear();
+        bool dialogStayed = false;
+        onSend = [&] {
+            if (sent.size() != 2)
+                return;
+            auto *dialog = window->findChild<LowestPriceRun *>()->Dialog();
+            ASSERT_NE(dialog, nullptr);
+            way.stop(*dialog);
+            dialogStayed = dialog->isVisible() && dialog->StopRequested() &&
+                           !dialog->ButtonStop->isEnabled();
+        };
+        window->Results().EditGetLowest()->setText(Q("5"));
+        messages.answers.push_back(MessageAnswer::Yes);
+        window->Results().BitBtnGetLowest()->click();
+        onSend = nullptr;
+        EXPECT_TRUE(dialogStayed);
+        EXPECT_EQ(sent.size(), 2u); // the second site finished, no third was sent
+        for (const QString &name : sent)
+            EXPECT_NE(Cell(RowOf(name), 3), Q("0")) << name.toStdString();
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(Cell(r, 13), QString::number(r + 1)); // ranked by amount
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_EQ(messages.messages[1].caption, Q("計算中止")) << messages.messages[1].text.toStdString();
+        EXPECT_EQ(messages.messages[1].icon, MessageIcon::Information);
+        const QString text = messages.messages[1].text;
+        EXPECT_TRUE(text.startsWith(Q("最安値の計算を中止しました。\r\n所要時間："))) << text.toStdString();
+        EXPECT_TRUE(text.contains(Q("上位5件のうち、運搬距離が入ったのは2件です。"))) << text.toStdString();
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(window->findChild<LowestPriceRun *>()->Dialog(), nullptr);
+        EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+    }
+}
+
+TEST_F(RoadDistance, ClicksWhileARunIsSetUpOrGoingAreDropped)
+{
+    window->Results().EditGetLowest()->setText(Q("3"));
+    messages.answers.push_back(MessageAnswer::Yes);
+    // A second click while the question is open, and another while the run goes.
+    messages.onShow = [&](const RecordingMessageService::Message &m) {
+        if (m.caption == Q("確認"))
+            emit window->Results().LowestPriceRequested();
+    };
+    onSend = [&] { emit window->Results().LowestPriceRequested(); };
+    window->Results().BitBtnGetLowest()->click();
+    messages.onShow = nullptr;
+    onSend = nullptr;
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].caption, Q("確認"));
+    EXPECT_EQ(messages.messages[1].caption, Q("計算完了"));
+    Settle(); // nothing was queued for later either
+    EXPECT_EQ(messages.messages.size(), 2u);
+    // The next click is a run of its own again.
+    messages.answers.push_back(MessageAnswer::No);
+    window->Results().BitBtnGetLowest()->click();
+    EXPECT_EQ(messages.messages.size(), 3u);
+}
+
+// Closing the program while a run or a send waits: はい ends it at once, with no further route
+// request and no message, and the program is told to end.
+TEST_F(RoadDistance, ClosingDuringARunOrASendEndsItWithoutAWord)
+{
+    window->show();
+    bool closeConfirmed = false;
+    QObject::connect(window.get(), &TMainForm::CloseConfirmed, [&] { closeConfirmed = true; });
+    {
+        SCOPED_TRACE("during a lowest-price run");
+        window->Results().EditGetLowest()->setText(Q("5"));
+        messages.answers = {MessageAnswer::Yes, MessageAnswer::Yes}; // run; close
+        onSend = [&] {
+            if (sent.size() == 2)
+                window->close();
+        };
+        window->Results().BitBtnGetLowest()->click();
+        onSend = nullptr;
+        EXPECT_TRUE(closeConfirmed);
+        EXPECT_EQ(sent.size(), 2u);
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_EQ(messages.messages[0].caption, Q("確認"));
+        EXPECT_EQ(messages.messages[1].caption, Q("ラビネク終了"));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->findChild<LowestPriceRun *>()->Dialog(), nullptr);
+    }
+    ResetProgramClosing();
+    closeConfirmed = false;
+    window->show();
+    {
+        SCOPED_TRACE("during a send, while the route page loads");
+        window->Results().StringGrid()->setCurrentCell(0, 1);
+        Controller()->ButtonSendLaLoClick(window->Results().BitBtnGetLowest()); // the next send reloads
+        route->scripts.clear();
+        route->completeLoads = false;
+        messages.messages.clear();
+        messages.answers = {MessageAnswer::Yes};
+        QTimer::singleShot(0, window.get(), [&] { window->close(); });
+        window->Results().ButtonSendLaLo()->click();
+        EXPECT_TRUE(closeConfirmed);
+        EXPECT_TRUE(route->scripts.empty()); // no route was asked for
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].caption, Q("ラビネク終了"));
+    }
 }

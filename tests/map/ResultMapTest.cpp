@@ -143,7 +143,11 @@ protected:
         window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The map's page loads at the tab's first showing.
+        EXPECT_EQ(window->Map().Browser(), nullptr);
+        window->PageControl()->setCurrentWidget(&window->Map());
         ASSERT_TRUE(WaitFor([this] { return window->Map().PageReady(); }));
+        window->PageControl()->setCurrentWidget(window->TabMain());
     }
 
     // Through the condition panel: a job site amid the shipped sites, the calculation button;

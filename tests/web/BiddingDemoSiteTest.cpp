@@ -292,16 +292,39 @@ TEST_F(DemoService, PopupsOfTheService)
     }
 }
 
-// Known engine defect: Qt WebEngine 6.4.2 (software rendering, as here and under Xvfb) ends
-// the process with a segmentation fault when a blank window whose document the opener wrote
-// into is shown at any real size; a stock QWebEngineView does the same. Run it by hand with
-// --gtest_also_run_disabled_tests on a newer engine.
-TEST_F(DemoService, DISABLED_BlankWindowFilledByScriptShownAtItsSmallSize)
+// Blank windows a page opens and fills by script, at once or later, or sends to a page later:
+// none may end the program (the engine ends the whole process when such a window paints a
+// document its opener wrote before the window was ever navigated). Each is shown as the
+// popup rules say, at the blank window's size, with what its page shows.
+TEST_F(DemoService, BlankWindowsFilledOrNavigatedByScript)
 {
-    Click(*browser, "blank");
-    ASSERT_TRUE(WaitFor([&] { return Popup() && Popup()->isVisible(); }));
-    WaitProcessingEvents(1000);
-    EXPECT_EQ(Popup()->frameGeometry().size(), QSize(270, 300));
+    struct Case {
+        const char *link;
+        const char *text; // part of what the popup shows in the end
+        const char *why;
+    };
+    const Case cases[] = {
+        {"blank", "発注機関を選択中", "written as it opens"},
+        {"blankWrittenLater", "", "opened as about:blank, written into later"},
+        {"blankNavigated", "業種", "opened blank, sent to a search page later"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        Home();
+        Click(*browser, c.link);
+        ASSERT_TRUE(WaitFor([&] { return Popup() && Popup()->isVisible(); }));
+        QPointer<TBrowserPopupForm> popup = Popup();
+        WaitProcessingEvents(2000); // the script's later work, and the paints after it
+        ASSERT_FALSE(popup.isNull());
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_TRUE(EngineOf(*popup).isVisible()) << "the page is shown, not only the window";
+        EXPECT_EQ(popup->frameGeometry().size(), QSize(270, 300));
+        EXPECT_TRUE(WaitFor(
+            [&] { return EngineOf(*popup).ReadBodyText().value_or(QString()).contains(Q(c.text)); },
+            5000));
+        EXPECT_EQ(browser->LocationURL(), site.Url("/koukyou/index.html"));
+        EXPECT_TRUE(messages.messages.empty());
+    }
 }
 
 TEST_F(DemoService, ChosenJobChildPopupAndScriptClose)

@@ -10,6 +10,7 @@
 #include "geo/CCoordinatesConvert.h"
 #include "platform/AppFolder.h"
 #include "platform/Conversions.h"
+#include "platform/ProgramClosing.h"
 #include "web/BrowserWait.h"
 #include "web/CWebDataDef.h"
 #include "web/CoordinateConversion.h"
@@ -17,11 +18,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -439,6 +442,7 @@ TEST_F(CoordinateCaptureOnEngine, ConversionServiceBehaviours)
         if (c.error) {
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
+            EXPECT_EQ(messages.messages[0].caption, Q("座標の変換に失敗"));
             EXPECT_TRUE(messages.messages[0].text.startsWith(errorStart));
             EXPECT_TRUE(messages.messages[0].text.contains(Q(c.error)))
                 << messages.messages[0].text.toStdString();
@@ -446,6 +450,39 @@ TEST_F(CoordinateCaptureOnEngine, ConversionServiceBehaviours)
             EXPECT_TRUE(messages.messages.empty());
         }
     }
+}
+
+// The program closed while the conversion service keeps the capture waiting: the capture ends
+// at once, without a message, the fields as they were, the window usable, the conversion
+// window gone.
+TEST_F(CoordinateCaptureOnEngine, ClosingTheProgramEndsAWaitingCapture)
+{
+    service = Service::Silent;
+    Show("/gsi/gsi-decimal.html");
+    QTimer closing;
+    closing.setSingleShot(true);
+    QObject::connect(&closing, &QTimer::timeout, [this, &closing] {
+        if (apiRequests > 0)
+            BeginProgramClosing(); // what the main window's confirmed close does
+        else
+            closing.start(10);
+    });
+    closing.start(10);
+    QElapsedTimer took;
+    took.start();
+    Capture();
+    const bool wasClosing = IsProgramClosing();
+    ResetProgramClosing();
+    EXPECT_TRUE(wasClosing);
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_EQ(apiRequests, 1);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(editX->text(), Q("-1"));
+    EXPECT_EQ(editY->text(), Q("-2"));
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_NE(w->windowTitle(), Q("APIの実行"));
 }
 
 // Every request: one line, with the page's latitude and longitude.

@@ -18,6 +18,7 @@
 #include "web/BrowserWait.h"
 #include "web/CWebDataDef.h"
 #include "web/MapsApiKey.h"
+#include "web/RouteFailure.h"
 #include "webengine/WebEngineBrowserControl.h"
 
 #include <QDirIterator>
@@ -207,7 +208,8 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     }));
     EXPECT_TRUE(notice.contains(Q("APIキーが設定されていません")));
     EXPECT_TRUE(outside.libraryRequests.empty());
-    // Sending a site: the page gives no distance, so the program's own message follows.
+    // Sending a site: the page gives no distance and says why; the program says the same,
+    // with what to do, and leaves the page's notice in view.
     window->Results().StringGrid()->setCurrentCell(0, 1);
     window->Results().ButtonSendLaLo()->click();
     Settle(300);
@@ -215,6 +217,54 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     window->Browsers().ButtonGetDistance()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
+    EXPECT_EQ(messages.messages[0].text,
+              Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(RouteFailure::NoKey));
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("「APIキー設定」ボタン")));
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+}
+
+// The key refused by the map service and a route the service does not find, on the shipped
+// route page with the map library's stand-in: the page's notice and the program's message
+// agree, and the lowest-price run's abort says the same.
+TEST_F(WindowOnEngine, TheRoutePagesReasonReachesTheMessages)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RABINEKU_SHIPPED_ROUTE_PAGE),
+                            runtime.Path() + QStringLiteral("route.html")));
+    ASSERT_TRUE(MapsApiKeyStore(config_.path() + QStringLiteral("/rabineku"))
+                    .Write(Q("AIzaFAKE-key_for_tests_0123456789")));
+    const struct {
+        const char *name;
+        const char *routeAnswer; // the stand-in's answer to a route request
+        RouteFailure failure;
+    } cases[] = {
+        {"no route between the points", "return {routes: []};", RouteFailure::NoRoute},
+        {"the key refused", "window.gm_authFailure(); return new Promise(function () {});",
+         RouteFailure::KeyRefused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        outside.routeAnswer = Q(c.routeAnswer);
+        messages.messages.clear();
+        Start();
+        window->Results().StringGrid()->setCurrentCell(0, 1);
+        window->Results().ButtonSendLaLo()->click();
+        window->Browsers().ButtonGetDistance()->click();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text,
+                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure));
+        EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+
+        messages.messages.clear();
+        window->Results().EditGetLowest()->setText(Q("3"));
+        messages.answers.push_back(MessageAnswer::Yes);
+        window->Results().BitBtnGetLowest()->click();
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_EQ(messages.messages[1].caption, Q("計算失敗"));
+        EXPECT_TRUE(messages.messages[1].text.endsWith(RouteFailureAdvice(c.failure)))
+            << messages.messages[1].text.toStdString();
+        EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+        window.reset();
+    }
 }
 
 TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)

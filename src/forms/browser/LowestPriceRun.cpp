@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramClosing.h"
 #include "web/LowestPriceScan.h"
 
 #include <QLineEdit>
@@ -84,11 +85,21 @@ private:
 LowestPriceRun::LowestPriceRun(TMainForm &form, RoutePageController &routePage)
     : QObject(&form), form_(form), routePage_(routePage)
 {
-    connect(&form_.Results(), &TResultsTab::LowestPriceRequested, this, [this] { BitBtnGetLowestClick(); });
+    connect(&form_.Results(), &TResultsTab::LowestPriceRequested, this,
+            [this] { RunUnlessClosing([this] { BitBtnGetLowestClick(); }); });
 }
 
 void LowestPriceRun::BitBtnGetLowestClick()
 {
+    // One click, one run: a click that comes while a run is being set up (its question open)
+    // or going is dropped.
+    if (busy_)
+        return;
+    busy_ = true;
+    const struct Idle {
+        bool &busy;
+        ~Idle() { busy = false; }
+    } idle{busy_};
     TResultsTab &results = form_.Results();
     QTableWidget *grid = results.StringGrid();
     if (grid->rowCount() <= 1 && CellText(grid, 0, kNameColumn).isEmpty()) {
@@ -141,19 +152,31 @@ void LowestPriceRun::BitBtnGetLowestClick()
     dialog_ = std::make_unique<TWaitCalcDialogForm>(&form_);
     dialog_->CentreOn(&form_);
     dialog_->show();
+    const TWaitCalcDialogForm *dialog = dialog_.get();
 
     GridTable table(form_, routePage_);
-    const LowestPriceOutcome outcome = RunLowestPriceScan(table, n);
+    const LowestPriceOutcome outcome =
+        RunLowestPriceScan(table, n, [dialog] { return dialog->StopRequested(); });
+    // Whole seconds, the part of a second left over dropped.
+    const qint64 seconds = (AppClock().NowMs() - startMs) / 1000;
     if (outcome.aborted) {
+        // The route page's own reason for the last failure, when it gave one; its notice stays
+        // in view on the GoogleMap tab.
+        const std::optional<RouteFailure> reason = routePage_.LastFailure();
         ShowWarning(QStringLiteral("計算失敗"),
-                    QStringLiteral("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再"
-                                   "度実行してください。"));
+                    LowestPriceAbortText(reason ? RouteFailureAdvice(*reason) : QString()));
+        if (reason)
+            return;
+    } else if (outcome.stopped) {
+        // The distances read so far stay; the table is ranked by amount with them.
+        if (results.ResultList())
+            results.ResultList()->RankByAmount();
+        results.ShowResults(false);
+        ShowInformation(QStringLiteral("計算中止"),
+                        LowestPriceStoppedText(seconds, TallyTopRows(table, n)));
     } else {
-        // Whole seconds, the part of a second left over dropped.
-        const qint64 seconds = (AppClock().NowMs() - startMs) / 1000;
         ShowInformation(QStringLiteral("計算完了"),
-                        QStringLiteral("計算が完了しました。\r\n所要時間：") +
-                            FloatToText(static_cast<double>(seconds)) + QStringLiteral("秒"));
+                        LowestPriceCompletionText(seconds, TallyTopRows(table, n)));
     }
     form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
 }

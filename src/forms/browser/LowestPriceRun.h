@@ -10,9 +10,12 @@ class TWaitCalcDialogForm;
 
 // "最安値を計算" (BitBtnGetLowest): replaces, for the top N sites by amount, the straight-line
 // distance by the road distance, site after site through the route page, until the top N rows
-// all carry one; then tells the seconds it took. The main window is disabled and a wait dialog
-// shown while it runs; three failed sites in a row end it early. The window is enabled again
-// and the dialog closed on every way out, an error included.
+// all carry one; then tells the seconds it took, and which top rows are left without a road
+// distance. The main window is disabled and a wait dialog shown while it runs; its "中止" stops
+// the run after the site being worked on; three failed sites in a row end it early; closing
+// the program ends it at once, without a word. The window is enabled again and the dialog
+// closed on every way out, an error included. Clicks that come while a run is being set up or
+// going are dropped.
 class LowestPriceRun : public QObject
 {
     Q_OBJECT
@@ -28,4 +31,5 @@ private:
     TMainForm &form_;
     RoutePageController &routePage_;
     std::unique_ptr<TWaitCalcDialogForm> dialog_;
+    bool busy_ = false; // a run is being set up or going
 };

@@ -9,6 +9,7 @@
 #include "geo/CCoordinatesConvert.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
+#include "platform/ProgramClosing.h"
 #include "web/BrowserControl.h"
 #include "web/CWebDataDef.h"
 #include "web/RoutePage.h"
@@ -39,10 +40,12 @@ RoutePageController::RoutePageController(TMainForm &form, MapsApiKeyStore keySto
 {
     // The button and the double click on a row send (the sender tells which), the GoogleMap
     // tab's button reads the distance back.
-    connect(&form_.Results(), &TResultsTab::SendRowToRoutePage, this,
-            [this](QObject *sender) { ButtonSendLaLoClick(sender); });
-    connect(&form_.Browsers(), &TBrowserPane::DistanceRequested, this,
-            [this] { ButtonGetDistanceClick(form_.Browsers().ButtonGetDistance()); });
+    connect(&form_.Results(), &TResultsTab::SendRowToRoutePage, this, [this](QObject *sender) {
+        RunUnlessClosing([this, sender] { ButtonSendLaLoClick(sender); });
+    });
+    connect(&form_.Browsers(), &TBrowserPane::DistanceRequested, this, [this] {
+        RunUnlessClosing([this] { ButtonGetDistanceClick(form_.Browsers().ButtonGetDistance()); });
+    });
 
     ButtonApiKey = new QPushButton(QStringLiteral("APIキー設定"), form_.Browsers().PanelGoogleMap());
     ButtonApiKey->setGeometry(432, 8, 110, 33);
@@ -78,6 +81,7 @@ bool RoutePageController::Quiet(QObject *sender) const
 
 void RoutePageController::ButtonSendLaLoClick(QObject *sender)
 {
+    lastFailure_.reset();
     if (form_.Results().SelectedRow() <= 0 || !form_.Results().ResultList()) {
         ShowWarning(QStringLiteral("行の未選択"),
                     QStringLiteral("座標を送りたい処分場の\r\n行を選択してください。"));
@@ -134,13 +138,15 @@ void RoutePageController::ButtonGetDistanceClick(QObject *sender)
         return;
     }
     RoutePage page(*browser, RoutePageUrl(), CalcRouteUrl());
+    lastFailure_.reset();
     const std::optional<QString> text = page.ReadDistanceText();
     if (!text) {
+        // The page may know why (no key, no route, ...): say so, and leave its notice in view.
+        lastFailure_ = page.ReadFailure();
         if (!Quiet(sender)) {
-            ShowWarning(QStringLiteral("距離の計算に失敗"),
-                        QStringLiteral("距離の計算に失敗しました。\r\n再度「GoogleMapsサイトを開き"
-                                       "、座標情報を送る」ボタンをクリックしてください。"));
-            form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
+            ShowWarning(QStringLiteral("距離の計算に失敗"), DistanceFailureText(lastFailure_));
+            if (!lastFailure_)
+                form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
         }
         return;
     }

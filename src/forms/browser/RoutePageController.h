@@ -1,10 +1,12 @@
 #pragma once
 
 #include "web/MapsApiKey.h"
+#include "web/RouteFailure.h"
 
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -51,6 +53,8 @@ public:
 
     // A route has been sent to the page at least once (the page then holds an old route).
     bool RouteSent() const { return routeSent_; }
+    // Why the last read-back found no distance, when the route page said so.
+    std::optional<RouteFailure> LastFailure() const { return lastFailure_; }
 
 private:
     QString RoutePageUrl() const;
@@ -61,4 +65,5 @@ private:
     TMainForm &form_;
     MapsApiKeyStore keyStore_;
     bool routeSent_ = false;
+    std::optional<RouteFailure> lastFailure_;
 };

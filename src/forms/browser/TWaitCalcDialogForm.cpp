@@ -1,19 +1,22 @@
 #include "forms/browser/TWaitCalcDialogForm.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
 // The glyphs of the spinner, one per step.
 const QChar kSpinner[4] = {QChar(0x2502), QChar(0xFF0F), QChar(0x2500), QChar(0xFF3C)}; // │ ／ ─ ＼
+// The designed 216 x 86, and a row below the labels for "中止".
 constexpr int kClientWidth = 216;
-constexpr int kClientHeight = 86;
+constexpr int kClientHeight = 120;
 } // namespace
 
 TWaitCalcDialogForm::TWaitCalcDialogForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("計算中"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -22,6 +25,10 @@ TWaitCalcDialogForm::TWaitCalcDialogForm(QWidget *parent)
     Label1->setGeometry(24, 18, 180, 20);
     Label2 = new QLabel(QStringLiteral("しばらくお待ちください．．．＼"), this);
     Label2->setGeometry(24, 46, 190, 20);
+    ButtonStop = new QPushButton(QStringLiteral("中止"), this);
+    ButtonStop->setGeometry(68, 80, 80, 27);
+    ButtonStop->setAutoDefault(false);
+    connect(ButtonStop, &QPushButton::clicked, this, &TWaitCalcDialogForm::ButtonStopClick);
     Timer = new QTimer(this);
     Timer->setInterval(TimerIntervalMs);
     connect(Timer, &QTimer::timeout, this, &TWaitCalcDialogForm::TimerTimer);
@@ -45,4 +52,26 @@ void TWaitCalcDialogForm::CentreOn(const QWidget *widget)
         return;
     const QRect frame = widget->frameGeometry();
     move(frame.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TWaitCalcDialogForm::ButtonStopClick()
+{
+    if (stopRequested_)
+        return;
+    stopRequested_ = true;
+    Label1->setText(QStringLiteral("中止しています。"));
+    ButtonStop->setEnabled(false);
+    emit StopClicked();
+}
+
+void TWaitCalcDialogForm::reject()
+{
+    ButtonStopClick();
+}
+
+void TWaitCalcDialogForm::closeEvent(QCloseEvent *event)
+{
+    // The run closes the dialog when it has ended; the user's close asks it to stop.
+    event->ignore();
+    ButtonStopClick();
 }

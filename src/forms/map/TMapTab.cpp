@@ -43,6 +43,15 @@ QString TMapTab::PageAddress()
 
 void TMapTab::Load()
 {
+    // The browser and its page cost an engine process and the map library: they are made when
+    // the tab is first shown, not at start-up.
+    loadWanted_ = true;
+    if (isVisible())
+        LoadPage();
+}
+
+void TMapTab::LoadPage()
+{
     if (!browser_) {
         if (!TBrowserPane::MakeBrowser())
             return;
@@ -136,6 +145,8 @@ void TMapTab::Call(const char *function, const QVariantList &arguments)
 void TMapTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (loadWanted_ && !browser_)
+        LoadPage();
     // The map learns its size only once shown; the last view is applied again.
     Call("refresh", {});
 }

@@ -25,8 +25,9 @@ public:
     // The page's address: the file beside the executable.
     static QString PageAddress();
 
-    // Makes the browser (through the window's browser factory) and loads the page; the tiles'
-    // address and credit come from the web definitions.
+    // Loads the page, in a browser made through the window's browser factory, when the tab is
+    // first shown (at once when it is shown now); the tiles' address and credit come from the
+    // web definitions. Sites and a centred row given before wait for the page.
     void Load();
     // The sites of list (the grid's rows, in their order) around the driver's job site, with
     // selectedRow marked. list nullptr: no rows.
@@ -48,6 +49,8 @@ protected:
 private:
     void OnBeforeNavigate(const QString &url, bool &cancel);
     void OnNavigateComplete(const QString &url);
+    // Makes the browser if there is none and loads the page.
+    void LoadPage();
     // Calls RabinekuMap.<function> with the arguments, each passed as a JSON literal.
     void Call(const char *function, const QVariantList &arguments);
     void SendTiles();
@@ -55,6 +58,7 @@ private:
     BrowserControl *browser_ = nullptr;
     QString page_; // the address loaded
     bool pageReady_ = false;
+    bool loadWanted_ = false; // Load was asked for: the page loads at the first showing
     QVariantMap shown_;  // the last sites given, sent again when the page (re)loads
     int centredRow_ = 0; // the last row centred on, 0 none
 };
