@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/widgets/BrowserFactory.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -13,19 +15,20 @@ class COutputDataManager;
 // (resultmap.html, on the Leaflet copy in leaflet/). The program feeds the page by scripts;
 // the page reports a click on a site by a navigation that is cancelled here. The page is not
 // allowed to go anywhere else.
-class TMapTab : public QWidget
+class MapTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TMapTab(QWidget *parent = nullptr);
-    ~TMapTab() override;
+    // makeBrowser makes the tab's browser when the page is first loaded.
+    explicit MapTab(BrowserFactory makeBrowser, QWidget *parent = nullptr);
+    ~MapTab() override;
 
     // The file name of the page, in the executable's folder.
     static const QLatin1String kPageFile;
     // The page's address: the file beside the executable.
     static QString PageAddress();
 
-    // Loads the page, in a browser made through the window's browser factory, when the tab is
+    // Loads the page, in a browser made by its factory, when the tab is
     // first shown (at once when it is shown now); the tiles' address and credit come from the
     // web definitions. Sites and a centred row given before wait for the page.
     void Load();
@@ -55,6 +58,7 @@ private:
     void Call(const char *function, const QVariantList &arguments);
     void SendTiles();
 
+    BrowserFactory makeBrowser_;
     BrowserControl *browser_ = nullptr;
     QString page_; // the address loaded
     bool pageReady_ = false;
