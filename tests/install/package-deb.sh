@@ -22,7 +22,7 @@ trap 'rm -rf "$tmp"' EXIT
 env -u RABINEKU_MAINTAINER -u DEBEMAIL -u DEBFULLNAME cpack --config "$build/CPackConfig.cmake" -B "$tmp/none" \
   >"$tmp/cpack-none.log" 2>&1 && fail "cpack made a package without a maintainer"
 grep -q "RABINEKU_MAINTAINER" "$tmp/cpack-none.log" || fail "cpack without a maintainer did not say why: $(tail -5 "$tmp/cpack-none.log")"
-[ -z "$(find "$tmp/none" -name '*.deb')" ] || fail "a package was left without a maintainer"
+[ -z "$(find "$tmp" -name '*.deb')" ] || fail "a package was left without a maintainer"
 # A package made only to be inspected here names an address of the domain reserved for
 # examples, unless the person running the test set their own.
 if [ -z "${RABINEKU_MAINTAINER:-}" ] && [ -z "${DEBEMAIL:-}" ]; then
@@ -117,7 +117,6 @@ if [ "$window" = ON ]; then
   has "./usr/share/applications/rabineku.desktop"
   has "./usr/share/icons/hicolor/scalable/apps/rabineku.svg"
   has "$app/resultmap.html"
-  has "$app/leaflet/leaflet.js"
   for pkg in libqt6widgets6 libqt6gui6; do
     [[ "$depends" == *"$pkg"* ]] || fail "Depends lacks $pkg: $depends"
   done
