@@ -19,6 +19,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,4 +254,27 @@ TEST(CalcToolDataReports, ASignalDuringLoadingDeletesTheDecodedTables)
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << signalNumber; // ended by the signal
         EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << signalNumber;
     }
+}
+
+TEST(CalcToolDataReports, AFileSizeLimitFailsTheWritesInsteadOfEndingTheRun)
+{
+    // Under ulimit -f the decoded tables cannot be written whole: the run goes on with what
+    // was written (and says so), and deletes them, rather than ending by SIGXFSZ with the
+    // decoded tables left in the data folder.
+    RuntimeCopy app;
+    QProcess process;
+    process.setChildProcessModifier([] {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16 * 1024; // bytes: less than the site table decoded
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
+                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("DT19"))) << err.toStdString();
+    EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
+    EXPECT_TRUE(QDir(app.DataDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }
