@@ -6,6 +6,7 @@
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
+#include "platform/SafeFile.h"
 #include "platform/SingleInstance.h"
 #include "webengine/BrowserEngineSetup.h"
 #include "webengine/EngineBrowserFactory.h"
@@ -36,6 +37,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    // A save beyond the file-size limit fails with a message and removes its temporary file.
+    IgnoreFileSizeLimitSignal();
     // The browser engine reads its flags when it starts: its own pages in Japanese.
     PrepareBrowserEngineLanguage();
     RabinekuApplication app(argc, argv);
