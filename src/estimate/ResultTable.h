@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <string_view>
+
 class CDisplayCalcResultList;
 
 // The results table as the results tab shows it: the 15 column headers and, in display
@@ -26,6 +29,10 @@ QString OneLineHeader(const QString &header);
 // One CSV field: quoted, with doubled quotes, when it holds a comma, a quote or a line break
 // (RFC 4180).
 QString CsvField(const QString &cell);
+// CsvField over UTF-8 bytes, appended to out: the same bytes as CsvField(cell) in UTF-8. A
+// plain cell (a letter or digit first, then printable ASCII without comma or quote) is copied
+// in one pass; any other goes through CsvField.
+void AppendCsvField(std::string &out, std::string_view utf8);
 
 // The saved CSV: UTF-8 with a byte-order mark and CRLF line ends, so that a spreadsheet
 // program on Windows opens it with the Japanese intact. The condition lines (label, value)
