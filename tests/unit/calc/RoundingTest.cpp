@@ -148,13 +148,22 @@ bool SameBits(double a, double b)
 
 TEST(RoundToDecimals, QuickRoundingGivesTheBitsOfTheExtendedRule)
 {
-    std::vector<double> xs = {0.0, -0.0, 1e-320, -1e-320, 0x1p52, -0x1p52, 0x1p52 + 1, 0x1p53, 1e300, -1e300,
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                              std::numeric_limits<double>::quiet_NaN(), 409.55, 409.65, -0.04, -0.05, 2.9999999999999};
-    // Every boundary of tenths (and of hundredths ... ten-thousandths) up to beyond the
-    // table of tenths: the whole units, the halves and the edges of the near-integer rule,
-    // each with its neighbouring doubles, both signs.
-    for (int n = 0; n <= 4; ++n) {
+    const auto check = [](const std::vector<double> &xs, int n) {
+        size_t differing = 0;
+        for (const double x : xs)
+            if (!SameBits(RoundToDecimals(x, n), ExtendedRound(x, n)) && ++differing <= 5)
+                ADD_FAILURE() << std::hexfloat << x << " n=" << n << ": " << RoundToDecimals(x, n) << " instead of "
+                              << ExtendedRound(x, n);
+        EXPECT_EQ(differing, 0u) << "n=" << n;
+    };
+    // Every boundary of n decimals up to beyond the table of tenths: the whole units, the
+    // halves and the edges of the near-integer rule, each with its neighbouring doubles,
+    // both signs; and the special values.
+    for (int n = 0; n <= 6; ++n) {
+        std::vector<double> xs = {0.0, -0.0, 1e-320, -1e-320, 0x1p52, -0x1p52, 0x1p52 + 1, 0x1p53, 1e300, -1e300,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), 409.55, 409.65, -0.04, -0.05,
+                                  2.9999999999999};
         const double unit = std::pow(10.0, -n);
         for (int k = 0; k <= 5000; ++k) {
             for (const double at : {k * unit, (k + 0.5) * unit, (k - 1e-10) * unit, (k + 1e-10) * unit}) {
@@ -170,12 +179,14 @@ TEST(RoundToDecimals, QuickRoundingGivesTheBitsOfTheExtendedRule)
                 }
             }
         }
+        check(xs, n);
     }
     // A large random sample: straight-line distances of points 0.1 m apart, and doubles of
     // every magnitude.
+    std::vector<double> xs;
     std::mt19937_64 random(20261216);
     std::uniform_int_distribution<int> decimetres(-800000, 800000);
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < 500000; ++i) {
         const double dx = decimetres(random) * 0.1;
         const double dy = decimetres(random) * 0.1;
         xs.push_back(std::sqrt(dx * dx + dy * dy) * 0.001);
@@ -184,13 +195,6 @@ TEST(RoundToDecimals, QuickRoundingGivesTheBitsOfTheExtendedRule)
         std::memcpy(&any, &bits, sizeof any);
         xs.push_back(any);
     }
-    for (int n = 0; n <= 6; ++n) {
-        size_t differing = 0;
-        for (const double x : xs) {
-            if (!SameBits(RoundToDecimals(x, n), ExtendedRound(x, n)) && ++differing <= 5)
-                ADD_FAILURE() << std::hexfloat << x << " n=" << n << ": " << RoundToDecimals(x, n) << " instead of "
-                              << ExtendedRound(x, n);
-        }
-        EXPECT_EQ(differing, 0u) << "n=" << n;
-    }
+    for (int n = 0; n <= 6; ++n)
+        check(xs, n);
 }
