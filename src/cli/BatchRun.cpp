@@ -63,16 +63,17 @@ void Price(Block &block, const BatchPricing &pricing, const BatchOutput &output,
         }
         try {
             pricing.Price(entry.job.x, entry.job.y, entry.repeat, settings.order, settings.best, work.pricing, work.job);
+            entry.reportBands = work.job.reportBands;
+            if (work.job.listed == 0)
+                entry.message =
+                    QStringLiteral("job %1: ").arg(QString::fromStdString(entry.job.id)) + settings.noSiteMessage;
+            output.AppendJob(entry.job.id, work.job, entry.firstItem, work.memo, block.out);
         } catch (...) {
             entry.reportBands = work.job.reportBands; // those before the failure
             block.failure = std::current_exception();
             block.failedAt = i;
             return; // the jobs before it stand
         }
-        entry.reportBands = work.job.reportBands;
-        if (work.job.listed == 0)
-            entry.message = QStringLiteral("job %1: ").arg(QString::fromStdString(entry.job.id)) + settings.noSiteMessage;
-        output.AppendJob(entry.job.id, work.job, entry.firstItem, work.memo, block.out);
         entry.outEnd = block.out.size();
     }
 }
