@@ -2,14 +2,13 @@
 // is confirmed.
 #include "forms/widgets/QtMessageService.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
 #include "webengine/BrowserEngineSetup.h"
-#include "webengine/WebEngineBrowserControl.h"
+#include "webengine/EngineBrowserFactory.h"
 
 #include <QApplication>
 
@@ -73,13 +72,8 @@ int main(int argc, char **argv)
         if (!go)
             return 0;
     }
-    TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
-        auto *browser = new WebEngineBrowserControl(parent);
-        widget = browser;
-        return browser;
-    };
     try {
-        auto window = std::make_unique<TMainForm>();
+        auto window = std::make_unique<TMainForm>(MakeEngineBrowser);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->FormCreate();
         window->show();

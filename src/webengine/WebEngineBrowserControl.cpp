@@ -1,7 +1,7 @@
 #include "webengine/WebEngineBrowserControl.h"
 
 #include "webengine/BrowserPage.h"
-#include "webengine/PageScripts.h"
+#include "web/PageScripts.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -10,6 +10,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -253,6 +254,11 @@ void WebEngineBrowserControl::RunScript(const QString &script)
 {
     if (!LocationURL().isEmpty())
         page_->runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+void WebEngineBrowserControl::AllowRemoteContentFromLocalPage()
+{
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 }
 
 void WebEngineBrowserControl::SetDocumentCreationScript(const QString &name, const QString &source)
