@@ -130,6 +130,27 @@ QString CsvField(const QString &text)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+void AppendCsvField(std::string &out, std::string_view utf8)
+{
+    const auto plain = [](std::string_view text) {
+        if (text.empty())
+            return true;
+        const auto alnum = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+        if (!alnum(text.front()))
+            return false;
+        for (const char c : text)
+            if (c < 0x20 || c > 0x7E || c == ',' || c == '"')
+                return false;
+        return true;
+    };
+    if (plain(utf8)) {
+        out.append(utf8);
+        return;
+    }
+    const QByteArray field = CsvField(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toUtf8();
+    out.append(field.constData(), static_cast<size_t>(field.size()));
+}
+
 QByteArray ResultCsv(const ResultConditions &conditions, QDate made, const ResultTable &table)
 {
     QString text;

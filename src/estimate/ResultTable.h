@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <string_view>
+
 class CDisplayCalcResultList;
 
 // The results table as the results tab shows it: the 15 column headers and, in display
@@ -35,6 +38,10 @@ QString SpreadsheetCell(const QString &cell);
 // One CSV field: the cell made safe (SpreadsheetCell), then quoted, with doubled quotes, when
 // it holds a comma, a quote or a line break (RFC 4180).
 QString CsvField(const QString &cell);
+// CsvField over UTF-8 bytes, appended to out: the same bytes as CsvField(cell) in UTF-8. A
+// plain cell (a letter or digit first, then printable ASCII without comma or quote) is copied
+// in one pass; any other goes through CsvField.
+void AppendCsvField(std::string &out, std::string_view utf8);
 
 // The saved CSV: UTF-8 with a byte-order mark and CRLF line ends, so that a spreadsheet
 // program on Windows opens it with the Japanese intact. The condition lines (label, value)

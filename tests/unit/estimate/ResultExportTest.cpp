@@ -192,6 +192,21 @@ TEST(ResultTable, ClipboardTextHasTheHeaderAndTheChosenRowsAsCells)
         EXPECT_EQ(line.count(QLatin1Char('\t')), 14) << line.toStdString();
 }
 
+TEST(ResultTable, CsvFieldOverBytesIsCsvFieldInUtf8)
+{
+    // Cells of every kind a batch writes: plain job ids and numbers, and every character
+    // that makes CsvField quote, double or mark a cell, at the start, inside and at the end.
+    const char *cells[] = {"", "J0000001", "a", "0", "12.5", "-3", "-150000.5", "+81", "1e+21", "job 7", "Job_7/a:b#(c)",
+                           "id", "a,b", ",", "\"", "say \"hi\"", "a\nb", "a\r\nb", "\r", "\t", "tab\tinside",
+                           "=SUM(A1)", "=1+2", "+cmd", "-cmd", "@home", "\tlead", "\rlead", " lead", "trail ",
+                           "'quoted", "現場一", "現場,二", "=現場", "\xEF\xBB\xBF" "bom", "a\x7F", "\x01"};
+    for (const char *cell : cells) {
+        std::string out = "x,";
+        AppendCsvField(out, cell);
+        EXPECT_EQ(QByteArray::fromStdString(out), "x," + CsvField(QString::fromUtf8(cell)).toUtf8()) << cell;
+    }
+}
+
 // A text cell that a spreadsheet would run as a formula gets an apostrophe in front, in the
 // CSV and on the clipboard; a number, negative ones included, stays a number.
 TEST(ResultTable, TextsThatLookLikeFormulasAreKeptAsText)
