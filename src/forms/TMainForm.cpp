@@ -20,6 +20,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupTrace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,6 +69,7 @@ void TMainForm::CreateControls()
     setCentralWidget(pageControl_);
     tabMain_ = new QWidget;
     results_ = new TResultsTab;
+    StartupTrace::Step("results tab made");
     tabGoogleMap_ = new QWidget;
     pageControl_->addTab(tabMain_, QStringLiteral("メイン"));
     pageControl_->addTab(results_, QStringLiteral("計算結果"));
@@ -75,6 +77,7 @@ void TMainForm::CreateControls()
     panel_ = new TConditionPanel(tabMain_);
     browsers_ = new TBrowserPane(tabMain_, kBrowserLeft, tabGoogleMap_, this);
     map_ = new TMapTab;
+    StartupTrace::Step("map tab made");
     pageControl_->addTab(map_, QStringLiteral("地図"));
     resize(kClientWidth, kClientHeight);
 }
@@ -123,6 +126,7 @@ void TMainForm::FormCreate()
     TWaitStartForm notice;
     notice.show();
     QCoreApplication::processEvents();
+    StartupTrace::Step("start-up notice shown");
     {
         const CWemrixVersionIniManager version;
         panel_->SetVersionTexts(version.JapaneseVersionLabel(), version.EnglishVersionLabel(),
@@ -130,8 +134,10 @@ void TMainForm::FormCreate()
     }
     // The outside update checker is only started, never waited for.
     OpenThroughShell(AppFolder() + QStringLiteral("chk_verup/chk_verup.exe"));
+    StartupTrace::Step("version labels set, update checker started");
     RunAtEventBoundary([this] { LoadData(); });
     FitToScreen();
+    StartupTrace::Step("window fitted to the screen");
     DisableButtonsWithoutWorkflow();
 }
 
@@ -179,9 +185,12 @@ void TMainForm::LoadData()
     results_->Load();
     lastCostItemIndex_ = 0;
     browsers_->Load();
+    StartupTrace::Step("panel and grid in their start state");
     map_->Load();
+    StartupTrace::Step("map page opened");
     pageControl_->setCurrentWidget(tabMain_);
     browsers_->OpenStartPage();
+    StartupTrace::Step("bidding start page opened");
 }
 
 void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText)
@@ -290,9 +299,11 @@ void TMainForm::FormActivate()
         return;
     activated_ = true;
     // The route page is loaded once, on the first activation, for the road distances.
+    StartupTrace::Step("first activation");
     pageControl_->setCurrentWidget(tabGoogleMap_);
     browsers_->OpenRoutePage();
     pageControl_->setCurrentWidget(tabMain_);
+    StartupTrace::Step("route page opened");
 }
 
 QWidget *TMainForm::TabCalcResult() const

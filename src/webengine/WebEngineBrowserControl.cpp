@@ -2,6 +2,7 @@
 
 #include "webengine/BrowserPage.h"
 #include "webengine/PageScripts.h"
+#include "platform/StartupTrace.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -175,6 +176,7 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        StartupTrace::Step("page loaded", info.url().toString());
         navigatePending_ = false;
         readyState_ = ReadyStateComplete;
         busy_ = false;

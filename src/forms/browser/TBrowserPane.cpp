@@ -4,6 +4,7 @@
 #include "forms/widgets/DesignedControls.h"
 #include "platform/AppFolder.h"
 #include "platform/MessageService.h"
+#include "platform/StartupTrace.h"
 #include "web/BrowserControl.h"
 #include "web/CWebDataDef.h"
 #include "web/WebDataDefNames.h"
@@ -59,6 +60,7 @@ TBrowserPane::TBrowserPane(QWidget *mainTab, int leftMargin, QWidget *routeTab, 
     connect(buttonCloseGoogleMapTab_, &QPushButton::clicked, this, &TBrowserPane::CloseRequested);
     connect(buttonGetDistance_, &QPushButton::clicked, this, &TBrowserPane::DistanceRequested);
     CreateBrowsers();
+    StartupTrace::Step("browsers made (engine started)");
     if (biddingBrowser_) {
         // The main window owns the popups and takes the focus from banner links.
         nyusatsu_ = std::make_unique<NyusatsuBrowser>(*mainTab->window(), *biddingBrowser_,
@@ -66,6 +68,7 @@ TBrowserPane::TBrowserPane(QWidget *mainTab, int leftMargin, QWidget *routeTab, 
         nyusatsu_->CreateButtons(mainTab, leftMargin + 3, 12);
     }
     webDataDef_ = GetWebDataDef(WebDataDefPath());
+    StartupTrace::Step("web definitions read");
 }
 
 TBrowserPane::~TBrowserPane()
