@@ -7,10 +7,12 @@
 //                 PROGRAM [ARGS...]
 //
 // Prints one line once the window is there and leaves the program running:
-//   pid <pid> shown_ms <ms> first_ms <ms> first_caption <caption>
+//   pid <pid> shown_ms <ms> first_ms <ms> cpu_ms <ms> first_caption <caption>
 // shown_ms is the time from just before the program's exec to the first poll that found the
 // window; first_ms and first_caption are those of the first viewable top-level window of any
-// caption (a start-up notice, say). Times in milliseconds of the monotonic clock. Exits 1
+// caption (a start-up notice, say); cpu_ms is the processor time the program and every
+// process it started had used then (user and system, in the kernel's ticks of 10 ms), the
+// work done as opposed to the time waited on a loaded machine. Times in milliseconds of the monotonic clock. Exits 1
 // (and ends the program) when the program ends or the timeout passes without the window;
 // 2 on a usage or display error. The program's standard output goes to this one's standard
 // error, so that a reader of the result line need not wait for the program to end. --verbose
@@ -25,10 +27,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ctime>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +45,44 @@ double NowMs()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// Processor time (ms) of the process and of every process it started, from /proc.
+double TreeCpuMs(pid_t pid)
+{
+    const double msPerTick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    std::vector<std::string> pending{std::to_string(pid)};
+    while (!pending.empty()) {
+        const std::string p = pending.back();
+        pending.pop_back();
+        std::ifstream stat("/proc/" + p + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int number = 3; number <= 15 && fields >> field; ++number)
+            if (number >= 14)
+                ticks += std::strtod(field.c_str(), nullptr);
+        total += ticks * msPerTick;
+        // Children are listed per thread.
+        if (DIR *tasks = opendir(("/proc/" + p + "/task").c_str())) {
+            while (const dirent *task = readdir(tasks)) {
+                if (task->d_name[0] == '.')
+                    continue;
+                std::ifstream children("/proc/" + p + "/task/" + task->d_name + "/children");
+                std::string child;
+                while (children >> child)
+                    pending.push_back(child);
+            }
+            closedir(tasks);
+        }
+    }
+    return total;
 }
 
 // A window that disappears between the listing and the question is no error here.
@@ -201,8 +245,8 @@ int main(int argc, char **argv)
             firstCaption = found.anyCaption;
         }
         if (found.target) {
-            std::printf("pid %d shown_ms %.1f first_ms %.1f first_caption %s\n", static_cast<int>(pid), elapsed,
-                        firstMs, firstCaption.c_str());
+            std::printf("pid %d shown_ms %.1f first_ms %.1f cpu_ms %.0f first_caption %s\n", static_cast<int>(pid),
+                        elapsed, firstMs, TreeCpuMs(pid), firstCaption.c_str());
             std::fflush(stdout);
             XCloseDisplay(display);
             return 0;

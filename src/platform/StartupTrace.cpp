@@ -79,8 +79,9 @@ void StartupTrace::Step(const char *what, const QString &detail)
     if (!origin.enabled)
         return;
     const double now = MonotonicMs(CLOCK_MONOTONIC);
-    std::fprintf(stderr, "startup-trace %8.1f ms (+%7.1f) %s%s%s\n", now - origin.originMs, now - origin.lastMs, what,
-                 detail.isEmpty() ? "" : " ", detail.toLocal8Bit().constData());
+    std::fprintf(stderr, "startup-trace %8.1f ms (+%7.1f) cpu %7.1f ms %s%s%s\n", now - origin.originMs,
+                 now - origin.lastMs, MonotonicMs(CLOCK_THREAD_CPUTIME_ID), what, detail.isEmpty() ? "" : " ",
+                 detail.toLocal8Bit().constData());
     std::fflush(stderr);
     origin.lastMs = now;
 }
