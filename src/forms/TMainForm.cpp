@@ -51,10 +51,11 @@ constexpr int kBrowserLeft = 293;
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
-    CreateControls();
-    // Hints appear at once.
+    // Hints appear at once. Set before the controls exist: a style set later polishes every
+    // control again.
     if (!qobject_cast<HintTimingStyle *>(QApplication::style()))
         QApplication::setStyle(new HintTimingStyle(QApplication::style()->name()));
+    CreateControls();
     ConnectFeatures();
 }
 
