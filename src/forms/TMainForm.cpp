@@ -51,11 +51,10 @@ constexpr int kBrowserLeft = 293;
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
-    // Hints appear at once. Set before the controls exist: a style set later polishes every
-    // control again.
+    CreateControls();
+    // Hints appear at once.
     if (!qobject_cast<HintTimingStyle *>(QApplication::style()))
         QApplication::setStyle(new HintTimingStyle(QApplication::style()->name()));
-    CreateControls();
     ConnectFeatures();
 }
 
