@@ -2,7 +2,6 @@
 // is confirmed.
 #include "forms/widgets/QtMessageService.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
@@ -10,7 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/StartupTrace.h"
 #include "webengine/BrowserEngineSetup.h"
-#include "webengine/WebEngineBrowserControl.h"
+#include "webengine/EngineBrowserFactory.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -97,13 +96,8 @@ int main(int argc, char **argv)
             return 0;
     }
     StartupTrace::Step("single instance and running browsers checked");
-    TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
-        auto *browser = new WebEngineBrowserControl(parent);
-        widget = browser;
-        return browser;
-    };
     try {
-        auto window = std::make_unique<TMainForm>();
+        auto window = std::make_unique<TMainForm>(MakeEngineBrowser);
         StartupTrace::Step("main window constructed");
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->FormCreate();

@@ -24,7 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -149,7 +149,7 @@ protected:
     void Start(const QString &runtimeFrom = QString())
     {
         runtime.emplace(runtimeFrom.isEmpty() ? QStringLiteral(RABINEKU_RUNTIME_DIR) : runtimeFrom);
-        window = MakeStartedWindow();
+        window = MakeStartedWindow(browsers.Factory());
         window->Results().SetToday([] { return kToday; });
         window->Results().SetSavePathChooser([this](const QString &proposed) {
             proposedPaths.append(proposed);
@@ -171,13 +171,13 @@ protected:
         ASSERT_GT(Grid()->rowCount(), 1);
     }
 
-    QTableWidget *Grid() const { return window->Results().StringGrid(); }
+    ResultGrid *Grid() const { return window->Results().StringGrid(); }
 
     QStringList GridRow(int row) const
     {
         QStringList cells;
         for (int c = 0; c < Grid()->columnCount(); ++c)
-            cells.append(Grid()->item(row, c) ? Grid()->item(row, c)->text() : QString());
+            cells.append(Grid()->CellText(row, c));
         return cells;
     }
 

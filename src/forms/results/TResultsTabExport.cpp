@@ -5,6 +5,7 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
+#include "forms/results/ResultGrid.h"
 #include "forms/results/ResultPrint.h"
 #include "platform/MessageService.h"
 #include "platform/SafeFile.h"
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "forms/browser/ApiKeyDialog.h"
+#include "forms/distances/ApiKeyDialog.h"
 
 #include "platform/MessageService.h"
 #include "web/MapsApiKey.h"

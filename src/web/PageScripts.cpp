@@ -1,4 +1,4 @@
-#include "webengine/PageScripts.h"
+#include "web/PageScripts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "forms/browser/NyusatsuBrowser.h"
+#include "forms/bidding/NyusatsuBrowser.h"
 
 #include <QPushButton>
 #include <QWidget>

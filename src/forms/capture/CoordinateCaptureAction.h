@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/browser/TBrowserAPIForm.h"
+#include "forms/capture/TBrowserAPIForm.h"
 #include "web/CWebDataDef.h"
 
 #include <QString>

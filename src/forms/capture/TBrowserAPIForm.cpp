@@ -1,4 +1,4 @@
-#include "forms/browser/TBrowserAPIForm.h"
+#include "forms/capture/TBrowserAPIForm.h"
 
 #include "platform/AppError.h"
 #include "web/BrowserControl.h"

@@ -1,52 +1,34 @@
-#include "forms/browser/LowestPriceRun.h"
+#include "forms/distances/LowestPriceRun.h"
 
-#include "calc/COutputDataManager.h"
-#include "forms/TMainForm.h"
+#include "forms/distances/RoutePageController.h"
+#include "forms/distances/TWaitCalcDialogForm.h"
 #include "forms/results/TResultsTab.h"
-#include "forms/browser/RoutePageController.h"
-#include "forms/browser/TWaitCalcDialogForm.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 #include "web/LowestPriceScan.h"
 
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTableWidget>
+#include <QWidget>
 
 namespace {
 
-constexpr int kNameColumn = 1;
-constexpr int kHaulDistanceColumn = 3;
-
-QString CellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-// The results grid as the scan sees it; fetching a row runs the two route-page handlers with
-// the run's button as sender, which makes them quiet.
-class GridTable : public LowestPriceTable
+// The results as the scan sees them; a row's road distance is fetched quietly through the
+// route page.
+class ResultsTable : public LowestPriceTable
 {
 public:
-    GridTable(TMainForm &form, RoutePageController &routePage) : form_(form), routePage_(routePage)
+    ResultsTable(TResultsTab &results, RoutePageController &routePage)
+        : results_(results), routePage_(routePage)
     {
     }
-    QString HaulDistanceText(int row) const override
-    {
-        return CellText(form_.Results().StringGrid(), row - 1, kHaulDistanceColumn);
-    }
-    QString Name(int row) const override
-    {
-        return CellText(form_.Results().StringGrid(), row - 1, kNameColumn);
-    }
+    QString HaulDistanceText(int row) const override { return results_.HaulDistance(row); }
+    QString Name(int row) const override { return results_.SiteName(row); }
     void FetchRoadDistance(int row) override
     {
-        form_.Results().SetSelectedRow(row);
-        routePage_.ButtonSendLaLoClick(form_.Results().BitBtnGetLowest());
-        routePage_.ButtonGetDistanceClick(form_.Results().BitBtnGetLowest());
+        results_.SetSelectedRow(row);
+        routePage_.ButtonSendLaLoClick(true);
+        routePage_.ButtonGetDistanceClick(true);
     }
     bool FetchRoadDistances(const std::vector<int> &rows) override
     {
@@ -54,7 +36,7 @@ public:
     }
 
 private:
-    TMainForm &form_;
+    TResultsTab &results_;
     RoutePageController &routePage_;
 };
 
@@ -62,67 +44,63 @@ private:
 class RunGuard
 {
 public:
-    RunGuard(TMainForm &form, std::unique_ptr<TWaitCalcDialogForm> &dialog)
-        : form_(form), dialog_(dialog)
+    RunGuard(QWidget &window, std::unique_ptr<TWaitCalcDialogForm> &dialog)
+        : window_(window), dialog_(dialog)
     {
     }
     ~RunGuard()
     {
         dialog_.reset();
-        form_.setEnabled(true);
+        window_.setEnabled(true);
     }
     RunGuard(const RunGuard &) = delete;
     RunGuard &operator=(const RunGuard &) = delete;
 
 private:
-    TMainForm &form_;
+    QWidget &window_;
     std::unique_ptr<TWaitCalcDialogForm> &dialog_;
 };
 
 } // namespace
 
-LowestPriceRun::LowestPriceRun(TMainForm &form, RoutePageController &routePage)
-    : QObject(&form), form_(form), routePage_(routePage)
+LowestPriceRun::LowestPriceRun(TResultsTab &results, RoutePageController &routePage,
+                               QWidget &window, QObject *parent)
+    : QObject(parent), results_(results), routePage_(routePage), window_(window)
 {
-    connect(&form_.Results(), &TResultsTab::LowestPriceRequested, this, [this] { BitBtnGetLowestClick(); });
+    connect(&results_, &TResultsTab::LowestPriceRequested, this, [this] { BitBtnGetLowestClick(); });
 }
 
 void LowestPriceRun::BitBtnGetLowestClick()
 {
-    TResultsTab &results = form_.Results();
-    QTableWidget *grid = results.StringGrid();
-    if (grid->rowCount() <= 1 && CellText(grid, 0, kNameColumn).isEmpty()) {
+    if (results_.RowCount() == 0) {
         ShowWarning(QStringLiteral("無効な処理"),
                     QStringLiteral("表にデータがありません。\r\n先に計算を実行してください。"));
-        form_.PageControl()->setCurrentWidget(form_.TabMain());
+        emit MainTabShowRequested();
         return;
     }
     qint32 n = 0;
-    if (!TryTextToInt(results.EditGetLowest()->text(), n))
+    if (!TryTextToInt(results_.EditGetLowest()->text(), n))
         n = 0;
     if (n == 0) {
         ShowWarning(QStringLiteral("無効な値"),
                     QStringLiteral("件数の値が不正です。\r\n再度入力してください。"));
-        results.EditGetLowest()->clear();
+        results_.EditGetLowest()->clear();
         return;
     }
 
     // Ordered by amount, so that the top N are the cheapest.
-    results.RadioSortAmount()->setChecked(true); // from distance, this runs the sort choice
-    if (results.ResultList())
-        results.ResultList()->RankByAmount();
-    results.ShowResults(false);
+    results_.OrderByAmount();
 
     QString question = QStringLiteral("計算結果の上位　") + QString::number(n) +
                        QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続"
                                       "け、\r\n最安値を計算します。");
-    const int rows = qMin(n, grid->rowCount());
+    const int rows = qMin(n, results_.RowCount());
     if (rows > 0 && routePage_.OffersDistancesTogether()) {
         // Each site asked for in one request is billed like a route of its own: say how many
         // the first request asks for.
         int elements = 0;
-        for (int r = 0; r < rows; ++r)
-            elements += TextToNumberOr(CellText(grid, r, kHaulDistanceColumn), 0.0) == 0.0 ? 1 : 0;
+        for (int r = 1; r <= rows; ++r)
+            elements += TextToNumberOr(results_.HaulDistance(r), 0.0) == 0.0 ? 1 : 0;
         if (elements > 0)
             question +=
                 QStringLiteral("\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では ") +
@@ -133,16 +111,16 @@ void LowestPriceRun::BitBtnGetLowestClick()
     question += QStringLiteral("\r\n\r\n実行してもよろしいですか？");
     if (!AskYesNo(QStringLiteral("確認"), question))
         return;
-    n = qMin(n, grid->rowCount());
+    n = qMin(n, results_.RowCount());
 
-    form_.setEnabled(false);
-    const RunGuard guard(form_, dialog_);
+    window_.setEnabled(false);
+    const RunGuard guard(window_, dialog_);
     const qint64 startMs = AppClock().NowMs();
-    dialog_ = std::make_unique<TWaitCalcDialogForm>(&form_);
-    dialog_->CentreOn(&form_);
+    dialog_ = std::make_unique<TWaitCalcDialogForm>(&window_);
+    dialog_->CentreOn(&window_);
     dialog_->show();
 
-    GridTable table(form_, routePage_);
+    ResultsTable table(results_, routePage_);
     const LowestPriceOutcome outcome = RunLowestPriceScan(table, n);
     if (outcome.aborted) {
         ShowWarning(QStringLiteral("計算失敗"),
@@ -155,5 +133,5 @@ void LowestPriceRun::BitBtnGetLowestClick()
                         QStringLiteral("計算が完了しました。\r\n所要時間：") +
                             FloatToText(static_cast<double>(seconds)) + QStringLiteral("秒"));
     }
-    form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
+    emit ResultsShowRequested();
 }

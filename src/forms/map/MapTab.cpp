@@ -1,18 +1,15 @@
-#include "forms/map/TMapTab.h"
+#include "forms/map/MapTab.h"
 
 #include "estimate/ResultMapData.h"
-#include "forms/browser/TBrowserPane.h"
 #include "platform/AppFolder.h"
 #include "web/BrowserControl.h"
 #include "web/CWebDataDef.h"
 #include "web/WebDataDefNames.h"
-#include "webengine/PageScripts.h"
+#include "web/PageScripts.h"
 
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace
 {
@@ -20,15 +17,16 @@ namespace
 const QLatin1String kSelectItem("select");
 } // namespace
 
-const QLatin1String TMapTab::kPageFile("resultmap.html");
+const QLatin1String MapTab::kPageFile("resultmap.html");
 
-TMapTab::TMapTab(QWidget *parent) : QWidget(parent)
+MapTab::MapTab(BrowserFactory makeBrowser, QWidget *parent)
+    : QWidget(parent), makeBrowser_(std::move(makeBrowser))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-TMapTab::~TMapTab()
+MapTab::~MapTab()
 {
     if (browser_) {
         browser_->BeforeNavigate2 = nullptr;
@@ -36,27 +34,25 @@ TMapTab::~TMapTab()
     }
 }
 
-QString TMapTab::PageAddress()
+QString MapTab::PageAddress()
 {
     return QUrl::fromLocalFile(AppFolder() + kPageFile).toString(QUrl::FullyEncoded);
 }
 
-void TMapTab::Load()
+void MapTab::Load()
 {
     if (!browser_) {
-        if (!TBrowserPane::MakeBrowser())
+        if (!makeBrowser_)
             return;
         QWidget *widget = nullptr;
-        browser_ = TBrowserPane::MakeBrowser()(this, widget);
+        browser_ = makeBrowser_(this, widget);
         if (!browser_)
             return;
         if (widget)
             layout()->addWidget(widget);
         // A page read from a file may load nothing from the network unless allowed: the map
         // needs its tiles. The page is our own and may not navigate away (OnBeforeNavigate).
-        if (auto *view = qobject_cast<QWebEngineView *>(widget))
-            view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
-                                           true);
+        browser_->AllowRemoteContentFromLocalPage();
         browser_->BeforeNavigate2 = [this](const QString &url, bool &cancel) {
             OnBeforeNavigate(url, cancel);
         };
@@ -67,7 +63,7 @@ void TMapTab::Load()
     browser_->Navigate(page_);
 }
 
-void TMapTab::OnBeforeNavigate(const QString &url, bool &cancel)
+void MapTab::OnBeforeNavigate(const QString &url, bool &cancel)
 {
     const QUrl target(url);
     const QString document =
@@ -83,7 +79,7 @@ void TMapTab::OnBeforeNavigate(const QString &url, bool &cancel)
         emit RowClicked(row);
 }
 
-void TMapTab::OnNavigateComplete(const QString &url)
+void MapTab::OnNavigateComplete(const QString &url)
 {
     if (url != page_)
         return;
@@ -97,7 +93,7 @@ void TMapTab::OnNavigateComplete(const QString &url)
         Call("refresh", {});
 }
 
-void TMapTab::SendTiles()
+void MapTab::SendTiles()
 {
     const auto defs = GetWebDataDef();
     if (!defs)
@@ -109,7 +105,7 @@ void TMapTab::SendTiles()
                                      "圏のみ表示しています。")});
 }
 
-void TMapTab::ShowSites(const COutputDataManager &driver, CDisplayCalcResultList *list,
+void MapTab::ShowSites(const COutputDataManager &driver, CDisplayCalcResultList *list,
                         int selectedRow)
 {
     shown_ = BuildResultMap(driver, list, selectedRow).ToVariant();
@@ -118,13 +114,13 @@ void TMapTab::ShowSites(const COutputDataManager &driver, CDisplayCalcResultList
     Call("show", {shown_});
 }
 
-void TMapTab::CentreOnRow(int row)
+void MapTab::CentreOnRow(int row)
 {
     centredRow_ = row;
     Call("select", {row});
 }
 
-void TMapTab::Call(const char *function, const QVariantList &arguments)
+void MapTab::Call(const char *function, const QVariantList &arguments)
 {
     if (!browser_ || !pageReady_)
         return; // sent when the page has loaded
@@ -133,7 +129,7 @@ void TMapTab::Call(const char *function, const QVariantList &arguments)
             .arg(QLatin1String(function), PageScripts::ArgumentsLiteral(arguments)));
 }
 
-void TMapTab::showEvent(QShowEvent *event)
+void MapTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The map learns its size only once shown; the last view is applied again.

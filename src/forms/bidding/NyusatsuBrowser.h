@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/browser/TBrowserPopupForm.h"
+#include "forms/bidding/TBrowserPopupForm.h"
 #include "web/NyusatsuBrowserRules.h"
 
 #include <QString>
@@ -13,7 +13,7 @@ class QWidget;
 class NyusatsuBrowser
 {
 public:
-    // lastClickedURL and lastMapKind are the main window's fields; makeBrowser makes the
+    // lastClickedURL and lastMapKind are the bidding pane's state; makeBrowser makes the
     // popups' browsers.
     NyusatsuBrowser(QWidget &mainWindow, BrowserControl &browser, QString &lastClickedURL,
                     int &lastMapKind, TBrowserPopupForm::BrowserFactory makeBrowser);

@@ -1,4 +1,4 @@
-#include "forms/browser/TWaitCalcDialogForm.h"
+#include "forms/distances/TWaitCalcDialogForm.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "forms/browser/TBrowserPopupForm.h"
+#include "forms/bidding/TBrowserPopupForm.h"
 
 #include <QCloseEvent>
 #include <QStatusBar>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/widgets/BrowserFactory.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -13,19 +15,20 @@ class COutputDataManager;
 // (resultmap.html, on the Leaflet copy in leaflet/). The program feeds the page by scripts;
 // the page reports a click on a site by a navigation that is cancelled here. The page is not
 // allowed to go anywhere else.
-class TMapTab : public QWidget
+class MapTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TMapTab(QWidget *parent = nullptr);
-    ~TMapTab() override;
+    // makeBrowser makes the tab's browser when the page is first loaded.
+    explicit MapTab(BrowserFactory makeBrowser, QWidget *parent = nullptr);
+    ~MapTab() override;
 
     // The file name of the page, in the executable's folder.
     static const QLatin1String kPageFile;
     // The page's address: the file beside the executable.
     static QString PageAddress();
 
-    // Makes the browser (through the window's browser factory) and loads the page; the tiles'
+    // Makes the browser (at the first call) and loads the page; the tiles'
     // address and credit come from the web definitions.
     void Load();
     // The sites of list (the grid's rows, in their order) around the driver's job site, with
@@ -52,6 +55,7 @@ private:
     void Call(const char *function, const QVariantList &arguments);
     void SendTiles();
 
+    BrowserFactory makeBrowser_;
     BrowserControl *browser_ = nullptr;
     QString page_; // the address loaded
     bool pageReady_ = false;

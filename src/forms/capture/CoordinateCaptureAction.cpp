@@ -1,4 +1,4 @@
-#include "forms/browser/CoordinateCaptureAction.h"
+#include "forms/capture/CoordinateCaptureAction.h"
 
 #include "platform/ErrorBoundary.h"
 #include "web/CoordinateCapture.h"
