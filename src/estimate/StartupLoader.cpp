@@ -12,6 +12,7 @@
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/MessageService.h"
+#include "platform/StartupTrace.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,16 +39,21 @@ void LoadDecoded(ReferenceData &data)
     const SignalCleanup onSignal;
     // The decoder's destructor deletes the decoded files whichever way this ends.
     CEnDecryption decoder;
+    StartupTrace::Step("data folder locked");
     decoder.DecodeAll();
+    StartupTrace::Step("tables decoded to files");
     data.driver.reset();
     data.driver = std::make_unique<COutputDataManager>();
+    StartupTrace::Step("driver made (every table read)");
     QStringList districts = ReadTableOrThrow(QStringLiteral("DA01"));
     if (!districts.isEmpty())
         districts.removeFirst(); // header line
     data.districts = districts;
     data.initialDistrict = InitialDistrictIndex(data.districts);
     ReportReferenceDataProblems(*data.driver, data.districts);
+    StartupTrace::Step("districts read, initial district chosen, tables checked");
     decoder.DeleteDecodedFiles();
+    StartupTrace::Step("decoded files deleted");
 }
 
 // Removes every entry but folders from folder, without following links, then the folder.

@@ -1,6 +1,7 @@
 #include "webengine/WebEngineBrowserControl.h"
 
 #include "webengine/BrowserPage.h"
+#include "platform/StartupTrace.h"
 #include "web/PageScripts.h"
 
 #include <QEventLoop>
@@ -176,6 +177,7 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        StartupTrace::Step("page loaded", info.url().toString());
         navigatePending_ = false;
         readyState_ = ReadyStateComplete;
         busy_ = false;
