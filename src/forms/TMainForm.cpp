@@ -22,6 +22,7 @@
 #include "platform/MessageService.h"
 #include "platform/ProgramClosing.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupTrace.h"
 #include "web/CWebDataDef.h"
 
 #include <QApplication>
@@ -61,15 +62,19 @@ void TMainForm::CreateControls()
     setCentralWidget(pageControl_);
     tabMain_ = new QWidget;
     results_ = new TResultsTab;
+    StartupTrace::Step("results tab made");
     pageControl_->addTab(tabMain_, QStringLiteral("メイン"));
     pageControl_->addTab(results_, QStringLiteral("計算結果"));
     panel_ = new TConditionPanel(tabMain_);
     // A missing web definition file ends the program here with its start-up error.
     webDataDef_ = GetWebDataDef(WebDataDefPath());
+    StartupTrace::Step("web definitions read");
     bidding_ = new BiddingPane(tabMain_, kBrowserLeft, makeBrowser_, webDataDef_, this);
+    StartupTrace::Step("bidding browser made (engine started)");
     routeTab_ = new RouteTab(makeBrowser_, webDataDef_);
     pageControl_->addTab(routeTab_, QStringLiteral("GoogleMap"));
     map_ = new MapTab(makeBrowser_);
+    StartupTrace::Step("route and map tabs made");
     pageControl_->addTab(map_, QStringLiteral("地図"));
     resize(kClientWidth, kClientHeight);
 }
@@ -129,6 +134,7 @@ void TMainForm::FormCreate()
     TWaitStartForm notice;
     notice.show();
     QCoreApplication::processEvents();
+    StartupTrace::Step("start-up notice shown");
     {
         const CWemrixVersionIniManager version;
         panel_->SetVersionTexts(version.JapaneseVersionLabel(), version.EnglishVersionLabel(),
@@ -136,8 +142,10 @@ void TMainForm::FormCreate()
     }
     // The outside update checker is only started, never waited for.
     OpenThroughShell(AppFolder() + QStringLiteral("chk_verup/chk_verup.exe"));
+    StartupTrace::Step("version labels set, update checker started");
     RunAtEventBoundary([this] { LoadData(); });
     FitToScreen();
+    StartupTrace::Step("window fitted to the screen");
 }
 
 void TMainForm::LoadData()
@@ -157,9 +165,12 @@ void TMainForm::LoadData()
     results_->Load();
     lastCostItemIndex_ = 0;
     bidding_->Load();
+    StartupTrace::Step("panel and grid in their start state");
     map_->Load();
+    StartupTrace::Step("map page opened");
     pageControl_->setCurrentWidget(tabMain_);
     bidding_->OpenStartPage();
+    StartupTrace::Step("bidding start page opened");
 }
 
 void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText)
@@ -268,9 +279,11 @@ void TMainForm::FormActivate()
         return;
     activated_ = true;
     // The route page is loaded once, on the first activation, for the road distances.
+    StartupTrace::Step("first activation");
     pageControl_->setCurrentWidget(routeTab_);
     routeTab_->OpenRoutePage();
     pageControl_->setCurrentWidget(tabMain_);
+    StartupTrace::Step("route page opened");
 }
 
 QWidget *TMainForm::TabCalcResult() const

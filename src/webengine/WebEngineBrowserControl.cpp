@@ -1,6 +1,7 @@
 #include "webengine/WebEngineBrowserControl.h"
 
 #include "webengine/BrowserPage.h"
+#include "platform/StartupTrace.h"
 #include "web/PageScripts.h"
 
 #include <QEventLoop>
@@ -202,6 +203,7 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
             freshLoadStarted_ = false;
             show();
         }
+        StartupTrace::Step("page loaded", info.url().toString());
         navigatePending_ = false;
         readyState_ = ReadyStateComplete;
         busy_ = false;

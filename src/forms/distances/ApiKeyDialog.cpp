@@ -63,9 +63,8 @@ bool ApiKeyDialog::Save()
                                    "」のみの20文字以上のキーを入力してください。"));
         return false;
     }
-    if (!store_.Write(key)) {
-        ShowErrorMessage(kCaption, QStringLiteral("APIキーを保存できませんでした。\r\n保存先：") +
-                                       store_.FilePath());
+    if (const QString error = store_.Store(key); !error.isEmpty()) {
+        ShowErrorMessage(kCaption, QStringLiteral("APIキーを保存できませんでした。\r\n") + error);
         return false;
     }
     return true;
@@ -73,9 +72,8 @@ bool ApiKeyDialog::Save()
 
 bool ApiKeyDialog::Remove()
 {
-    if (!store_.Write(QString())) {
-        ShowErrorMessage(kCaption, QStringLiteral("APIキーを削除できませんでした。\r\n保存先：") +
-                                       store_.FilePath());
+    if (const QString error = store_.Store(QString()); !error.isEmpty()) {
+        ShowErrorMessage(kCaption, QStringLiteral("APIキーを削除できませんでした。\r\n") + error);
         return false;
     }
     return true;
