@@ -20,6 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # brings libqt6webenginecore6-bin and libqt6webengine6-data). A font with the Japanese
 # characters of every caption is recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Saved estimates are kept through Qt's SQLite driver, a plugin no executable links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # Installed programs carry no debugging information.
 set(CPACK_STRIP_FILES ON)

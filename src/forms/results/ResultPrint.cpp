@@ -108,7 +108,7 @@ void DrawPage(QPainter &painter, const PageGeometry &page, const ResultCondition
     painter.setFont(SizedFont(kTitlePointSize, true));
     const QFontMetricsF title(painter.font(), painter.device());
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(0.0, y + title.ascent()), QStringLiteral("計算結果"));
+    painter.drawText(QPointF(0.0, y + title.ascent()), ResultTitle(conditions));
     y += title.height() * 1.2;
     y += DrawConditions(painter, page, y, ConditionLines(conditions, made));
     y += page.Px(kGapMm);
@@ -207,7 +207,7 @@ bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QD
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setTitle(QStringLiteral("計算結果"));
+        writer.setTitle(ResultTitle(conditions));
         writer.setCreator(QStringLiteral("ラビネク"));
         if (!PrintResultTable(writer, conditions, made, table)) {
             error = QStringLiteral("Cannot write file \"%1\". The pages could not be drawn.")
