@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/COutputDataManager.h"
+#include "cli/EstimateCommands.h"
 #include "datastore/HaulTypes.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ struct CliOptions {
     std::vector<std::pair<QString, qint32>> feeEdits;  // --fee NAME=YEN, in order
     bool help = false;
     bool strict = false;                  // --strict: any data report ends the run with 1
+    EstimateOptions estimates;            // --save-estimate, --estimates, --estimate
 };
 
 // Parses arguments (without the program name). On a bad argument returns nothing and sets
