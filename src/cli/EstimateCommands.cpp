@@ -131,7 +131,7 @@ const char *SourceName(ValueSource s)
     switch (s) {
     case ValueSource::Typed:
         return "typed";
-    case ValueSource::RoadDistance:
+    case ValueSource::Road:
         return "road_distance";
     case ValueSource::Computed:
         break;

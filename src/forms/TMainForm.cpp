@@ -103,6 +103,7 @@ void TMainForm::ConnectFeatures()
             map_->ShowSites(*OutputData(), results_->ResultList(), results_->SelectedRow());
     });
     connect(results_, &TResultsTab::RowSelected, map_, &TMapTab::CentreOnRow);
+    connect(panel_, &TConditionPanel::JobNameChanged, results_, &TResultsTab::SetJobName);
     connect(map_, &TMapTab::RowClicked, results_, &TResultsTab::SelectRow);
     // The road distances: TResultsTab::SendRowToRoutePage and LowestPriceRequested,
     // TBrowserPane::DistanceRequested.

@@ -22,7 +22,7 @@ class CDisplayCalcResultList;
 enum class ValueSource {
     Computed = 0,     // the straight-line distance, or the site's registered fee
     Typed = 1,        // typed into the results table
-    RoadDistance = 2, // read back from the route page (haul distance only)
+    Road = 2,     // read back from the route page as a road distance (haul distance only)
 };
 
 // One row of a saved estimate, as the results table showed it (distances in km, money in

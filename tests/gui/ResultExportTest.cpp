@@ -6,6 +6,7 @@
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/ResultPrint.h"
 #include "forms/results/TResultsTab.h"
+#include "estimate/ResultConditions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -302,6 +304,44 @@ TEST_F(ResultExport, SaveButtonProposesANameFromTheConditionsAndWritesTheChosenF
     ASSERT_EQ(proposedPaths.size(), 2);
     EXPECT_EQ(QFileInfo(proposedPaths[1]).absolutePath(), QDir(out.path()).absolutePath());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultExport, TheJobNameHeadsTheCsvTitlesThePdfAndLeadsTheProposedName)
+{
+    Start();
+    QLineEdit *jobName = window->Panel().EditJobName();
+    // Typed after the calculation too: what is saved carries the name shown now.
+    CalculateThroughThePanel();
+    jobName->setFocus();
+    // Japanese comes in as the input method's committed text.
+    const auto type = [jobName](const QString &text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(jobName, &commit);
+    };
+    type(QString(kJobNameLength + 5, QChar(0x5de5)));
+    EXPECT_EQ(jobName->text().size(), kJobNameLength); // the field takes 100 characters
+    jobName->clear();
+    type(Q("県道1号/改良"));
+
+    const QString csv = out.filePath(QStringLiteral("job.csv"));
+    ASSERT_TRUE(window->Results().SaveResultsTo(csv));
+    const QList<QStringList> records = ParseCsv(QString::fromUtf8(ReadFile(csv).mid(3)));
+    ASSERT_GT(records.size(), 2);
+    EXPECT_EQ(records[0], (QStringList{Q("工事名"), Q("県道1号/改良")}));
+    EXPECT_EQ(records[1][0], Q("作成日"));
+
+    chosenPath.clear();
+    window->Results().ButtonSaveResults()->click();
+    ASSERT_EQ(proposedPaths.size(), 1);
+    EXPECT_TRUE(QFileInfo(proposedPaths[0]).fileName().startsWith(Q("県道1号_改良_20260401_")))
+        << proposedPaths[0].toStdString();
+
+    const QString pdf = out.filePath(QStringLiteral("job.pdf"));
+    ASSERT_TRUE(window->Results().SaveResultsTo(pdf));
+    EXPECT_TRUE(HasWord(PdfPageWords(pdf, 1), Q("工事名：県道1号/改良")));
+    EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {pdf}).contains(Q("計算結果　県道1号/改良")));
     EXPECT_TRUE(messages.messages.empty());
 }
 

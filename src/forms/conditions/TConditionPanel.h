@@ -54,6 +54,8 @@ public:
     QComboBox *ComboBoxTsumikomi() const { return comboBoxTsumikomi_; }
     QComboBox *ComboBoxSekisai() const { return comboBoxSekisai_; }
     QComboBox *ComboBoxJinkai() const { return comboBoxJinkai_; }
+    // 工事名: the job the estimate is for (free text, up to kJobNameLength characters).
+    QLineEdit *EditJobName() const { return editJobName_; }
     QLineEdit *EditX() const { return editX_; }
     QLineEdit *EditY() const { return editY_; }
     QRadioButton *RadioButtonSP() const { return radioButtonSP_; }
@@ -78,6 +80,8 @@ public:
 signals:
     // The calculation button: the conditions as shown, and the coordinate fields' texts.
     void CalculationRequested(const CalcConditions &conditions, const QString &x, const QString &y);
+    // The job name was edited: it heads every table saved or printed from now on.
+    void JobNameChanged(const QString &jobName);
     // "座標取得": the job site's coordinates are wanted from the bidding browser's map.
     void CoordinateCaptureRequested();
     // "入札情報サービスシステム（公共調達）": the bidding browser's start page.
@@ -122,6 +126,7 @@ private:
     QLabel *labelVerJa_ = nullptr, *labelVerEn_ = nullptr;
     QComboBox *comboBoxArea_ = nullptr;
     QPushButton *buttonAreaSave_ = nullptr;
+    QLineEdit *editJobName_ = nullptr;
     QLineEdit *editX_ = nullptr, *editY_ = nullptr;
     QPushButton *buttonGetCoord_ = nullptr;
     QComboBox *comboBoxSyobunHimoku_ = nullptr, *comboBoxUnpanSyubetsu_ = nullptr;

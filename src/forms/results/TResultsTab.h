@@ -44,8 +44,14 @@ public:
 
     // The conditions of the calculation the table shows, for the head of a saved or printed
     // table; the window gives them with each calculation.
-    void SetResultConditions(const ResultConditions &conditions) { resultConditions_ = conditions; }
+    void SetResultConditions(const ResultConditions &conditions)
+    {
+        resultConditions_ = conditions;
+        resultConditions_.jobName = jobName_;
+    }
     const ResultConditions &Conditions() const { return resultConditions_; }
+    // The job name (工事名) for the head, title and file name of what is saved or printed.
+    void SetJobName(const QString &jobName) { jobName_ = jobName; resultConditions_.jobName = jobName; }
     // The table as shown (empty before the first calculation and when nothing is in reach).
     ResultTable ShownTable() const;
     // "結果を保存" to a file: a PDF when the name ends in ".pdf", else the CSV. Says so in a
@@ -129,6 +135,7 @@ private:
     SortMode sortMode_ = SortMode::ByAmount;
     std::unique_ptr<CalculationRun> run_;
     ResultConditions resultConditions_;
+    QString jobName_; // kept over each calculation's new conditions
     std::function<QDate()> today_;
     SavePathChooser chooseSavePath_;
     QString saveFolder_; // where the last table was saved; the documents folder at first

@@ -117,6 +117,22 @@ TEST(ResultConditions, HeadLinesNameTheJobSiteInBothCoordinateSystems)
     EXPECT_EQ(lines[9].second, Q("1=殻運搬(ｱｽﾌｧﾙﾄ殻)"));
 }
 
+TEST(ResultConditions, AJobNameComesFirstInTheHeadTheTitleAndTheFileName)
+{
+    ResultConditions named = SomeConditions();
+    named.jobName = Q("県道1号 改良\"第2工区\"");
+    const Lines lines = ConditionLines(named, QDate(2026, 4, 1));
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[0], (std::pair{Q("工事名"), named.jobName}));
+    EXPECT_EQ(lines[1].first, Q("作成日"));
+    EXPECT_EQ(ResultTitle(named), Q("計算結果　県道1号 改良\"第2工区\""));
+    EXPECT_EQ(ResultTitle(SomeConditions()), Q("計算結果"));
+    EXPECT_EQ(ProposedResultFileName(named, QDate(2026, 4, 1), Q("pdf")),
+              Q("県道1号 改良_第2工区__20260401_中央地区_") + named.costItem + Q(".pdf"));
+    named.jobName = QString(60, QChar(0x5de5)); // long names give 40 characters, as a district
+    EXPECT_TRUE(ProposedResultFileName(named, QDate(2026, 4, 1), Q("csv")).startsWith(QString(40, QChar(0x5de5)) + Q("_2026")));
+}
+
 TEST(ResultConditions, ProposedFileNameIsMadeSafe)
 {
     struct Case {

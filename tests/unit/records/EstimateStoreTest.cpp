@@ -137,7 +137,7 @@ struct Estimates : ::testing::Test {
             if (list->Row(i)->GetName() == Q("丙"))
                 chosen = i;
         return RecordOf(c, shown, kJobX, kJobY, SortMode::ByAmount, *list, chosen,
-                        [](const CDisplayCalcResultData &) { return ValueSource::RoadDistance; });
+                        [](const CDisplayCalcResultData &) { return ValueSource::Road; });
     }
 };
 
@@ -159,7 +159,7 @@ TEST_F(Estimates, SaveAndLoadKeepEveryFieldAndTheTableAsShown)
     ASSERT_EQ(record.rows.size(), 3);
     EXPECT_EQ(record.rows[0].name, Q("甲"));
     EXPECT_EQ(record.rows[0].feeSource, ValueSource::Typed);
-    EXPECT_EQ(record.rows[2].haulSource, ValueSource::RoadDistance);
+    EXPECT_EQ(record.rows[2].haulSource, ValueSource::Road);
 
     const ResultTable shownTable = ShownResultTable(*driver->ResultList());
     {
