@@ -10,6 +10,7 @@
 #include "forms/browser/RoadDistances.h"
 #include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/estimates/TEstimatesTab.h"
 #include "forms/map/TMapTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/HintTimingStyle.h"
@@ -20,6 +21,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "records/EstimateStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,6 +78,7 @@ void TMainForm::CreateControls()
     browsers_ = new TBrowserPane(tabMain_, kBrowserLeft, tabGoogleMap_, this);
     map_ = new TMapTab;
     pageControl_->addTab(map_, QStringLiteral("地図"));
+    CreateEstimates();
     resize(kClientWidth, kClientHeight);
 }
 
@@ -112,6 +115,7 @@ void TMainForm::ConnectFeatures()
 
 TMainForm::~TMainForm()
 {
+    estimatesTab_->SetStore(nullptr);
     browsers_->ClosePopup();
     // The driver with all tables and results goes before the features' own state; the
     // controls go with the window.
@@ -154,6 +158,7 @@ void TMainForm::DisableButtonsWithoutWorkflow()
         {results_, QMetaMethod::fromSignal(&TResultsTab::SendRowToRoutePage), results_->ButtonSendLaLo()},
         {results_, QMetaMethod::fromSignal(&TResultsTab::LowestPriceRequested), results_->BitBtnGetLowest()},
         {browsers_, QMetaMethod::fromSignal(&TBrowserPane::DistanceRequested), getDistance},
+        {estimatesTab_, QMetaMethod::fromSignal(&TEstimatesTab::OpenRequested), estimatesTab_->ButtonOpen()},
     };
     for (const auto &w : workflows) {
         if (!w.button || ConnectionProbe::Connected(w.feature, w.request))
@@ -202,6 +207,13 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     results_->SetResultConditions(DescribeConditions(conditions, panel_->ComboBoxArea()->currentText(),
                                                      panel_->ComboBoxSyobunHimoku()->currentText(), x, y,
                                                      panel_->LabelVerJa()->text()));
+    // What an estimate saved from these results records; a new calculation adopts row 1.
+    lastConditions_ = conditions;
+    lastDebrisWork_ = panel_->ComboBoxGaraHassei()->currentIndex();
+    lastLoading_ = panel_->ComboBoxTsumikomi()->currentIndex();
+    lastX_ = x;
+    lastY_ = y;
+    results_->SetAdoptedSite(QString());
     results_->ShowResults(changed);
     lastCostItemIndex_ = conditions.costItem;
 }

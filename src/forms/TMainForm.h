@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimate/ConditionModel.h"
 #include "forms/WindowFit.h"
 #include "forms/widgets/DesignedControls.h"
 #include "forms/widgets/TPageControl.h"
@@ -20,7 +21,8 @@ class TBrowserPane;
 class TConditionPanel;
 class TMapTab;
 class TResultsTab;
-struct CalcConditions;
+class TEstimatesTab;
+class EstimateStore;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
 // results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It holds what the features share (the
@@ -65,6 +67,14 @@ public:
     TResultsTab &Results() const { return *results_; }
     TBrowserPane &Browsers() const { return *browsers_; }
     TMapTab &Map() const { return *map_; }
+    TEstimatesTab &Estimates() const { return *estimatesTab_; }
+
+    // "見積を保存" and Ctrl+S: the shown results, their conditions and job name, and the
+    // adopted site saved as an estimate (TMainFormEstimates.cpp). True when saved.
+    bool SaveEstimate();
+    // The saved estimates, opened at their first use (not at start-up: a file that needs
+    // attention is reported when the estimator turns to it). nullptr when it cannot be opened.
+    EstimateStore *SavedEstimates();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +91,8 @@ private:
     void DisableButtonsWithoutWorkflow();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
+    // The tab "見積一覧" and the Ctrl+S shortcut.
+    void CreateEstimates();
 
     TPageControl *pageControl_ = nullptr;
     QWidget *tabMain_ = nullptr, *tabGoogleMap_ = nullptr;
@@ -91,6 +103,12 @@ private:
     TMapTab *map_ = nullptr;
 
     std::unique_ptr<COutputDataManager> outputData_;
+    // Saved estimates: the store, and what the last calculation was given.
+    TEstimatesTab *estimatesTab_ = nullptr;
+    std::unique_ptr<EstimateStore> estimateStore_;
+    CalcConditions lastConditions_;
+    int lastDebrisWork_ = -1, lastLoading_ = -1; // list positions of the package choices
+    double lastX_ = 0.0, lastY_ = 0.0;           // metres, plane rectangular zone VI
     int lastCostItemIndex_ = 0;
     bool activated_ = false;
     int browserWidthLoss_ = 0; // pixels the browser panel gave up to a narrow screen

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,13 +116,16 @@ TEST_F(EstimatesTab, FiltersByTextAndByDateRange)
 
 TEST_F(EstimatesTab, OpensDeletesAfterConfirmationAndExportsAsSaved)
 {
-    QSignalSpy opened(&tab, &TEstimatesTab::OpenRequested);
-    EXPECT_FALSE(tab.ButtonOpen()->isEnabled()); // nothing selected yet
+    tab.SelectId(ids[1]);
+    EXPECT_FALSE(tab.ButtonOpen()->isEnabled()); // nobody takes an opened estimate yet
+    QList<qint64> opened;
+    QObject::connect(&tab, &TEstimatesTab::OpenRequested, [&](const EstimateRecord &r) { opened.append(r.id); });
+    tab.List()->clearSelection();
+    EXPECT_FALSE(tab.ButtonOpen()->isEnabled()); // nothing selected
     tab.SelectId(ids[1]);
     ASSERT_TRUE(tab.ButtonOpen()->isEnabled());
     tab.ButtonOpen()->click();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0][0].value<EstimateRecord>().id, ids[1]);
+    EXPECT_EQ(opened, QList<qint64>{ids[1]});
 
     // Exported exactly as saved.
     const QString csv = dir.filePath(Q("out.csv"));

@@ -6,6 +6,8 @@
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/ResultPrint.h"
 #include "forms/results/TResultsTab.h"
+#include "forms/estimates/TEstimatesTab.h"
+#include "records/EstimateStore.h"
 #include "estimate/ResultConditions.h"
 
 #include <QApplication>
@@ -25,7 +27,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -343,6 +347,71 @@ TEST_F(ResultExport, TheJobNameHeadsTheCsvTitlesThePdfAndLeadsTheProposedName)
     EXPECT_TRUE(HasWord(PdfPageWords(pdf, 1), Q("工事名：県道1号/改良")));
     EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {pdf}).contains(Q("計算結果　県道1号/改良")));
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultExport, SaveEstimateKeepsTheTableTheJobNameAndTheAdoptedSite)
+{
+    Start();
+    // Ctrl+S is the window's own shortcut. (The offscreen platform has no active window to
+    // deliver a key press to shortcuts: the shortcut is looked up and activated.)
+    QShortcut *ctrlS = nullptr;
+    for (QShortcut *s : window->findChildren<QShortcut *>())
+        if (s->key() == QKeySequence(Qt::CTRL | Qt::Key_S) && s->parent() == window.get())
+            ctrlS = s;
+    ASSERT_NE(ctrlS, nullptr);
+    // Before any calculation, and without a job name: said, nothing saved.
+    emit ctrlS->activated();
+    CalculateThroughThePanel();
+    window->Results().ButtonSaveEstimate()->click();
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text, Q("保存する計算結果がありません。"));
+    EXPECT_EQ(messages.messages[1].text, Q("工事名を入力してください。"));
+    window->Panel().EditJobName()->setText(Q("県道改良"));
+
+    // 採用 from the context menu of the third cheapest site's row.
+    const int row = RowOf(Q(kThirdCheapest));
+    ASSERT_GE(row, 0);
+    const QRect cell = Grid()->visualRect(Grid()->model()->index(row, 1));
+    bool adopted = false;
+    QTimer::singleShot(0, [&adopted] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            if (action->text() == Q("採用") && action->isEnabled()) {
+                action->trigger();
+                adopted = true;
+            }
+        menu->close();
+    });
+    emit Grid()->customContextMenuRequested(cell.center());
+    ASSERT_TRUE(adopted);
+    EXPECT_TRUE(Grid()->item(row, 1)->font().bold());
+
+    messages.messages.clear();
+    emit ctrlS->activated();
+    window->Results().ButtonSaveEstimate()->click(); // again: the next version
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages.messages[1].text, Q("見積「県道改良」を保存しました (版 2)。"));
+
+    EstimateStore *store = window->SavedEstimates();
+    ASSERT_NE(store, nullptr);
+    const QList<EstimateSummary> saved = store->List();
+    ASSERT_EQ(saved.size(), 2);
+    const std::optional<EstimateRecord> record = store->Load(saved[1].id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->version, 1);
+    EXPECT_EQ(record->rows[record->chosenRow].name, Q(kThirdCheapest));
+    EXPECT_EQ(saved[1].chosenSite, Q(kThirdCheapest));
+    // The table as shown, with the head the CSV export writes.
+    EXPECT_EQ(SavedTable(*record).rows, window->Results().ShownTable().rows);
+    EXPECT_EQ(record->shown, window->Results().Conditions());
+    EXPECT_EQ(record->conditions.method, kBugakariMethod);
+
+    // The list tab shows both.
+    window->PageControl()->setCurrentWidget(&window->Estimates());
+    EXPECT_EQ(window->Estimates().List()->model()->rowCount(), 2);
 }
 
 TEST_F(ResultExport, NothingToSaveOrAnUnwritablePlaceIsSaidAndChangesNothing)

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -207,8 +208,10 @@ void TEstimatesTab::SelectId(qint64 id)
 void TEstimatesTab::UpdateButtons()
 {
     const bool any = SelectedId() != 0;
-    for (QPushButton *b : {buttonOpen_, buttonDelete_, buttonExportCsv_, buttonExportPdf_})
+    for (QPushButton *b : {buttonDelete_, buttonExportCsv_, buttonExportPdf_})
         b->setEnabled(any);
+    // Opening needs the window to take the estimate back; without it the button stays off.
+    buttonOpen_->setEnabled(any && isSignalConnected(QMetaMethod::fromSignal(&TEstimatesTab::OpenRequested)));
 }
 
 void TEstimatesTab::Open()

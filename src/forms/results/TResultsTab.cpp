@@ -237,6 +237,7 @@ void TResultsTab::ShowResults(bool changed)
         return;
     }
     stringGrid_->setRowCount(count);
+    MarkAdoptedSite();
     ReselectRow(prev);
     redraw.Resume();
     stringGrid_->viewport()->update();

@@ -86,6 +86,13 @@ public:
     QPushButton *ButtonCloseCalcResultTab() const { return buttonCloseCalcResultTab_; }
     QPushButton *ButtonSaveResults() const { return buttonSaveResults_; }
     QPushButton *ButtonPrint() const { return buttonPrint_; }
+    QPushButton *ButtonSaveEstimate() const { return buttonSaveEstimate_; }
+
+    // The site the estimator adopted with a right click (採用), by name; empty: the first
+    // row, the cheapest. Kept over re-sorting and edits; the window clears it with each new
+    // calculation.
+    const QString &AdoptedSite() const { return adoptedSite_; }
+    void SetAdoptedSite(const QString &name);
     QGroupBox *RadioGroupSortMode() const { return radioGroupSortMode_; }
     QRadioButton *RadioSortAmount() const { return radioSortAmount_; }
     QRadioButton *RadioSortDistance() const { return radioSortDistance_; }
@@ -108,6 +115,8 @@ signals:
     void ResultsShown();
     // The user made grid row (1-based) current; not raised by the re-selection of a refill.
     void RowSelected(int row);
+    // "見積を保存": the window saves the table as an estimate.
+    void SaveEstimateRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -129,6 +138,9 @@ private:
     void ButtonPrintClick();
     void StringGridContextMenu(const QPoint &at);
     bool HasResults() const;
+    // Shows the adopted site's name in bold.
+    void MarkAdoptedSite();
+    QString CellTextAt(int gridRow) const; // the name cell of a grid row (0-based)
 
     int selectedRow_ = -1;
     CDisplayCalcResultList *resultList_ = nullptr;
@@ -143,7 +155,8 @@ private:
     QWidget *panelCalcResult_ = nullptr;
     QPushButton *buttonCloseCalcResultTab_ = nullptr, *buttonToMain_ = nullptr,
                 *buttonSendLaLo_ = nullptr, *bitBtnGetLowest_ = nullptr;
-    QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr;
+    QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr, *buttonSaveEstimate_ = nullptr;
+    QString adoptedSite_;
     QLabel *labelCalcResult1_ = nullptr, *labelCalcResult2_ = nullptr, *labelCalcResult3_ = nullptr;
     QLineEdit *editGetLowest_ = nullptr;
     QGroupBox *radioGroupSortMode_ = nullptr;

@@ -72,8 +72,10 @@ void TResultsTab::CreateControls()
     buttonCloseCalcResultTab_ = MakeButton(QStringLiteral("プログラムの終了"), panelCalcResult_, 8, 8, 126, 33);
     buttonToMain_ = MakeButton(QStringLiteral("計算条件再選択"), panelCalcResult_, 168, 8, 129, 33);
     // Under the two left buttons, where the panel has room: the table out of the program.
-    buttonSaveResults_ = MakeButton(QStringLiteral("結果を保存"), panelCalcResult_, 8, 52, 126, 25);
-    buttonPrint_ = MakeButton(QStringLiteral("印刷"), panelCalcResult_, 168, 52, 129, 25);
+    buttonSaveResults_ = MakeButton(QStringLiteral("結果を保存"), panelCalcResult_, 8, 52, 96, 25);
+    buttonPrint_ = MakeButton(QStringLiteral("印刷"), panelCalcResult_, 108, 52, 56, 25);
+    buttonSaveEstimate_ = MakeButton(QStringLiteral("見積を保存"), panelCalcResult_, 168, 52, 129, 25);
+    buttonSaveEstimate_->setToolTip(QStringLiteral("この計算結果を見積として保存します (Ctrl+S)"));
     buttonSendLaLo_ = MakeButton(QStringLiteral("GoogleMapsサイトを開き、座標情報を送る"), panelCalcResult_, 416, 8, 265, 41);
     labelCalcResult1_ = MakeLabel(QStringLiteral("※距離を調べたい処分場にカーソルをあわせてから上のボタンを押してください。"),
                                   panelCalcResult_, 360, 56);
