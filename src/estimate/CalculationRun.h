@@ -6,13 +6,16 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class CDisplayCalcResultData;
 class CDisplayCalcResultList;
 
 // One calculation as the window and the command-line tool run it: conditions to the driver,
 // the job site's plane coordinates converted to latitude and longitude, the run in the chosen
-// order, and the edits typed into the result rows. The lists stay owned by the driver.
+// order, and every later change of the listed rows: the edits typed into them, road
+// distances, and another order. The lists stay owned by the driver.
 class CalculationRun {
 public:
     // withLatitudeLongitude: whether a job site is also converted to latitude and longitude
@@ -36,6 +39,13 @@ public:
     // rows are then re-priced and re-ordered in the order of the last run.
     CDisplayCalcResultList *ApplyEdit(CDisplayCalcResultData &row, std::optional<double> km,
                                       std::optional<qint32> fee);
+
+    // Road distances (km) given to listed rows as their haul distances; the rows are then
+    // re-priced and re-ordered once, in the order of the last run.
+    CDisplayCalcResultList *ApplyHaulDistances(const std::vector<std::pair<CDisplayCalcResultData *, double>> &rows);
+    // The listed rows put into another order without calculating again: by amount (ranked
+    // anew) or by distance. Later runs and edits keep that order.
+    CDisplayCalcResultList *Reorder(SortMode order);
 
     COutputDataManager &Driver() const { return driver_; }
 

@@ -2,6 +2,7 @@
 
 #include "estimate/ConditionModel.h"
 #include "forms/WindowFit.h"
+#include "forms/widgets/BrowserFactory.h"
 #include "forms/widgets/DesignedControls.h"
 #include "forms/widgets/TPageControl.h"
 
@@ -11,27 +12,34 @@
 #include <QSize>
 #include <QString>
 
+#include <boost/shared_ptr.hpp>
+
 #include <memory>
 
 class QStatusBar;
 class QWidget;
 
+class BiddingPane;
+class CWebDataDef;
 class COutputDataManager;
-class TBrowserPane;
+class MapTab;
+class RouteTab;
 class TConditionPanel;
-class TMapTab;
 class TResultsTab;
 class TEstimatesTab;
 class EstimateStore;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
-// results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It holds what the features share (the
-// driver with its tables, the tabs), runs start-up and close, and forwards each feature's
-// requests to the feature that answers them.
+// results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It builds
+// the features, each with the narrow inputs it needs, holds what they share (the driver with
+// its tables, the tabs), runs start-up and close, and connects each feature's requests to
+// the feature that answers them.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // makeBrowser makes every embedded browser (the web engine's in the program); without one
+    // the window has no browsers.
+    explicit TMainForm(BrowserFactory makeBrowser = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // The start-up sequence run once after construction: notice, version labels, update
@@ -62,11 +70,12 @@ public:
     TPageControl *PageControl() const { return pageControl_; }
     QWidget *TabMain() const { return tabMain_; }
     QWidget *TabCalcResult() const;
-    QWidget *TabGoogleMap() const { return tabGoogleMap_; }
+    QWidget *TabGoogleMap() const;
     TConditionPanel &Panel() const { return *panel_; }
     TResultsTab &Results() const { return *results_; }
-    TBrowserPane &Browsers() const { return *browsers_; }
-    TMapTab &Map() const { return *map_; }
+    BiddingPane &Bidding() const { return *bidding_; }
+    RouteTab &Route() const { return *routeTab_; }
+    MapTab &Map() const { return *map_; }
     TEstimatesTab &Estimates() const { return *estimatesTab_; }
 
     // "見積を保存" and Ctrl+S: the shown results, their conditions and job name, and the
@@ -87,20 +96,21 @@ private:
     void ConnectFeatures();
     QMargins ReportedFrame() const;
     void RefitToReportedFrame();
-    // Disables, with a hint saying so, each button whose workflow nothing answers yet.
-    void DisableButtonsWithoutWorkflow();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
     // The tab "見積一覧" and the Ctrl+S shortcut.
     void CreateEstimates();
 
     TPageControl *pageControl_ = nullptr;
-    QWidget *tabMain_ = nullptr, *tabGoogleMap_ = nullptr;
+    QWidget *tabMain_ = nullptr;
     QStatusBar *statusBar_ = nullptr;
     TConditionPanel *panel_ = nullptr;
     TResultsTab *results_ = nullptr;
-    TBrowserPane *browsers_ = nullptr;
-    TMapTab *map_ = nullptr;
+    BiddingPane *bidding_ = nullptr;
+    RouteTab *routeTab_ = nullptr;
+    MapTab *map_ = nullptr;
+    BrowserFactory makeBrowser_;
+    boost::shared_ptr<CWebDataDef> webDataDef_; // the web definitions the browsers open
 
     std::unique_ptr<COutputDataManager> outputData_;
     // Saved estimates: the store, and what the last calculation was given.

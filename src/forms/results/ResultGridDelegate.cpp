@@ -1,18 +1,20 @@
 #include "forms/results/ResultGridDelegate.h"
 
+#include "estimate/ResultCells.h"
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionHeader>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kRankColumn = 13;
+constexpr int kRankColumn = ColumnIndex(ResultColumn::Rank);
 constexpr int kTextInset = 2; // px between a cell's left edge and its text
 
 void DrawCellText(QPainter *painter, const QRect &rect, const QString &text, const QColor &colour)
@@ -46,10 +48,10 @@ QColor ResultRankColour(const QString &rankText)
 
 bool IsResultEditColumn(int column)
 {
-    return column == 3 || column == 9;
+    return column == ColumnIndex(ResultColumn::HaulDistance) || column == ColumnIndex(ResultColumn::ManualFee);
 }
 
-ResultGridDelegate::ResultGridDelegate(QTableWidget *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+ResultGridDelegate::ResultGridDelegate(QTableView *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 void ResultGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const

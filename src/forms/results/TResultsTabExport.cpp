@@ -5,6 +5,7 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
+#include "forms/results/ResultGrid.h"
 #include "forms/results/ResultPrint.h"
 #include "platform/MessageService.h"
 #include "platform/SafeFile.h"
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
 
 #include <set>
 
@@ -150,12 +150,20 @@ void TResultsTab::ButtonSaveResultsClick()
         ShowWarning(kSaveCaption, QStringLiteral("保存する計算結果がありません。"));
         return;
     }
-    const QString proposed =
+    QString proposed =
         QDir(saveFolder_)
             .filePath(ProposedResultFileName(resultConditions_, today_(), QStringLiteral("csv")));
-    const QString path = chooseSavePath_(proposed);
-    if (!path.isEmpty())
-        SaveResultsTo(path);
+    // A file the user may not write is refused (SaveResultsTo says so) and the dialog comes
+    // again, so that another name can be chosen.
+    for (;;) {
+        const QString path = chooseSavePath_(proposed);
+        if (path.isEmpty())
+            return;
+        const bool writeProtected = IsWriteProtected(path);
+        if (SaveResultsTo(path) || !writeProtected)
+            return;
+        proposed = path;
+    }
 }
 
 void TResultsTab::ButtonPrintClick()
@@ -196,8 +204,7 @@ void TResultsTab::StringGridContextMenu(const QPoint &at)
 
 QString TResultsTab::CellTextAt(int gridRow) const
 {
-    const QTableWidgetItem *item = stringGrid_->item(gridRow, 1);
-    return item ? item->text() : QString();
+    return stringGrid_->CellText(gridRow, static_cast<int>(ResultColumn::Name));
 }
 
 void TResultsTab::SetAdoptedSite(const QString &name)
@@ -208,12 +215,5 @@ void TResultsTab::SetAdoptedSite(const QString &name)
 
 void TResultsTab::MarkAdoptedSite()
 {
-    for (int r = 0; r < stringGrid_->rowCount(); ++r) {
-        QTableWidgetItem *item = stringGrid_->item(r, 1);
-        if (!item)
-            continue;
-        QFont font = item->font();
-        font.setBold(!adoptedSite_.isEmpty() && item->text() == adoptedSite_);
-        item->setFont(font);
-    }
+    stringGrid_->Model()->SetAdoptedName(adoptedSite_);
 }
