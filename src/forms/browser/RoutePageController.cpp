@@ -156,7 +156,7 @@ void RoutePageController::ButtonGetDistanceClick(QObject *sender)
         cell->setText(FloatToText(km));
     // The row keeps the distance; the results re-price and re-order the rows in the order
     // chosen and refill the grid.
-    row->SetHaulDistance(km);
+    row->SetHaulDistance(km, ValueSource::Road);
     results.ShowResults(false);
     form_.PageControl()->setCurrentWidget(form_.TabCalcResult());
 }
@@ -199,7 +199,7 @@ bool RoutePageController::FetchDistancesTogether(const std::vector<int> &rows)
             continue; // no route to this site: it is tried alone later
         if (CDisplayCalcResultData *site =
                 results.ResultList()->FindByName(names[static_cast<qsizetype>(i)]))
-            site->SetHaulDistance(RoutePage::DistanceKm((*texts)[i]));
+            site->SetHaulDistance(RoutePage::DistanceKm((*texts)[i]), ValueSource::Road);
     }
     results.ShowResults(false);
     return true;

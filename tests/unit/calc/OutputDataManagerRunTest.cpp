@@ -314,6 +314,34 @@ TEST_F(RunFixture, NewCostItemKeepsRowsWhenEverySiteIsRegisteredAndClearsTypedFe
     EXPECT_EQ(list->FindByName(Q("乙"))->GetConfirmedDistance(), 30.0);
 }
 
+TEST_F(RunFixture, EachRowKnowsWhereItsHaulDistanceAndFeeCameFrom)
+{
+    CDisplayCalcResultList *list = Run(0, true);
+    CDisplayCalcResultData *a = list->FindByName(Q("甲"));
+    CDisplayCalcResultData *b = list->FindByName(Q("乙"));
+    CDisplayCalcResultData *c = list->FindByName(Q("丙"));
+    EXPECT_EQ(a->GetHaulDistanceSource(), ValueSource::Computed);
+    EXPECT_EQ(a->GetDisposalFeeSource(), ValueSource::Computed);
+    a->SetManualDisposalFee(500);
+    a->SetHaulDistance(3.5); // typed
+    b->SetHaulDistance(4.2, ValueSource::Road);
+    c->SetHaulDistance(0.0, ValueSource::Road); // no distance read: none to mark
+    list = Run(0, false); // re-priced in place: the sources stay
+    EXPECT_EQ(a->GetHaulDistanceSource(), ValueSource::Typed);
+    EXPECT_EQ(a->GetDisposalFeeSource(), ValueSource::Typed);
+    EXPECT_EQ(b->GetHaulDistanceSource(), ValueSource::Road);
+    EXPECT_EQ(c->GetHaulDistanceSource(), ValueSource::Computed);
+    // Another cost item clears the typed fees and keeps the distances with their source.
+    list = Run(1, true);
+    EXPECT_EQ(list->FindByName(Q("甲"))->GetDisposalFeeSource(), ValueSource::Computed);
+    EXPECT_EQ(list->FindByName(Q("甲"))->GetHaulDistanceSource(), ValueSource::Typed);
+    EXPECT_EQ(list->FindByName(Q("乙"))->GetHaulDistanceSource(), ValueSource::Road);
+    // A new job site starts every row afresh.
+    list = Run(1, false, kJobX + 0.001);
+    for (list->First(); !list->IsEnd(); list->Next())
+        EXPECT_EQ(list->Current()->GetHaulDistanceSource(), ValueSource::Computed) << list->Current()->GetName().toStdString();
+}
+
 TEST_F(RunFixture, NewCostItemRebuildsWhenAListedSiteIsMissing)
 {
     CDisplayCalcResultList *list = Run(1, true);
