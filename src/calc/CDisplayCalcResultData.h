@@ -49,8 +49,8 @@ public:
     void SetSite(const CSyobunjoData *value) { site = value; }
     void SetStraightDistance(double value) { straightDistance = value; }
     // A haul distance (km; 0 = none, the straight-line distance counts) and where it came
-    // from: typed by the estimator unless said otherwise.
-    void SetHaulDistance(double value, ValueSource source = ValueSource::Typed)
+    // from: typed by the estimator or read from the route page.
+    void SetHaulDistance(double value, ValueSource source)
     {
         haulDistance = value;
         haulDistanceSource = source;

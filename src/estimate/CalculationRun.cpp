@@ -134,7 +134,7 @@ CDisplayCalcResultList *CalculationRun::ApplyEdit(CDisplayCalcResultData &row, s
                                                   std::optional<qint32> fee)
 {
     if (km)
-        row.SetHaulDistance(*km);
+        row.SetHaulDistance(*km, ValueSource::Typed);
     if (fee)
         row.SetManualDisposalFee(*fee);
     return driver_.Calculate(false);

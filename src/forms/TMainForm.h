@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -65,6 +66,7 @@ public:
     TResultsTab &Results() const { return *results_; }
     TBrowserPane &Browsers() const { return *browsers_; }
     TMapTab &Map() const { return *map_; }
+    QStatusBar *StatusLine() const { return statusBar_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,6 +79,8 @@ private:
     void ConnectFeatures();
     QMargins ReportedFrame() const;
     void RefitToReportedFrame();
+    // One look at the frame after the window was shown (see showEvent).
+    void WatchFrame();
     // Disables, with a hint saying so, each button whose workflow nothing answers yet.
     void DisableButtonsWithoutWorkflow();
     // The calculation button: conditions to the driver, the job site, the results refilled.
@@ -99,4 +103,10 @@ private:
     bool contentsFitted_ = false;
     QRect fitScreen_, fitAvailable_;
     QMargins fitFrame_;
+    // Looks at the frame after the window is shown: every kFrameCheckMs, at most kFrameChecks
+    // times (2 s), until a window manager has framed the window.
+    static constexpr int kFrameCheckMs = 50;
+    static constexpr int kFrameChecks = 40;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
 };

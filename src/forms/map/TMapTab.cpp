@@ -2,12 +2,14 @@
 
 #include "estimate/ResultMapData.h"
 #include "forms/browser/TBrowserPane.h"
+#include "forms/widgets/DesignedControls.h"
 #include "platform/AppFolder.h"
 #include "web/BrowserControl.h"
 #include "web/CWebDataDef.h"
 #include "web/WebDataDefNames.h"
 #include "webengine/PageScripts.h"
 
+#include <QPushButton>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -16,6 +18,8 @@
 
 namespace
 {
+// Height of the strip above the map (px): the close button, 33 px, with 8 px above and below.
+constexpr int kStripHeight = 49;
 // The query item by which the page reports a click on a site: ?select=<grid row>.
 const QLatin1String kSelectItem("select");
 } // namespace
@@ -26,6 +30,13 @@ TMapTab::TMapTab(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A strip above the map holds the close button where the other tabs have theirs.
+    auto *strip = new QWidget(this);
+    strip->setFixedHeight(kStripHeight);
+    buttonCloseMapTab_ = MakeButton(QStringLiteral("プログラムの終了"), strip, 8, 8, 126, 33);
+    connect(buttonCloseMapTab_, &QPushButton::clicked, this, &TMapTab::CloseRequested);
+    layout->addWidget(strip);
 }
 
 TMapTab::~TMapTab()

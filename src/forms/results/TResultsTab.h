@@ -83,6 +83,8 @@ public:
     QGroupBox *RadioGroupSortMode() const { return radioGroupSortMode_; }
     QRadioButton *RadioSortAmount() const { return radioSortAmount_; }
     QRadioButton *RadioSortDistance() const { return radioSortDistance_; }
+    QLabel *LabelHint() const { return labelCalcResult1_; }
+    QLabel *LabelLegend() const { return labelLegend_; }
 
     // Column widths of the results grid as designed (pixels).
     static const int kColumnWidths[15];
@@ -110,12 +112,16 @@ private:
     void CreateControls();
     void Connect();
     void ClearGrid();
+    // Keeps the hint under the route-page button whole between its neighbours.
+    void FitHint();
     void ReselectRow(const QString &prev);
     void RadioGroupSortModeClick(SortMode order);
     void StringGridSelectCell(int row, int column);
     void StringGridDblClick();
     // Key rules of the grid and the top-N field; true when the key was consumed.
-    bool StringGridKeyPress(QKeyEvent *event);
+    bool StringGridKeyPress(QObject *watched, QKeyEvent *event);
+    // Enter in the grid: the typed haul distance and fee of grid row (0-based) to its result.
+    void ApplyTypedRow(int row);
     bool EditGetLowestKeyPress(QKeyEvent *event);
     // Saving, copying and printing the table (TResultsTabExport.cpp).
     void ConnectExport();
@@ -138,6 +144,7 @@ private:
                 *buttonSendLaLo_ = nullptr, *bitBtnGetLowest_ = nullptr;
     QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr;
     QLabel *labelCalcResult1_ = nullptr, *labelCalcResult2_ = nullptr, *labelCalcResult3_ = nullptr;
+    QLabel *labelLegend_ = nullptr;
     QLineEdit *editGetLowest_ = nullptr;
     QGroupBox *radioGroupSortMode_ = nullptr;
     QRadioButton *radioSortAmount_ = nullptr, *radioSortDistance_ = nullptr;
