@@ -9,6 +9,7 @@
 #include "estimate/StartupLoader.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/CIni.h"
+#include "datastore/IniReader.h"
 #include "platform/AppFolder.h"
 
 #include <QDir>
@@ -18,6 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -139,6 +144,86 @@ void BM_ReadLargeRowSource(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ReadLargeRowSource)->Arg(1)->Arg(4)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ReadLargeRowSource)->Arg(1)->Arg(4)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Memory of the process in MB: resident now (/proc/self/statm), and the peak so far
+// (getrusage), which is the whole process's: run one case per process to read it alone,
+// e.g. --benchmark_filter='BM_ReadManySmallSections/40$'.
+double ResidentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    const double pages = fields.value(1).toDouble();
+    return pages * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double PeakResidentMB()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// An INI file (UTF-8 with mark) of about megabytes megabytes made only of small sections,
+// a header and one key line each ("[s123]", "k=v"): some 2.5 million sections in 40 MB.
+QString ManySmallSectionsFile(int64_t megabytes)
+{
+    static std::map<int64_t, std::unique_ptr<QTemporaryDir>> folders;
+    auto &dir = folders[megabytes];
+    const QString path = dir ? dir->filePath(QStringLiteral("many.ini")) : QString();
+    if (dir)
+        return path;
+    dir = std::make_unique<QTemporaryDir>();
+    const int64_t bytes = megabytes * 1024 * 1024;
+    QByteArray text("\xEF\xBB\xBF");
+    text.reserve(bytes + 64);
+    for (int n = 0; text.size() < bytes; ++n)
+        text += "[s" + QByteArray::number(n) + "]\r\nk=v\r\n";
+    WriteBytes(dir->filePath(QStringLiteral("many.ini")), text);
+    return dir->filePath(QStringLiteral("many.ini"));
+}
+
+void ReportMemory(benchmark::State &state, double heldMB)
+{
+    state.counters["held_MB"] = heldMB;
+    state.counters["peak_rss_MB"] = PeakResidentMB();
+}
+
+// Reading an INI file of many small sections: time and memory linear in the size of the file
+// (goal for 40 MB: at most 4 s and 400 MB). held_MB is what the reader keeps while alive.
+void BM_ReadManySmallSections(benchmark::State &state)
+{
+    const QString path = ManySmallSectionsFile(state.range(0));
+    double held = 0.0;
+    for (auto _ : state) {
+        const double before = ResidentMB();
+        const IniReader ini(path);
+        benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("s12345"), QStringLiteral("K"), QString()));
+        held = std::max(held, ResidentMB() - before);
+    }
+    ReportMemory(state, held);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadManySmallSections)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The floor of any reader of the same file: its bytes read and decoded into one text.
+void BM_ReadManySmallSectionsFloor(benchmark::State &state)
+{
+    const QString path = ManySmallSectionsFile(state.range(0));
+    double held = 0.0;
+    for (auto _ : state) {
+        const double before = ResidentMB();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QString text = DecodeIniBytes(file.readAll());
+        benchmark::DoNotOptimize(text.size());
+        held = std::max(held, ResidentMB() - before);
+    }
+    ReportMemory(state, held);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadManySmallSectionsFloor)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

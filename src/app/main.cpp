@@ -2,16 +2,18 @@
 // is confirmed.
 #include "forms/widgets/QtMessageService.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
+#include "platform/SafeFile.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupTrace.h"
 #include "webengine/BrowserEngineSetup.h"
-#include "webengine/WebEngineBrowserControl.h"
+#include "webengine/EngineBrowserFactory.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <memory>
 
@@ -33,15 +35,38 @@ public:
     }
 };
 
+// With the start-up trace on: the first paint of a widget of the main window, once.
+class FirstPaintTrace : public QObject {
+public:
+    explicit FirstPaintTrace(const QWidget *window) : window_(window) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == window_) {
+            StartupTrace::Step("main window's first paint");
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    const QWidget *window_;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    StartupTrace::Step("main entered (libraries loaded)");
+    // A save beyond the file-size limit fails with a message and removes its temporary file.
+    IgnoreFileSizeLimitSignal();
     // The browser engine reads its flags when it starts: its own pages in Japanese.
     PrepareBrowserEngineLanguage();
     RabinekuApplication app(argc, argv);
+    StartupTrace::Step("application made (display connected)");
     // Message-box buttons and Qt's other texts in Japanese, like the program's own.
     InstallQtJapaneseTranslations(app);
+    StartupTrace::Step("Qt's Japanese texts installed");
     QtMessageService messages;
     // Automated checks that start the program read its messages from standard error
     // instead of answering message boxes.
@@ -73,16 +98,18 @@ int main(int argc, char **argv)
         if (!go)
             return 0;
     }
-    TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
-        auto *browser = new WebEngineBrowserControl(parent);
-        widget = browser;
-        return browser;
-    };
+    StartupTrace::Step("single instance and running browsers checked");
     try {
-        auto window = std::make_unique<TMainForm>();
+        auto window = std::make_unique<TMainForm>(MakeEngineBrowser);
+        StartupTrace::Step("main window constructed");
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->FormCreate();
+        StartupTrace::Step("FormCreate done");
+        FirstPaintTrace firstPaint(window.get());
+        if (StartupTrace::Enabled())
+            app.installEventFilter(&firstPaint);
         window->show();
+        StartupTrace::Step("main window shown");
         app.exec();
     } catch (const std::exception &error) {
         ReportUnhandledError(error);

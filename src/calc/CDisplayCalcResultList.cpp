@@ -57,14 +57,6 @@ CDisplayCalcResultData *CDisplayCalcResultList::FindByName(const QString &name) 
 // the same stable order, without touching scattered rows at every comparison.
 
 namespace {
-// A distance that is not a number (never produced by the program) sorts last rather than
-// breaking the order.
-double DistanceKey(const CDisplayCalcResultData &row)
-{
-    const double d = row.GetConfirmedDistance();
-    return std::isnan(d) ? std::numeric_limits<double>::infinity() : d;
-}
-
 template <typename Key>
 bool ByDistanceThenPosition(const Key &a, const Key &b)
 {
@@ -74,6 +66,13 @@ bool ByDistanceThenPosition(const Key &a, const Key &b)
 }
 } // namespace
 
+// A distance that is not a number (never produced by the program) sorts last rather than
+// breaking the order.
+double CDisplayCalcResultList::DistanceKey(double confirmedDistance)
+{
+    return std::isnan(confirmedDistance) ? std::numeric_limits<double>::infinity() : confirmedDistance;
+}
+
 void CDisplayCalcResultList::Reorder(const std::vector<SortKey> &keys)
 {
     sorted_.clear();
@@ -82,12 +81,8 @@ void CDisplayCalcResultList::Reorder(const std::vector<SortKey> &keys)
     rows_.swap(sorted_);
 }
 
-void CDisplayCalcResultList::RankByAmount()
+size_t CDisplayCalcResultList::OrderByAmount(std::vector<SortKey> &keys)
 {
-    std::vector<SortKey> &keys = keys_;
-    keys.clear();
-    for (size_t i = 0; i < rows_.size(); ++i)
-        keys.push_back({rows_[i]->GetTotal(), DistanceKey(*rows_[i]), i});
     // Rows with a total first; the sorts below put each group in its previous order.
     const auto unpriced = std::partition(keys.begin(), keys.end(),
                                                 [](const SortKey &k) { return k.total != 0; });
@@ -100,7 +95,21 @@ void CDisplayCalcResultList::RankByAmount()
         return a.position < b.position;
     });
     std::sort(unpriced, keys.end(), [](const SortKey &a, const SortKey &b) { return ByDistanceThenPosition(a, b); });
-    const size_t priced = static_cast<size_t>(unpriced - keys.begin());
+    return static_cast<size_t>(unpriced - keys.begin());
+}
+
+void CDisplayCalcResultList::OrderByDistance(std::vector<SortKey> &keys)
+{
+    std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) { return ByDistanceThenPosition(a, b); });
+}
+
+void CDisplayCalcResultList::RankByAmount()
+{
+    std::vector<SortKey> &keys = keys_;
+    keys.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        keys.push_back({rows_[i]->GetTotal(), DistanceKey(rows_[i]->GetConfirmedDistance()), i});
+    const size_t priced = OrderByAmount(keys);
     Reorder(keys);
     for (size_t i = 0; i < priced; ++i)
         rows_[i]->SetRank(static_cast<qint32>(i + 1));
@@ -111,7 +120,7 @@ void CDisplayCalcResultList::SortByDistance()
     std::vector<SortKey> &keys = keys_;
     keys.clear();
     for (size_t i = 0; i < rows_.size(); ++i)
-        keys.push_back({0, DistanceKey(*rows_[i]), i});
-    std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) { return ByDistanceThenPosition(a, b); });
+        keys.push_back({0, DistanceKey(rows_[i]->GetConfirmedDistance()), i});
+    OrderByDistance(keys);
     Reorder(keys);
 }

@@ -41,12 +41,21 @@ public:
     // Nearest first, stable; ranks stay as they are.
     void SortByDistance();
 
-private:
+    // The two orders over keys alone, for rows kept elsewhere (the batch pricing): a row's
+    // total and confirmed distance (DistanceKey), and its position before ordering.
     struct SortKey {
         qint32 total;
         double distance;
         size_t position; // before sorting: ties keep this order
     };
+    // The order of RankByAmount; answers how many keys lead with a total (ranks 1, 2, ...).
+    static size_t OrderByAmount(std::vector<SortKey> &keys);
+    // The order of SortByDistance.
+    static void OrderByDistance(std::vector<SortKey> &keys);
+    // The distance a row sorts by: its confirmed distance, or last when that is not a number.
+    static double DistanceKey(double confirmedDistance);
+
+private:
     // Puts the rows into the order of keys (each naming a row by its position before).
     void Reorder(const std::vector<SortKey> &keys);
 

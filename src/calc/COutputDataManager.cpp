@@ -4,6 +4,7 @@
 
 #include "calc/CompassDirection.h"
 #include "calc/Rounding.h"
+#include "calc/SiteScreening.h"
 #include "datastore/CBugakariList.h"
 #include "datastore/CDistrictUnitPrice.h"
 #include "datastore/CSekouPackageData.h"
@@ -14,13 +15,6 @@
 #include "platform/Conversions.h"
 
 #include <cmath>
-
-namespace {
-constexpr double kKmPerMetre = 0.001;
-// Squared metres: 0.2 km past the reach, far beyond any rounding to 0.1 km.
-constexpr double kSurelyBeyondMetres = (kHaulReachKm + 0.2) * 1000;
-constexpr double kSurelyBeyondSquared = kSurelyBeyondMetres * kSurelyBeyondMetres;
-} // namespace
 
 COutputDataManager::COutputDataManager()
 {
@@ -108,8 +102,7 @@ double COutputDataManager::SiteDistance(const CSyobunjoData &site)
 {
     deltaX = jobX_ - site.GetX();
     deltaY = jobY_ - site.GetY();
-    const double d = std::sqrt(deltaX * deltaX + deltaY * deltaY) * kKmPerMetre;
-    return RoundToDecimals(d, 1); // to 0.1 km, half away from zero
+    return SiteScreening::StraightDistanceKm(deltaX, deltaY); // to 0.1 km, half away from zero
 }
 
 QString COutputDataManager::DirectionToCurrentSite() const
@@ -196,15 +189,11 @@ void COutputDataManager::Rebuild()
     ParseJobSite(); // once: the job site does not move during the run
     for (currentSiteList->First(); !currentSiteList->IsEnd(); currentSiteList->Next()) {
         const CSyobunjoData *site = currentSiteList->Current();
-        // A site whose squared distance is beyond this cannot round to 60.0 km or less:
-        // it is passed over without the root and the rounding.
-        const double dx = jobX_ - site->GetX();
-        const double dy = jobY_ - site->GetY();
-        if (dx * dx + dy * dy > kSurelyBeyondSquared)
+        deltaX = jobX_ - site->GetX(); // as DistanceToCurrentSite
+        deltaY = jobY_ - site->GetY();
+        double d = 0.0;
+        if (!SiteScreening::Listed(deltaX, deltaY, d))
             continue;
-        const double d = SiteDistance(*site); // as DistanceToCurrentSite
-        if (d > kHaulReachKm)
-            continue; // exactly 60.0 km after rounding is still listed
         CDisplayCalcResultData &row = resultList_->AddNew();
         row.SetSite(site);
         row.SetStraightDistance(d);

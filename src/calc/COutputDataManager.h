@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +69,16 @@ public:
 
     // Haul cost, change-distance text and total of a row from its confirmed distance and fee.
     void PriceRow(CDisplayCalcResultData &row);
+    // The total of a row (yen per unit): haul cost plus confirmed fee, or 0 (no total). A row
+    // without a haul cost or without a fee has no total and stays unranked; so has a sum
+    // beyond the range of an amount.
+    static qint32 RowTotal(qint32 haulCost, qint32 confirmedDisposalFee)
+    {
+        const qint64 total = static_cast<qint64>(haulCost) + confirmedDisposalFee;
+        const bool priced = haulCost != 0 && confirmedDisposalFee != 0
+            && total >= std::numeric_limits<qint32>::min() && total <= std::numeric_limits<qint32>::max();
+        return priced ? static_cast<qint32>(total) : 0;
+    }
     qint32 BugakariHaulCost(double d);
     qint32 PackageHaulCost(double d);
     QString BugakariChangeDistanceText(double d) const;

@@ -61,12 +61,7 @@ void COutputDataManager::PriceRow(CDisplayCalcResultData &row)
     const BandPrice &price = PriceOfDistance(d);
     row.SetHaulCost(price.cost);
     row.SetChangeDistanceText(price.text);
-    // A row without a haul cost or without a fee has no total and stays unranked; so has a
-    // sum beyond the range of an amount.
-    const qint64 total = static_cast<qint64>(row.GetHaulCost()) + row.GetConfirmedDisposalFee();
-    const bool priced = row.GetHaulCost() != 0 && row.GetConfirmedDisposalFee() != 0
-        && total >= std::numeric_limits<qint32>::min() && total <= std::numeric_limits<qint32>::max();
-    row.SetTotal(priced ? static_cast<qint32>(total) : 0);
+    row.SetTotal(RowTotal(row.GetHaulCost(), row.GetConfirmedDisposalFee()));
 }
 
 const COutputDataManager::BandPrice &COutputDataManager::PriceOfDistance(double d)

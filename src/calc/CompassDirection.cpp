@@ -24,21 +24,27 @@ const QString &Name(int point)
     return point >= 0 && point < 2 * kSectors ? kNames[point] : kNone;
 }
 
-// Tangents of the four boundaries below 90 degrees, 11.25 to 78.75; the four above are
-// their mirror images (180 degrees minus each).
-struct Tangents {
-    double t[4];
-    Tangents()
-    {
-        for (int i = 0; i < 4; ++i)
-            t[i] = std::tan(kBoundaries[i + 1] * (3.141592653589793 / 180.0));
-    }
-};
-
 // A ratio this close (relative) to a boundary's tangent is decided by the arctangent. The
-// arctangent, the degree conversion and the tangents above err by a few units in the last
+// arctangent, the degree conversion and the tangents below err by a few units in the last
 // place (about 1e-15 relative); this margin is a million times wider.
 constexpr double kMargin = 1e-9;
+
+// Tangents of the four boundaries below 90 degrees, 11.25 to 78.75 (the four above are
+// their mirror images, 180 degrees minus each), each widened by the margin either way: a
+// ratio above `above` is past the boundary, one from `below` to `above` is too close to it.
+struct Tangents {
+    double below[4];
+    double above[4];
+    Tangents()
+    {
+        for (int i = 0; i < 4; ++i) {
+            const double t = std::tan(kBoundaries[i + 1] * (3.141592653589793 / 180.0));
+            below[i] = t * (1 - kMargin);
+            above[i] = t * (1 + kMargin);
+        }
+    }
+};
+const Tangents kTangents;
 
 } // namespace
 
@@ -59,18 +65,20 @@ int CompassPointExact(double deltaX, double deltaY)
 
 int CompassPoint(double deltaX, double deltaY)
 {
-    static const Tangents tangents;
+    const Tangents &tangents = kTangents;
     const double ax = std::fabs(deltaX);
     const double ay = std::fabs(deltaY);
     const double r = ax / ay; // the tangent of the angle from the east-west line
     if (!(deltaX != 0 && deltaY != 0 && r > 0 && std::isfinite(r)))
         return CompassPointExact(deltaX, deltaY); // on an axis, or not a finite vector
     int above = 0; // boundaries below 90 degrees that the angle from the line passes
-    for (const double t : tangents.t) {
-        if (r > t * (1 + kMargin))
+    for (int i = 0; i < 4; ++i) {
+        if (r > tangents.above[i])
             ++above;
-        else if (r >= t * (1 - kMargin))
+        else if (r >= tangents.below[i])
             return CompassPointExact(deltaX, deltaY);
+        else
+            break; // the tangents grow: below this one, below the rest
     }
     // Towards the east (deltaY > 0) the angle is that from the line; towards the west it is
     // 180 degrees minus it.

@@ -1,6 +1,9 @@
 #include "calc/Rounding.h"
 
+#include <QtGlobal>
+
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kNearIntegerTolerance = 1e-10;
@@ -28,6 +31,25 @@ inline long double Scale(long double x, int n)
 {
     return n >= 0 ? x * PowerOfTen(n) : x / PowerOfTen(-n);
 }
+
+// 10^n as doubles, for the n whose product with any double is exact in extended precision.
+constexpr double kDoublePowers[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+constexpr int kExactDoubleProducts = static_cast<int>(sizeof kDoublePowers / sizeof kDoublePowers[0]);
+constexpr double kAllWholeFrom = 4503599627370496.0; // 2^52: every double from here on is whole
+
+// k / 10 for k = 0, 1, 2, ... as the rounding forms it (the extended quotient stored as a
+// double): every distance of a run ends here, up to the 60 km reach and well beyond.
+constexpr int kTenthsInTable = 4096;
+const std::vector<double> &Tenths()
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(kTenthsInTable);
+        for (int k = 0; k < kTenthsInTable; ++k)
+            t[static_cast<size_t>(k)] = static_cast<double>(Scale(static_cast<long double>(k), -1));
+        return t;
+    }();
+    return table;
+}
 } // namespace
 
 long double ScaleByPowerOfTen(long double x, int n)
@@ -42,14 +64,27 @@ double RoundToDecimals(double x, int n)
 
 double RoundHalfAwayFromZero(double x, int n)
 {
-    const double y = static_cast<double>(Scale(x, n));
-    double whole = 0.0;
-    const double fraction = std::modf(y, &whole); // both carry the sign of y
+    // y := x * 10^n stored as a double. For n <= 4, 10^n has at most 11 significant bits, so
+    // the extended product of a double and 10^n is exact in its 64-bit significand and
+    // storing it rounds once: the same value as the double product, without the x87 unit.
+    const double y = (n >= 0 && n < kExactDoubleProducts) ? x * kDoublePowers[n]
+                                                          : static_cast<double>(Scale(x, n));
+    // The whole part and the fraction, both with the sign of y, as modf splits them: below
+    // 2^52 a truncation to a 64-bit integer is exact; above it every double is whole.
+    double whole = y;
+    double fraction = 0.0;
+    if (std::fabs(y) < kAllWholeFrom) {
+        whole = std::copysign(static_cast<double>(static_cast<qint64>(y)), y);
+        fraction = y - whole; // exact: y and its whole part share their leading bits
+    }
     const double a = std::fabs(fraction);
     if (a > kNearIntegerTolerance && 1.0 - a < kNearIntegerTolerance)
         return static_cast<double>(Scale(y, -n));
     if (a >= 0.5)
         whole += std::signbit(y) ? -1.0 : 1.0;
+    // A whole number of tenths (a distance) is read from the table of the same quotients.
+    if (n == 1 && !std::signbit(whole) && whole < kTenthsInTable)
+        return Tenths()[static_cast<size_t>(whole)];
     return static_cast<double>(Scale(whole, -n));
 }
 

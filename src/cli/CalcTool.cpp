@@ -6,6 +6,8 @@
 #include "estimate/ConditionModel.h"
 #include "estimate/RowSources.h"
 #include "estimate/StartupLoader.h"
+#include "calc/BatchPricing.h"
+#include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
 #include "cli/JobsFile.h"
 #include "cli/ResultWriter.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -185,6 +188,13 @@ int OutputFailed()
     return kDataError;
 }
 
+// One pricing thread per processor core.
+int DefaultThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
 bool IsEmpty(CDisplayCalcResultList *list)
 {
     list->First();
@@ -230,32 +240,20 @@ int RunBatch(const CliOptions &o, CalculationRun &run)
         Err(QStringLiteral("cannot read %1: %2").arg(o.jobsFile, jobs.ErrorString()));
         return kDataError;
     }
-    ResultWriter writer(stdout, o.format, o.best, true);
     if (StrictStop(o))
         return kDataError;
-    writer.Begin();
-    int status = kOk;
-    JobsFile::Job job;
-    bool ok = false;
-    QString error;
-    while (jobs.Next(job, ok, error)) {
-        if (!ok) {
-            Err(error + QStringLiteral("; job skipped"));
-            status = kDataError;
-            continue;
-        }
-        CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, job.x, job.y);
-        if (StrictStop(o)) {
-            // A problem found by this job's calculation: the jobs before it are written.
-            return writer.End() ? kDataError : OutputFailed();
-        }
-        if (IsEmpty(list))
-            Err(QStringLiteral("job %1: ").arg(job.id) + kNoSiteMessage);
-        writer.WriteJob(job.id, *list);
-    }
-    if (!writer.End())
+    const BatchPricing pricing(run.Driver());
+    BatchRunSettings settings;
+    settings.format = o.format;
+    settings.best = o.best;
+    settings.order = o.sortMode;
+    settings.threads = o.threads > 0 ? o.threads : DefaultThreads();
+    settings.noSiteMessage = kNoSiteMessage;
+    bool written = false;
+    const BatchEnd end = RunJobsBatch(jobs, pricing, settings, stdout, {Err, [&o] { return StrictStop(o); }}, written);
+    if (!written)
         return OutputFailed();
-    return status;
+    return end == BatchEnd::AllJobs ? kOk : kDataError;
 }
 
 int RunParsed(const CliOptions &o);

@@ -31,6 +31,7 @@ const QStringList kValueOptions = {
     QStringLiteral("--cost-item"),  QStringLiteral("--haul-type"),  QStringLiteral("--debris-work"),
     QStringLiteral("--loading"),    QStringLiteral("--dump-truck"), QStringLiteral("--sort"),
     QStringLiteral("--format"),     QStringLiteral("--haul"),       QStringLiteral("--fee"),
+    QStringLiteral("--threads"),
 };
 
 } // namespace
@@ -41,6 +42,7 @@ QString CliUsage()
         "usage: rabineku-calc [--app-dir DIR] --x X --y Y [conditions] [--haul NAME=KM]... [--fee NAME=YEN]...\n"
         "                     [--sort amount|distance] [--format table|csv|json] [--best] [--strict]\n"
         "       rabineku-calc [--app-dir DIR] --jobs FILE|- [conditions] [--sort ...] [--format csv|json] [--best]\n"
+        "                     [--threads N]   (N pricing threads, one per processor core when not given)\n"
         "       rabineku-calc --to-latlon X Y\n"
         "conditions: --method package|bugakari  --district N|NAME  --cost-item N  --haul-type N\n"
         "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n"
@@ -135,6 +137,11 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             else
                 return fail(QStringLiteral("--format: '%1' is not table, csv or json").arg(v));
             o.formatGiven = true;
+        } else if (a == QLatin1String("--threads")) {
+            int n = 0;
+            if (!ParseIndex(v, n) || n < 1)
+                return fail(QStringLiteral("--threads: '%1' is not a number of threads (1, 2, ...)").arg(v));
+            o.threads = n;
         } else if (a == QLatin1String("--haul")) {
             QString name, km;
             double d = 0;

@@ -34,6 +34,7 @@ struct CliOptions {
     std::vector<std::pair<QString, qint32>> feeEdits;  // --fee NAME=YEN, in order
     bool help = false;
     bool strict = false;                  // --strict: any data report ends the run with 1
+    int threads = 0;                      // --threads N: pricing threads of --jobs; 0: one per core
 };
 
 // Parses arguments (without the program name). On a bad argument returns nothing and sets

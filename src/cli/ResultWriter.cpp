@@ -41,15 +41,6 @@ int DisplayWidth(const QString &text)
     return width;
 }
 
-// The 15 cells of the results table and the site coordinates.
-QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo &memo)
-{
-    QStringList cells = ResultCells(row, rowNumber, &memo);
-    cells.append(memo.Text(row.GetSiteX()));
-    cells.append(memo.Text(row.GetSiteY()));
-    return cells;
-}
-
 QJsonValue JsonNumberOrNull(const QString &cell)
 {
     if (cell.isEmpty())
@@ -69,6 +60,25 @@ QJsonObject JsonRow(const QStringList &cells)
 }
 
 } // namespace
+
+QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo &memo)
+{
+    QStringList cells = ResultCells(row, rowNumber, &memo);
+    cells.append(memo.Text(row.GetSiteX()));
+    cells.append(memo.Text(row.GetSiteY()));
+    return cells;
+}
+
+QByteArray JsonJobItem(const QString &jobId, const std::vector<QStringList> &rows)
+{
+    QJsonArray array;
+    for (const QStringList &cells : rows)
+        array.append(JsonRow(cells));
+    QJsonObject job;
+    job.insert(QStringLiteral("job"), jobId);
+    job.insert(QStringLiteral("rows"), array);
+    return QJsonDocument(job).toJson(QJsonDocument::Compact);
+}
 
 const QStringList &CsvColumns()
 {
@@ -154,26 +164,18 @@ void ResultWriter::WriteJob(const QString &jobId, CDisplayCalcResultList &list)
         }
         break;
     case OutputFormat::Json: {
-        QJsonArray array;
-        for (const QStringList &cells : rows)
-            array.append(JsonRow(cells));
-        QByteArray item;
         if (withJob_) {
-            QJsonObject job;
-            job.insert(QStringLiteral("job"), jobId);
-            job.insert(QStringLiteral("rows"), array);
-            item = QJsonDocument(job).toJson(QJsonDocument::Compact);
-        } else {
-            for (const auto &value : array) {
-                Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
-                firstJson_ = false;
-                Write(QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)));
-            }
+            const QByteArray item = JsonJobItem(jobId, rows);
+            Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
+            firstJson_ = false;
+            Write(QString::fromUtf8(item));
             break;
         }
-        Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
-        firstJson_ = false;
-        Write(QString::fromUtf8(item));
+        for (const QStringList &cells : rows) {
+            Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
+            firstJson_ = false;
+            Write(QString::fromUtf8(QJsonDocument(JsonRow(cells)).toJson(QJsonDocument::Compact)));
+        }
         break;
     }
     case OutputFormat::Table:

@@ -3,12 +3,14 @@
 #include "cli/CliOptions.h"
 #include "estimate/ResultCells.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <vector>
 
+class CDisplayCalcResultData;
 class CDisplayCalcResultList;
 
 // Writes result tables to a stream as they are produced (a batch never keeps more than one
@@ -38,3 +40,8 @@ private:
 
 // The CSV / JSON column names, in order.
 const QStringList &CsvColumns();
+
+// The cells of one output row: the 15 cells of the results table and the site coordinates.
+QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo &memo);
+// The JSON item of one job of a batch: {"job": ID, "rows": [...]}, compact.
+QByteArray JsonJobItem(const QString &jobId, const std::vector<QStringList> &rows);

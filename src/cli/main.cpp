@@ -1,6 +1,7 @@
 // rabineku-calc: prices disposal sites for job sites from the command line, with the same
 // engine, data folder and choice lists as the main window.
 #include "cli/CalcTool.h"
+#include "platform/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    IgnoreFileSizeLimitSignal(); // a write beyond ulimit -f fails and is reported instead
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

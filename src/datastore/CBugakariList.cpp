@@ -3,6 +3,9 @@
 #include "datastore/DataFolder.h"
 #include "datastore/HaulTypes.h"
 #include "datastore/IniReader.h"
+#include "datastore/LoadReport.h"
+
+#include <QFileInfo>
 
 namespace {
 // Load order of the tables; also the order in which a selection searches them.
@@ -16,10 +19,36 @@ const char *const kTableNames[] = {
 CBugakariList::CBugakariList()
 {
     const QString path = GetDataFilePath(QStringLiteral("DB01"));
-    CheckTableOrReport(QStringLiteral("DB01")); // without it every haul table is empty
+    // Without it every haul table is empty; that is reported here once.
+    const bool readable = CheckTableOrReport(QStringLiteral("DB01"));
     const IniReader db01(path, IniEncoding::Utf16Le);
     for (const char *name : kTableNames)
         tables_.push_back(std::make_unique<CBugakariData>(QString::fromUtf8(name), db01, path));
+    if (readable)
+        ReportTablesWithoutBands(path);
+}
+
+void CBugakariList::ReportTablesWithoutBands(const QString &path) const
+{
+    // A table without a band prices every haul at 0 yen and shows "km以下" as its band: a
+    // wrong price that looks like a right one, so the file is named at start-up.
+    constexpr int kNamesListed = 5;
+    QStringList names;
+    int empty = 0;
+    for (const auto &table : tables_) {
+        if (table->BandCount() > 0)
+            continue;
+        if (++empty <= kNamesListed)
+            names.append(QLatin1Char('[') + table->GetName() + QLatin1Char(']'));
+    }
+    if (empty == 0)
+        return;
+    ReportFileProblem(QFileInfo(path).absoluteFilePath(),
+                      QStringLiteral("運搬距離の帯が 1 つもない表が %1 表あります (%2%3)。")
+                          .arg(empty)
+                          .arg(names.join(QStringLiteral("、")),
+                               empty > names.size() ? QStringLiteral(" ほか") : QString()),
+                      QStringLiteral("これらの表を使う歩掛方式の運搬費は 0 円になります。"));
 }
 
 QString CBugakariList::GetTableName(bool did, int costItem, int haulType)

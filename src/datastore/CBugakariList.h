@@ -32,6 +32,8 @@ public:
     QString GetBandText(double d) const;
 
 private:
+    void ReportTablesWithoutBands(const QString &path) const;
+
     std::vector<std::unique_ptr<CBugakariData>> tables_;
     size_t cursor_ = kNone;
     static constexpr size_t kNone = static_cast<size_t>(-1);

@@ -30,6 +30,7 @@ public:
 
     // The number of prices each list holds (its lines after the header).
     int AreaPriceCount() const { return static_cast<int>(AreaPrices.size()); }
+    const QStringList &AreaPriceList() const { return AreaPrices; }
     const QStringList &TruckPriceList1() const { return TruckPrices1; }
     const QStringList &TruckPriceList2() const { return TruckPrices2; }
 

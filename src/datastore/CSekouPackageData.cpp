@@ -8,6 +8,8 @@
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 
+#include <QFileInfo>
+
 namespace {
 const QString kBeyondText = QStringLiteral("上限値を超えています");
 constexpr double kTableEndKm = 60.0;
@@ -16,6 +18,20 @@ constexpr int kBandRowFields = 6; // the upper limit is field 1, the unit price 
 const QString kPackageLeftOut = QStringLiteral("このパッケージは使用できません。");
 const QString kBandLeftOut =
     QStringLiteral("この距離帯に入る処分場には運搬費を付けません。ほかの距離帯は使用します。");
+
+// Reads a package row: its truck class and fields 6 to 14. Answers what is wrong with the
+// row, or empty text when it can be used.
+QString ReadPackageRow(const QStringList &row, qint32 &truckClass, double (&numbers)[9])
+{
+    if (row.size() < kPackageRowFields)
+        return QStringLiteral("欄が %1 個しかありません (%2 個必要)").arg(row.size()).arg(kPackageRowFields);
+    if (!TryTextToInt(row.at(2), truckClass))
+        return QStringLiteral("車種区分 \"%1\" が整数ではありません").arg(row.at(2));
+    for (int f = 6; f < kPackageRowFields; ++f)
+        if (!TryTextToDouble(row.at(f), numbers[f - 6]))
+            return QStringLiteral("%1 番目の欄 \"%2\" が数値ではありません").arg(f).arg(row.at(f));
+    return QString();
+}
 } // namespace
 
 CSekouPackageData::CSekouPackageData()
@@ -27,6 +43,48 @@ CSekouPackageData::CSekouPackageData()
     halfWidthLines_.reserve(Lines.size());
     for (const QString &line : std::as_const(Lines))
         halfWidthLines_.append(ToHalfWidth(line));
+    CheckBlocks();
+}
+
+bool CSekouPackageData::IsTitleLine(qsizetype line) const
+{
+    return !Lines.at(line).isEmpty() && (line == 0 || Lines.at(line - 1).isEmpty());
+}
+
+void CSekouPackageData::CheckBlocks() const
+{
+    // A block is a title line (the first line, or one after an empty line), its package row
+    // and its band rows. A table without a single usable package row prices nothing, and a
+    // last line shorter than its row needs means the file ends inside a block.
+    int usable = 0;
+    for (qsizetype i = 0; i + 1 < Lines.size(); ++i) {
+        qint32 truckClass = 0;
+        double numbers[9] = {};
+        if (IsTitleLine(i) && ReadPackageRow(SplitCommaText(Lines.at(i + 1)), truckClass, numbers).isEmpty())
+            ++usable;
+    }
+    if (usable == 0)
+        ReportFileProblem(QFileInfo(path_).absoluteFilePath(),
+                          QStringLiteral("使用できるパッケージが 1 つもありません "
+                                         "(表題の行の次に %1 個の欄のパッケージの行がありません)。")
+                              .arg(kPackageRowFields),
+                          QStringLiteral("施工パッケージ方式の運搬費は計算できません。"));
+    qsizetype last = Lines.size() - 1;
+    while (last >= 0 && Lines.at(last).isEmpty())
+        --last;
+    if (last < 0)
+        return;
+    const int lineNumber = static_cast<int>(last + 1);
+    const qsizetype fields = SplitCommaText(Lines.at(last)).size();
+    if (IsTitleLine(last))
+        ReportMalformedLine(path_, lineNumber,
+                            QStringLiteral("表題の次にパッケージの行がありません。"
+                                           "ファイルが途中で切れている可能性があります"),
+                            kPackageLeftOut);
+    else if (IsTitleLine(last - 1) && fields < kPackageRowFields)
+        ReportShortLastLine(path_, lineNumber, fields, kPackageRowFields, kPackageLeftOut);
+    else if (!IsTitleLine(last - 1) && fields < kBandRowFields)
+        ReportShortLastLine(path_, lineNumber, fields, kBandRowFields, kBandLeftOut);
 }
 
 bool CSekouPackageData::FindPackage(const QString &word1, const QString &word2)
@@ -74,29 +132,11 @@ bool CSekouPackageData::TakePackage(int titleLine)
         return false;
     }
     const QStringList row = SplitCommaText(Lines.at(rowLine));
-    if (row.size() < kPackageRowFields) {
-        ReportMalformedLine(path_, rowLine + 1,
-                            QStringLiteral("欄が %1 個しかありません (%2 個必要)")
-                                .arg(row.size())
-                                .arg(kPackageRowFields),
-                            kPackageLeftOut);
-        return false;
-    }
     qint32 truckClass = 0;
-    if (!TryTextToInt(row.at(2), truckClass)) {
-        ReportMalformedLine(path_, rowLine + 1,
-                            QStringLiteral("車種区分 \"%1\" が整数ではありません").arg(row.at(2)),
-                            kPackageLeftOut);
-        return false;
-    }
     double numbers[9] = {};
-    for (int f = 6; f < kPackageRowFields; ++f) {
-        if (!TryTextToDouble(row.at(f), numbers[f - 6])) {
-            ReportMalformedLine(path_, rowLine + 1,
-                                QStringLiteral("%1 番目の欄 \"%2\" が数値ではありません").arg(f).arg(row.at(f)),
-                                kPackageLeftOut);
-            return false;
-        }
+    if (const QString problem = ReadPackageRow(row, truckClass, numbers); !problem.isEmpty()) {
+        ReportMalformedLine(path_, rowLine + 1, problem, kPackageLeftOut);
+        return false;
     }
     // Band rows are taken as written; a row that cannot be used spoils only its own band,
     // when a distance falls in it (FindBand, BandValue).

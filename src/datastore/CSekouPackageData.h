@@ -13,7 +13,8 @@
 // standard prices, and the current district prices set by the driver.
 class CSekouPackageData {
 public:
-    // Reads "DSP2". A file that cannot be opened is reported and the table stays empty.
+    // Reads "DSP2". A file that cannot be opened is reported and the table stays empty; a
+    // table without a usable package, or whose last line is cut short, is reported.
     CSekouPackageData();
 
     // Takes over the package whose title line is the first line containing every word (in
@@ -66,6 +67,9 @@ public:
 private:
     bool Find(const QStringList &words);
     bool TakePackage(int titleLine);
+    bool IsTitleLine(qsizetype line) const;
+    // At loading: reports a table without a usable package, and a last line cut short.
+    void CheckBlocks() const;
 
     QStringList Lines;
     QStringList halfWidthLines_; // each line of Lines in half-width form, mapped once

@@ -77,6 +77,16 @@ void CSyobunjoSource::LoadSites()
         site.source = intern(fields[21]);
         siteLines_.push_back(std::move(site));
     }
+    // Title, column-header and district lines come before the sites; a last line shorter than
+    // a site line means the file ends inside a line.
+    qsizetype last = lines.size() - 1;
+    while (last >= 0 && lines.at(last).isEmpty())
+        --last;
+    if (last >= 0) {
+        const qsizetype fields = CommaFields(lines.at(last)).size();
+        if (fields < kMinSiteFields)
+            ReportShortLastLine(sitePath_, static_cast<int>(last + 1), fields, kMinSiteFields);
+    }
     feeReported_.assign(siteLines_.size(), false);
 }
 

@@ -16,7 +16,7 @@ QString DataFolderLock::LockFilePath(const QString &dataFolder)
     return dataFolder + QStringLiteral(".rabineku.lock");
 }
 
-DataFolderLock::DataFolderLock(const QString &dataFolder)
+DataFolderLock::DataFolderLock(const QString &dataFolder, NoThrow, QString &error)
 {
     const QString lockPath = LockFilePath(dataFolder);
     const QByteArray path = QFile::encodeName(lockPath);
@@ -36,11 +36,26 @@ DataFolderLock::DataFolderLock(const QString &dataFolder)
         }
     }
     if (fd_ < 0)
-        throw AppError(
-            QStringLiteral("データフォルダのロックファイル \"%1\" を開けません: %2\n"
-                           "同時に動いているほかの読み込みと復号したファイルを消し合わないよう、"
-                           "データの読み込みを中止します。")
-                .arg(QFileInfo(lockPath).absoluteFilePath(), SystemReason(reason)));
+        error = QStringLiteral("データフォルダのロックファイル \"%1\" を開けません: %2")
+                    .arg(QFileInfo(lockPath).absoluteFilePath(), SystemReason(reason));
+}
+
+DataFolderLock::DataFolderLock(const QString &dataFolder)
+{
+    QString error;
+    DataFolderLock lock(dataFolder, NoThrow{}, error);
+    if (!lock.Held())
+        throw AppError(error + QStringLiteral("\n同時に動いているほかの読み込みと復号したファイルを消し合わないよう、"
+                                              "データの読み込みを中止します。"));
+    std::swap(fd_, lock.fd_);
+}
+
+std::unique_ptr<DataFolderLock> DataFolderLock::TryToLock(const QString &dataFolder, QString &error)
+{
+    std::unique_ptr<DataFolderLock> lock(new DataFolderLock(dataFolder, NoThrow{}, error));
+    if (!lock->Held())
+        lock.reset();
+    return lock;
 }
 
 DataFolderLock::~DataFolderLock()

@@ -7,22 +7,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-namespace {
-
-// The trimming of the INI rules: characters U+0000..U+0020 at both ends.
-QString TrimControl(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 0x20)
-        --end;
-    return s.mid(begin, end - begin);
-}
-
-} // namespace
-
 QString DecodeIniBytes(const QByteArray &bytes)
 {
     // The mark itself is cut off here; anything after it is text, a second mark included,
@@ -43,11 +27,16 @@ QString DecodeIniBytes(const QByteArray &bytes)
 
 IniReader::IniReader(const QString &path, IniEncoding encoding)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return; // a file that is not there gives an object without sections
-    const QByteArray bytes = file.readAll();
-    Parse(encoding == IniEncoding::Utf16Le ? DecodeUtf16Le(bytes) : DecodeIniBytes(bytes));
+    QString text;
+    {
+        QFile file(path);
+        if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+            return; // a file that is not there gives an object without sections
+        // The bytes go as soon as they are decoded: the text alone is kept.
+        const QByteArray bytes = file.readAll();
+        text = encoding == IniEncoding::Utf16Le ? DecodeUtf16Le(bytes) : DecodeIniBytes(bytes);
+    }
+    Parse(std::move(text));
 }
 
 IniReader IniReader::FromText(const QString &text)
@@ -57,83 +46,237 @@ IniReader IniReader::FromText(const QString &text)
     return reader;
 }
 
-void IniReader::Parse(const QString &text)
+namespace {
+
+bool IsBlank(QChar c)
 {
-    Section *current = nullptr;
-    for (const QString &raw : CutLines(text)) {
-        const QString line = TrimControl(raw);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+    return c.unicode() <= 0x20;
+}
+
+// The span [begin, end) of text without the INI rules' blanks (U+0000..U+0020) at both ends.
+void Trim(const QChar *text, qsizetype &begin, qsizetype &end)
+{
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+}
+
+// A hash of text as compared without regard to letter case: code point by code point, each
+// simply case-folded, as QStringView::compare(..., Qt::CaseInsensitive) compares them.
+size_t FoldedHash(QStringView text, size_t seed)
+{
+    quint64 h = 0xcbf29ce484222325ull ^ seed;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        h = (h ^ QChar::toCaseFolded(c)) * 0x100000001b3ull;
+    }
+    // splitmix64's finish: the low bits that choose the slot depend on every bit.
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return static_cast<size_t>(h);
+}
+
+bool SameIgnoringCase(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void IniReader::IndexTable::Reserve(size_t count)
+{
+    size_t size = 8;
+    while (size < count + count / 2) // at most two thirds full
+        size *= 2;
+    cells.assign(size, 0);
+}
+
+template <class Equal> qsizetype IniReader::IndexTable::Find(size_t hash, Equal equal) const
+{
+    if (cells.empty())
+        return -1;
+    const size_t mask = cells.size() - 1;
+    for (size_t slot = hash & mask; cells[slot] != 0; slot = (slot + 1) & mask)
+        if (equal(cells[slot] - 1))
+            return cells[slot] - 1;
+    return -1;
+}
+
+template <class Equal>
+void IniReader::IndexTable::InsertFirst(size_t hash, qsizetype index, Equal equal)
+{
+    const size_t mask = cells.size() - 1;
+    size_t slot = hash & mask;
+    for (; cells[slot] != 0; slot = (slot + 1) & mask)
+        if (equal(cells[slot] - 1))
+            return; // an earlier one of the same name wins
+    cells[slot] = index + 1;
+}
+
+void IniReader::Parse(QString text)
+{
+    text_ = std::move(text);
+    const QChar *chars = text_.constData();
+    const qsizetype size = text_.size();
+    bool inSection = false;
+    // Lines end at CR LF, a lone CR or a lone LF (the rules of every text of the program).
+    for (qsizetype pos = 0; pos < size;) {
+        qsizetype end = pos;
+        while (end < size && chars[end] != QLatin1Char('\r') && chars[end] != QLatin1Char('\n'))
+            ++end;
+        qsizetype next = end;
+        if (next < size)
+            next += chars[next] == QLatin1Char('\r') && next + 1 < size && chars[next + 1] == QLatin1Char('\n') ? 2 : 1;
+        qsizetype begin = pos;
+        pos = next;
+        Trim(chars, begin, end);
+        if (begin == end || chars[begin] == QLatin1Char(';'))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            sections_.push_back(Section{TrimControl(line.mid(1, line.size() - 2)), {}, {}});
-            current = &sections_.back();
-            const QString folded = current->name.toCaseFolded();
-            if (!firstOfSection_.contains(folded))
-                firstOfSection_.insert(folded, static_cast<qsizetype>(sections_.size() - 1));
+        if (chars[begin] == QLatin1Char('[') && chars[end - 1] == QLatin1Char(']') && end - begin >= 2) {
+            qsizetype nameBegin = begin + 1;
+            qsizetype nameEnd = end - 1;
+            Trim(chars, nameBegin, nameEnd);
+            sections_.push_back(Section{nameBegin, nameEnd - nameBegin, static_cast<qsizetype>(lines_.size())});
+            inSection = true;
             continue;
         }
-        if (!current)
+        if (!inSection)
             continue; // lines before the first section header
-        Entry entry;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0) {
-            entry.hasKey = true;
-            entry.key = TrimControl(line.left(eq));
-            entry.value = TrimControl(line.mid(eq + 1));
-            entry.whole = entry.key + QLatin1Char('=') + entry.value;
-            const QString folded = entry.key.toCaseFolded();
-            if (!current->firstOfKey.contains(folded))
-                current->firstOfKey.insert(folded, static_cast<qsizetype>(current->entries.size()));
-        } else {
-            entry.whole = line;
+        const QStringView line(chars + begin, end - begin);
+        lines_.push_back(Line{begin, end - begin, line.indexOf(QLatin1Char('='))});
+    }
+    lines_.shrink_to_fit();
+    sections_.shrink_to_fit();
+    BuildIndexes();
+}
+
+void IniReader::BuildIndexes()
+{
+    sectionIndex_.Reserve(sections_.size());
+    size_t keyLines = 0;
+    for (const Line &line : lines_)
+        keyLines += line.equals >= 0 ? 1 : 0;
+    keyIndex_.Reserve(keyLines);
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const QStringView name = NameOf(sections_[s]);
+        sectionIndex_.InsertFirst(FoldedHash(name, 0), static_cast<qsizetype>(s), [&](qsizetype other) {
+            return SameIgnoringCase(NameOf(sections_[static_cast<size_t>(other)]), name);
+        });
+        const qsizetype first = sections_[s].firstLine;
+        for (qsizetype l = first; l < EndLine(static_cast<qsizetype>(s)); ++l) {
+            const Line &line = lines_[static_cast<size_t>(l)];
+            if (line.equals < 0)
+                continue;
+            const QStringView key = KeyOf(line);
+            // Another line of the same key in this section: only lines of this section are
+            // at or after its first line in the table (sections are visited in order).
+            keyIndex_.InsertFirst(FoldedHash(key, s + 1), l, [&](qsizetype other) {
+                return other >= first && SameIgnoringCase(KeyOf(lines_[static_cast<size_t>(other)]), key);
+            });
         }
-        current->entries.push_back(std::move(entry));
     }
 }
 
-const IniReader::Section *IniReader::Find(const QString &section) const
+QStringView IniReader::NameOf(const Section &s) const
 {
-    const auto found = firstOfSection_.constFind(section.toCaseFolded());
-    return found == firstOfSection_.cend() ? nullptr : &sections_[static_cast<size_t>(found.value())];
+    return QStringView(text_).sliced(s.nameBegin, s.nameLength);
+}
+
+QStringView IniReader::KeyOf(const Line &line) const
+{
+    qsizetype begin = line.begin;
+    qsizetype end = line.begin + line.equals;
+    Trim(text_.constData(), begin, end);
+    return QStringView(text_).sliced(begin, end - begin);
+}
+
+QStringView IniReader::ValueOf(const Line &line) const
+{
+    qsizetype begin = line.begin + line.equals + 1;
+    qsizetype end = line.begin + line.length;
+    Trim(text_.constData(), begin, end);
+    return QStringView(text_).sliced(begin, end - begin);
+}
+
+QString IniReader::Whole(const Line &line) const
+{
+    if (line.equals < 0)
+        return QStringView(text_).sliced(line.begin, line.length).toString();
+    const QStringView key = KeyOf(line);
+    const QStringView value = ValueOf(line);
+    QString whole;
+    whole.reserve(key.size() + 1 + value.size());
+    whole.append(key).append(QLatin1Char('=')).append(value);
+    return whole;
+}
+
+qsizetype IniReader::EndLine(qsizetype section) const
+{
+    const size_t next = static_cast<size_t>(section) + 1;
+    return next < sections_.size() ? sections_[next].firstLine : static_cast<qsizetype>(lines_.size());
+}
+
+qsizetype IniReader::FindSection(QStringView name) const
+{
+    return sectionIndex_.Find(FoldedHash(name, 0), [&](qsizetype s) {
+        return SameIgnoringCase(NameOf(sections_[static_cast<size_t>(s)]), name);
+    });
 }
 
 bool IniReader::SectionExists(const QString &section) const
 {
-    return Find(section) != nullptr;
+    return FindSection(section) >= 0;
 }
 
 QStringList IniReader::ReadSectionKeys(const QString &section) const
 {
     QStringList keys;
-    if (const Section *s = Find(section))
-        for (const Entry &e : s->entries)
-            keys.append(e.hasKey ? e.key : QString());
+    const qsizetype s = FindSection(section);
+    if (s < 0)
+        return keys;
+    for (qsizetype l = sections_[static_cast<size_t>(s)].firstLine; l < EndLine(s); ++l) {
+        const Line &line = lines_[static_cast<size_t>(l)];
+        keys.append(line.equals >= 0 ? KeyOf(line).toString() : QString());
+    }
     return keys;
 }
 
 QStringList IniReader::ReadSectionLines(const QString &section) const
 {
     QStringList lines;
-    if (const Section *s = Find(section))
-        for (const Entry &e : s->entries)
-            lines.append(e.whole);
+    const qsizetype s = FindSection(section);
+    if (s < 0)
+        return lines;
+    for (qsizetype l = sections_[static_cast<size_t>(s)].firstLine; l < EndLine(s); ++l)
+        lines.append(Whole(lines_[static_cast<size_t>(l)]));
     return lines;
 }
 
 QString IniReader::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    if (const Section *s = Find(section)) {
-        const auto found = s->firstOfKey.constFind(key.toCaseFolded());
-        if (found != s->firstOfKey.cend())
-            return s->entries[static_cast<size_t>(found.value())].value;
-    }
-    return def;
+    const qsizetype s = FindSection(section);
+    if (s < 0)
+        return def;
+    const qsizetype first = sections_[static_cast<size_t>(s)].firstLine;
+    const qsizetype end = EndLine(s);
+    const qsizetype found = keyIndex_.Find(FoldedHash(key, static_cast<size_t>(s) + 1), [&](qsizetype l) {
+        return l >= first && l < end && SameIgnoringCase(KeyOf(lines_[static_cast<size_t>(l)]), key);
+    });
+    return found < 0 ? def : ValueOf(lines_[static_cast<size_t>(found)]).toString();
 }
 
 QStringList IniReader::SectionNames() const
 {
     QStringList names;
     for (const Section &s : sections_)
-        names.append(s.name);
+        names.append(NameOf(s).toString());
     return names;
 }

@@ -2,9 +2,9 @@
 
 #include "datastore/Cp932.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -35,25 +35,44 @@ public:
 
 private:
     IniReader() = default;
-    void Parse(const QString &text);
+    void Parse(QString text);
 
-    struct Entry {
-        bool hasKey = false;
-        QString key;   // trimmed text before the first "="
-        QString value; // trimmed text after it
-        QString whole; // the line as stored
+    // The reader keeps the decoded text once and describes it by positions: a file of
+    // millions of small sections costs a few dozen bytes per line beside its text, and no
+    // string, list or hash of its own per section.
+    struct Line {
+        qsizetype begin = 0;  // the trimmed line, in text_
+        qsizetype length = 0;
+        qsizetype equals = -1; // position of the first "=" within the line; -1 for none
     };
     struct Section {
-        QString name;
-        std::vector<Entry> entries;
-        // Case-folded key -> index of its first entry: a read is one look-up, so reading
-        // every key of a large section stays linear.
-        QHash<QString, qsizetype> firstOfKey;
+        qsizetype nameBegin = 0; // the trimmed name between the brackets, in text_
+        qsizetype nameLength = 0;
+        qsizetype firstLine = 0; // its lines are lines_[firstLine, next section's firstLine)
     };
-    const Section *Find(const QString &section) const;
+    // An open-addressing table of indexes (linear probing), keyed by a case-folded hash and
+    // compared through the text: the first section of each name, the first key line of each
+    // (section, key).
+    struct IndexTable {
+        std::vector<qsizetype> cells; // index + 1; 0 is empty
+        void Reserve(size_t count);
+        template <class Equal> qsizetype Find(size_t hash, Equal equal) const;
+        template <class Equal> void InsertFirst(size_t hash, qsizetype index, Equal equal);
+    };
 
+    QStringView NameOf(const Section &s) const;
+    QStringView KeyOf(const Line &line) const;   // trimmed text before the first "="
+    QStringView ValueOf(const Line &line) const; // trimmed text after it
+    QString Whole(const Line &line) const;        // key=value, or the line
+    qsizetype EndLine(qsizetype section) const;
+    qsizetype FindSection(QStringView name) const; // -1 when there is none
+    void BuildIndexes();
+
+    QString text_;
+    std::vector<Line> lines_;
     std::vector<Section> sections_;
-    QHash<QString, qsizetype> firstOfSection_; // case-folded name -> first section
+    IndexTable sectionIndex_; // -> index into sections_
+    IndexTable keyIndex_;     // -> index into lines_
 };
 
 // Decodes the bytes of an INI file by its byte-order mark, or as CP932 without one.

@@ -81,6 +81,17 @@ void ReportMalformedLine(const QString &path, int lineNumber, const QString &pro
     ReportMalformedPlace(path, QStringLiteral(" %1 行目").arg(lineNumber), problem, consequence);
 }
 
+void ReportShortLastLine(const QString &path, int lineNumber, qsizetype fields, int needed,
+                         const QString &consequence)
+{
+    ReportMalformedLine(path, lineNumber,
+                        QStringLiteral("最後の行の欄が %1 個しかありません (%2 個必要)。"
+                                       "ファイルが途中で切れている可能性があります")
+                            .arg(fields)
+                            .arg(needed),
+                        consequence);
+}
+
 void ReportFileProblem(const QString &file, const QString &problem, const QString &consequence)
 {
     const QString text = problem + QLatin1Char('\n') + consequence;

@@ -28,6 +28,12 @@ void ReportMalformedPlace(const QString &path, const QString &place, const QStri
 // was looked for.
 void ReportFileProblem(const QString &file, const QString &problem, const QString &consequence);
 
+// The last line of a table (lineNumber, 1-based) holds fewer fields than a row of the table
+// needs: a file cut short ends so, and the rows after the cut are missing without any other
+// sign. Reported as a line problem that says the file may be cut short.
+void ReportShortLastLine(const QString &path, int lineNumber, qsizetype fields, int needed,
+                         const QString &consequence = QString());
+
 // A text from a file, cut to at most 80 characters ("…" and the full length after it), so
 // that a multi-megabyte field never fills a message.
 QString BoundedText(const QString &text);

@@ -139,3 +139,22 @@ CDisplayCalcResultList *CalculationRun::ApplyEdit(CDisplayCalcResultData &row, s
         row.SetManualDisposalFee(*fee);
     return driver_.Calculate(false);
 }
+
+CDisplayCalcResultList *CalculationRun::ApplyHaulDistances(
+    const std::vector<std::pair<CDisplayCalcResultData *, double>> &rows)
+{
+    for (const auto &[row, km] : rows)
+        row->SetHaulDistance(km, ValueSource::Road);
+    return driver_.Calculate(false);
+}
+
+CDisplayCalcResultList *CalculationRun::Reorder(SortMode order)
+{
+    driver_.SetSortMode(order);
+    CDisplayCalcResultList *list = driver_.ResultList();
+    if (order == SortMode::ByDistance)
+        list->SortByDistance();
+    else
+        list->RankByAmount();
+    return list;
+}

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class CDisplayCalcResultData;
 class CDisplayCalcResultList;
@@ -29,7 +31,8 @@ struct TypedEditOutcome {
 
 // One calculation as the window and the command-line tool run it: conditions to the driver,
 // the job site's plane coordinates converted to latitude and longitude, the run in the chosen
-// order, and the edits typed into the result rows. The lists stay owned by the driver.
+// order, and every later change of the listed rows: the edits typed into them, road
+// distances, and another order. The lists stay owned by the driver.
 class CalculationRun {
 public:
     // withLatitudeLongitude: whether a job site is also converted to latitude and longitude
@@ -62,6 +65,13 @@ public:
     // The refusal of a typed haul distance with no row to give it to; empty when the rules
     // take it.
     static QString HaulDistanceRefusal(const QString &text);
+    // Road distances (km) given to listed rows as their haul distances (marked as road
+    // distances); the rows are then
+    // re-priced and re-ordered once, in the order of the last run.
+    CDisplayCalcResultList *ApplyHaulDistances(const std::vector<std::pair<CDisplayCalcResultData *, double>> &rows);
+    // The listed rows put into another order without calculating again: by amount (ranked
+    // anew) or by distance. Later runs and edits keep that order.
+    CDisplayCalcResultList *Reorder(SortMode order);
 
     COutputDataManager &Driver() const { return driver_; }
 

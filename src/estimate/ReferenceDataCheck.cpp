@@ -96,14 +96,16 @@ void CheckTruckPrices(const QString &code, const QStringList &prices)
     }
 }
 
-} // namespace
-
-void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &districts)
+// The district list and the area prices, one per district in the same order.
+void CheckDistricts(const CDistrictUnitPrice &prices, const QStringList &districts)
 {
-    CheckCostItems(driver);
-    const CDistrictUnitPrice &prices = driver.DistrictPrices();
-    if (TableFileProblem(QStringLiteral("DT02")).isEmpty() && !districts.isEmpty() &&
-        prices.AreaPriceCount() != districts.size())
+    if (districts.isEmpty())
+        ReportFileProblem(TablePath(QStringLiteral("DA01")),
+                          QStringLiteral("見出しの行のほかに地区が 1 つもありません。"),
+                          QStringLiteral("地区を選べないため計算できません。"));
+    if (!TableFileProblem(QStringLiteral("DT02")).isEmpty())
+        return; // reported by the loader
+    if (!districts.isEmpty() && prices.AreaPriceCount() != districts.size())
         ReportFileProblem(
             TablePath(QStringLiteral("DT02")),
             QStringLiteral("地区別単価が %1 件ありますが、地区の一覧 (DA01) は %2 地区です。")
@@ -111,6 +113,24 @@ void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &
                 .arg(districts.size()),
             QStringLiteral(
                 "地区と単価の対応が正しくない可能性があります。単価のない地区は計算できません。"));
+    const QStringList &areaPrices = prices.AreaPriceList();
+    for (qsizetype i = 0; i < areaPrices.size(); ++i) {
+        double value = 0.0;
+        if (!TryTextToDouble(areaPrices.at(i), value))
+            ReportMalformedLine(
+                TablePath(QStringLiteral("DT02")), static_cast<int>(i + 2), // after the header
+                QStringLiteral("単価 \"%1\" が数値ではありません").arg(BoundedText(areaPrices.at(i))),
+                QStringLiteral("この地区の運搬費は計算できません。"));
+    }
+}
+
+} // namespace
+
+void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &districts)
+{
+    CheckCostItems(driver);
+    const CDistrictUnitPrice &prices = driver.DistrictPrices();
+    CheckDistricts(prices, districts);
     CheckTruckPrices(QStringLiteral("DS24"), prices.TruckPriceList1());
     CheckTruckPrices(QStringLiteral("DS22"), prices.TruckPriceList2());
 }

@@ -22,26 +22,51 @@ QString BlankIfZero(qint32 value)
 }
 } // namespace
 
-QStringList ResultCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo *memo)
+QString ResultCell(const CDisplayCalcResultData &row, int rowNumber, ResultColumn column, FloatTextMemo *memo)
 {
     const auto text = [memo](double x) { return memo ? memo->Text(x) : FloatToText(x); };
-    return {
-        QString::number(rowNumber),
-        row.GetName(),
-        text(row.GetStraightDistance()),
-        text(row.GetHaulDistance()),
-        text(row.GetConfirmedDistance()),
-        row.GetDirection(),
-        QString::number(row.GetDisposalFee()),
-        row.GetUnit(),
-        row.GetSource(),
-        QString::number(row.GetManualDisposalFee()),
-        QString::number(row.GetConfirmedDisposalFee()),
-        QString::number(row.GetHaulCost()),
-        BlankIfZero(row.GetTotal()),
-        BlankIfZero(row.GetRank()),
-        row.GetChangeDistanceText(),
-    };
+    switch (column) {
+    case ResultColumn::RowNumber:
+        return QString::number(rowNumber);
+    case ResultColumn::Name:
+        return row.GetName();
+    case ResultColumn::StraightDistance:
+        return text(row.GetStraightDistance());
+    case ResultColumn::HaulDistance:
+        return text(row.GetHaulDistance());
+    case ResultColumn::ConfirmedDistance:
+        return text(row.GetConfirmedDistance());
+    case ResultColumn::Direction:
+        return row.GetDirection();
+    case ResultColumn::DisposalFee:
+        return QString::number(row.GetDisposalFee());
+    case ResultColumn::Unit:
+        return row.GetUnit();
+    case ResultColumn::Source:
+        return row.GetSource();
+    case ResultColumn::ManualFee:
+        return QString::number(row.GetManualDisposalFee());
+    case ResultColumn::ConfirmedFee:
+        return QString::number(row.GetConfirmedDisposalFee());
+    case ResultColumn::HaulCost:
+        return QString::number(row.GetHaulCost());
+    case ResultColumn::Total:
+        return BlankIfZero(row.GetTotal());
+    case ResultColumn::Rank:
+        return BlankIfZero(row.GetRank());
+    case ResultColumn::ChangeDistance:
+        return row.GetChangeDistanceText();
+    }
+    return QString();
+}
+
+QStringList ResultCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo *memo)
+{
+    QStringList cells;
+    cells.reserve(kResultColumnCount);
+    for (int c = 0; c < kResultColumnCount; ++c)
+        cells.append(ResultCell(row, rowNumber, static_cast<ResultColumn>(c), memo));
+    return cells;
 }
 
 const QStringList &ResultHeaders()
@@ -81,12 +106,12 @@ QString ValueSourceText(ValueSource source)
 
 ValueSource ResultCellSource(const CDisplayCalcResultData &row, int column)
 {
-    switch (column) {
-    case 3: // haul distance
-    case 4: // confirmed distance
+    switch (static_cast<ResultColumn>(column)) {
+    case ResultColumn::HaulDistance:
+    case ResultColumn::ConfirmedDistance:
         return row.GetHaulDistanceSource();
-    case 9:  // manual fee
-    case 10: // confirmed fee
+    case ResultColumn::ManualFee:
+    case ResultColumn::ConfirmedFee:
         return row.GetDisposalFeeSource();
     default:
         return ValueSource::Computed;

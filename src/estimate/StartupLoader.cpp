@@ -12,11 +12,14 @@
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
 #include "platform/MessageService.h"
+#include "platform/StartupTrace.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <exception>
 #include <unistd.h>
@@ -36,16 +39,21 @@ void LoadDecoded(ReferenceData &data)
     const SignalCleanup onSignal;
     // The decoder's destructor deletes the decoded files whichever way this ends.
     CEnDecryption decoder;
+    StartupTrace::Step("data folder locked");
     decoder.DecodeAll();
+    StartupTrace::Step("tables decoded to files");
     data.driver.reset();
     data.driver = std::make_unique<COutputDataManager>();
+    StartupTrace::Step("driver made (every table read)");
     QStringList districts = ReadTableOrThrow(QStringLiteral("DA01"));
     if (!districts.isEmpty())
         districts.removeFirst(); // header line
     data.districts = districts;
     data.initialDistrict = InitialDistrictIndex(data.districts);
     ReportReferenceDataProblems(*data.driver, data.districts);
+    StartupTrace::Step("districts read, initial district chosen, tables checked");
     decoder.DeleteDecodedFiles();
+    StartupTrace::Step("decoded files deleted");
 }
 
 // Removes every entry but folders from folder, without following links, then the folder.
@@ -94,32 +102,55 @@ AppError NoPlaceToDecode(const QString &dataFolder, const QString &reason)
                         .arg(dataFolder, reason));
 }
 
+// Decoding into a folder only this user can enter, locked by a lock file beside it.
+void LoadPrivately(ReferenceData &data, const std::function<AppError(const QString &)> &noPlace)
+{
+    const QString base = UserRuntimeFolder();
+    QString error;
+    if (!MakePrivateFolder(base, error))
+        throw noPlace(error);
+    const DataFolderLock lock(base);
+    const QString tables = base + QStringLiteral("tables/");
+    // What a killed run left there would be found in place of the tables decoded now.
+    RemovePrivateFolder(tables);
+    if (!MakePrivateFolder(tables, error))
+        throw noPlace(error);
+    const DecodedTableFolderScope scope(tables);
+    LoadDecoded(data);
+}
+
 // The part under the lock. A writable data folder holds its lock and the decoded tables, as
 // it always has. A data folder this user cannot write (an installed program) decodes into a
 // folder only this user can enter, locked by a lock file beside it: a lock file in the
 // shared data folder could not be created there, and any other user holding it could stop
 // this user's start-up. Two runs of the same user still exclude each other, so neither
 // deletes the other's tables; runs of different users share nothing.
+// A writable data folder whose lock file this user cannot open (another user's, mode 0600,
+// or something else in its place) would stop every user but its owner: the private folder
+// serves then too, said once on standard error, and only when that fails as well does the
+// loading stop, naming both.
 void LoadLocked(ReferenceData &data)
 {
     const QString dataFolder = GetDataFolder();
-    if (IsWritableFolder(dataFolder)) {
-        const DataFolderLock lock(dataFolder);
+    if (!IsWritableFolder(dataFolder)) {
+        LoadPrivately(data, [&](const QString &reason) { return NoPlaceToDecode(dataFolder, reason); });
+        return;
+    }
+    QString lockError;
+    if (const auto lock = DataFolderLock::TryToLock(dataFolder, lockError)) {
         LoadDecoded(data);
         return;
     }
-    const QString base = UserRuntimeFolder();
-    QString error;
-    if (!MakePrivateFolder(base, error))
-        throw NoPlaceToDecode(dataFolder, error);
-    const DataFolderLock lock(base);
-    const QString tables = base + QStringLiteral("tables/");
-    // What a killed run left there would be found in place of the tables decoded now.
-    RemovePrivateFolder(tables);
-    if (!MakePrivateFolder(tables, error))
-        throw NoPlaceToDecode(dataFolder, error);
-    const DecodedTableFolderScope scope(tables);
-    LoadDecoded(data);
+    const auto noPlace = [&](const QString &reason) {
+        return AppError(lockError + QStringLiteral("\n利用者のフォルダにも復号できないため、データの読み込みを中止します。\n") +
+                        reason);
+    };
+    std::fprintf(stderr, "%s\n",
+                 qUtf8Printable(ExecutableFileName() + QStringLiteral(": ") + lockError +
+                                QStringLiteral("\n表は利用者のフォルダ \"%1\" に復号します。")
+                                    .arg(UserRuntimeFolder() + QStringLiteral("tables/"))));
+    std::fflush(stderr);
+    LoadPrivately(data, noPlace);
 }
 } // namespace
 

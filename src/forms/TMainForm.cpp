@@ -2,15 +2,16 @@
 
 #include "calc/COutputDataManager.h"
 #include "datastore/CWemrixVersionIniManager.h"
-#include "estimate/CalculationRun.h"
 #include "estimate/ConditionModel.h"
 #include "estimate/ResultConditions.h"
 #include "estimate/StartupLoader.h"
-#include "forms/browser/CoordinateCaptureAction.h"
-#include "forms/browser/RoadDistances.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/capture/CoordinateCaptureAction.h"
 #include "forms/conditions/TConditionPanel.h"
-#include "forms/map/TMapTab.h"
+#include "forms/distances/LowestPriceRun.h"
+#include "forms/distances/RoutePageController.h"
+#include "forms/distances/RouteTab.h"
+#include "forms/map/MapTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/HintTimingStyle.h"
 #include "forms/widgets/TPageControl.h"
@@ -20,35 +21,27 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupTrace.h"
+#include "web/CWebDataDef.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QMetaMethod>
-#include <QPushButton>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWindow>
 
 namespace {
 
-// Whether anything answers a feature's request. QObject keeps that to its subclasses; a
-// subclass may name the member for any object.
-class ConnectionProbe : public QObject {
-public:
-    static bool Connected(const QObject *sender, const QMetaMethod &signal)
-    {
-        return (sender->*(&ConnectionProbe::isSignalConnected))(signal);
-    }
-};
-
 // The condition panel's width: the bidding browser starts right of it (pixels).
 constexpr int kBrowserLeft = 293;
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(BrowserFactory makeBrowser, QWidget *parent)
+    : QMainWindow(parent), makeBrowser_(std::move(makeBrowser))
 {
     frameWatch_.setInterval(kFrameCheckMs);
     connect(&frameWatch_, &QTimer::timeout, this, &TMainForm::WatchFrame);
@@ -70,13 +63,19 @@ void TMainForm::CreateControls()
     setCentralWidget(pageControl_);
     tabMain_ = new QWidget;
     results_ = new TResultsTab;
-    tabGoogleMap_ = new QWidget;
+    StartupTrace::Step("results tab made");
     pageControl_->addTab(tabMain_, QStringLiteral("メイン"));
     pageControl_->addTab(results_, QStringLiteral("計算結果"));
-    pageControl_->addTab(tabGoogleMap_, QStringLiteral("GoogleMap"));
     panel_ = new TConditionPanel(tabMain_);
-    browsers_ = new TBrowserPane(tabMain_, kBrowserLeft, tabGoogleMap_, this);
-    map_ = new TMapTab;
+    // A missing web definition file ends the program here with its start-up error.
+    webDataDef_ = GetWebDataDef(WebDataDefPath());
+    StartupTrace::Step("web definitions read");
+    bidding_ = new BiddingPane(tabMain_, kBrowserLeft, makeBrowser_, webDataDef_, this);
+    StartupTrace::Step("bidding browser made (engine started)");
+    routeTab_ = new RouteTab(makeBrowser_, webDataDef_);
+    pageControl_->addTab(routeTab_, QStringLiteral("GoogleMap"));
+    map_ = new MapTab(makeBrowser_);
+    StartupTrace::Step("route and map tabs made");
     pageControl_->addTab(map_, QStringLiteral("地図"));
     resize(kClientWidth, kClientHeight);
 }
@@ -84,11 +83,11 @@ void TMainForm::CreateControls()
 void TMainForm::ConnectFeatures()
 {
     // The bidding popup closes whenever the tab changes.
-    pageControl_->Changing = [this] { browsers_->ClosePopup(); };
+    pageControl_->Changing = [this] { bidding_->ClosePopup(); };
     connect(panel_, &TConditionPanel::CloseRequested, this, &QWidget::close);
     connect(results_, &TResultsTab::CloseRequested, this, &QWidget::close);
-    connect(browsers_, &TBrowserPane::CloseRequested, this, &QWidget::close);
-    connect(map_, &TMapTab::CloseRequested, this, &QWidget::close);
+    connect(routeTab_, &RouteTab::CloseRequested, this, &QWidget::close);
+    connect(map_, &MapTab::CloseRequested, this, &QWidget::close);
     connect(panel_, &TConditionPanel::CalculationRequested, this, &TMainForm::RunCalculation);
     // The status line says why the calculation cannot start yet.
     connect(panel_, &TConditionPanel::CalcBlockedReasonChanged, statusBar_, [this](const QString &reason) {
@@ -97,13 +96,15 @@ void TMainForm::ConnectFeatures()
         else
             statusBar_->showMessage(QString(reason).replace(QLatin1Char('\n'), QStringLiteral("　")));
     });
-    connect(panel_, &TConditionPanel::BiddingStartPageRequested, browsers_, &TBrowserPane::OpenStartPage);
-    connect(results_, &TResultsTab::ShowRequested, this, [this] { pageControl_->setCurrentWidget(results_); });
-    connect(results_, &TResultsTab::ShowMainRequested, this, [this] { pageControl_->setCurrentWidget(tabMain_); });
+    connect(panel_, &TConditionPanel::BiddingStartPageRequested, bidding_, &BiddingPane::OpenStartPage);
+    const auto showResults = [this] { pageControl_->setCurrentWidget(results_); };
+    const auto showMain = [this] { pageControl_->setCurrentWidget(tabMain_); };
+    connect(results_, &TResultsTab::ShowRequested, this, showResults);
+    connect(results_, &TResultsTab::ShowMainRequested, this, showMain);
     // "座標取得": the job site's coordinates from the map in the bidding browser.
     connect(panel_, &TConditionPanel::CoordinateCaptureRequested, this, [this] {
-        CoordinateCaptureAction(this, browsers_->BiddingBrowser(), panel_->EditX(), panel_->EditY(),
-                                browsers_->WebDataDef(), TBrowserPane::MakeBrowser())
+        CoordinateCaptureAction(this, bidding_->BiddingBrowser(), panel_->EditX(), panel_->EditY(),
+                                webDataDef_, makeBrowser_)
             .ButtonGetCoordClick();
     });
     // The map follows every refill of the grid and its row selection, and a click on a site
@@ -112,16 +113,25 @@ void TMainForm::ConnectFeatures()
         if (OutputData())
             map_->ShowSites(*OutputData(), results_->ResultList(), results_->SelectedRow());
     });
-    connect(results_, &TResultsTab::RowSelected, map_, &TMapTab::CentreOnRow);
-    connect(map_, &TMapTab::RowClicked, results_, &TResultsTab::SelectRow);
-    // The road distances: TResultsTab::SendRowToRoutePage and LowestPriceRequested,
-    // TBrowserPane::DistanceRequested.
-    InstallRoadDistances(*this);
+    connect(results_, &TResultsTab::RowSelected, map_, &MapTab::CentreOnRow);
+    connect(map_, &MapTab::RowClicked, results_, &TResultsTab::SelectRow);
+    // The road distances: a result row to the route page and its distance back, and the
+    // lowest-price run over the top rows.
+    auto *routePage = new RoutePageController(
+        *results_, *routeTab_,
+        [this] { return std::make_pair(panel_->EditX()->text(), panel_->EditY()->text()); },
+        webDataDef_, MapsApiKeyStore(), this);
+    connect(routePage, &RoutePageController::RouteTabShowRequested, this,
+            [this] { pageControl_->setCurrentWidget(routeTab_); });
+    connect(routePage, &RoutePageController::ResultsShowRequested, this, showResults);
+    auto *lowestPrice = new LowestPriceRun(*results_, *routePage, *this, this);
+    connect(lowestPrice, &LowestPriceRun::MainTabShowRequested, this, showMain);
+    connect(lowestPrice, &LowestPriceRun::ResultsShowRequested, this, showResults);
 }
 
 TMainForm::~TMainForm()
 {
-    browsers_->ClosePopup();
+    bidding_->ClosePopup();
     // The driver with all tables and results goes before the features' own state; the
     // controls go with the window.
     results_->SetDriver(nullptr);
@@ -133,6 +143,7 @@ void TMainForm::FormCreate()
     TWaitStartForm notice;
     notice.show();
     QCoreApplication::processEvents();
+    StartupTrace::Step("start-up notice shown");
     {
         const CWemrixVersionIniManager version;
         panel_->SetVersionTexts(version.JapaneseVersionLabel(), version.EnglishVersionLabel(),
@@ -140,36 +151,10 @@ void TMainForm::FormCreate()
     }
     // The outside update checker is only started, never waited for.
     OpenThroughShell(AppFolder() + QStringLiteral("chk_verup/chk_verup.exe"));
+    StartupTrace::Step("version labels set, update checker started");
     RunAtEventBoundary([this] { LoadData(); });
     FitToScreen();
-    DisableButtonsWithoutWorkflow();
-}
-
-void TMainForm::DisableButtonsWithoutWorkflow()
-{
-    // Each of these buttons hands its work to a workflow connected to the feature's request;
-    // while none is, the button is disabled and its hint says why, never silently inert.
-    const QString hint = QStringLiteral("この機能はまだ組み込まれていないため使えません。");
-    QPushButton *getDistance = nullptr;
-    for (QPushButton *button : tabGoogleMap_->findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("GoogleMapsサイトから距離を取得する"))
-            getDistance = button;
-    const struct {
-        const QObject *feature;
-        QMetaMethod request;
-        QPushButton *button;
-    } workflows[] = {
-        {panel_, QMetaMethod::fromSignal(&TConditionPanel::CoordinateCaptureRequested), panel_->ButtonGetCoord()},
-        {results_, QMetaMethod::fromSignal(&TResultsTab::SendRowToRoutePage), results_->ButtonSendLaLo()},
-        {results_, QMetaMethod::fromSignal(&TResultsTab::LowestPriceRequested), results_->BitBtnGetLowest()},
-        {browsers_, QMetaMethod::fromSignal(&TBrowserPane::DistanceRequested), getDistance},
-    };
-    for (const auto &w : workflows) {
-        if (!w.button || ConnectionProbe::Connected(w.feature, w.request))
-            continue;
-        w.button->setEnabled(false);
-        w.button->setToolTip(hint);
-    }
+    StartupTrace::Step("window fitted to the screen");
 }
 
 void TMainForm::LoadData()
@@ -188,30 +173,28 @@ void TMainForm::LoadData()
     panel_->Load(loaded.districts, loaded.initialDistrict);
     results_->Load();
     lastCostItemIndex_ = 0;
-    browsers_->Load();
+    bidding_->Load();
+    StartupTrace::Step("panel and grid in their start state");
     map_->Load();
+    StartupTrace::Step("map page opened");
     pageControl_->setCurrentWidget(tabMain_);
-    browsers_->OpenStartPage();
+    bidding_->OpenStartPage();
+    StartupTrace::Step("bidding start page opened");
 }
 
 void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText)
 {
     if (!OutputData())
         return; // the reference data did not load: there is nothing to calculate with
-    CalculationRun run(*OutputData());
-    run.SetConditions(conditions);
-    // The results re-select the site that was in the first row.
-    results_->SetSelectedRow(1);
     // The button is enabled only while both fields hold numbers other than 0.
     const double x = TextToDouble(xText);
     const double y = TextToDouble(yText);
-    run.SetJobSite(x, y);
     const bool changed = conditions.costItem != lastCostItemIndex_;
     // The head of a saved or printed table: these conditions, as the panel shows them.
     results_->SetResultConditions(DescribeConditions(conditions, panel_->ComboBoxArea()->currentText(),
                                                      panel_->ComboBoxSyobunHimoku()->currentText(), x, y,
                                                      panel_->LabelVerJa()->text()));
-    results_->ShowResults(changed);
+    results_->Calculate(conditions, x, y, changed);
     lastCostItemIndex_ = conditions.costItem;
 }
 
@@ -243,7 +226,7 @@ void TMainForm::FitToScreen(const QRect &screen, const QRect &available, const Q
         }
         if (fit.topPanelHeight > 0) {
             results_->PanelCalcResult()->setFixedHeight(fit.topPanelHeight);
-            browsers_->PanelGoogleMap()->setFixedHeight(fit.topPanelHeight);
+            routeTab_->PanelGoogleMap()->setFixedHeight(fit.topPanelHeight);
         }
     }
     fitScreen_ = screen;
@@ -316,12 +299,19 @@ void TMainForm::FormActivate()
         return;
     activated_ = true;
     // The route page is loaded once, on the first activation, for the road distances.
-    pageControl_->setCurrentWidget(tabGoogleMap_);
-    browsers_->OpenRoutePage();
+    StartupTrace::Step("first activation");
+    pageControl_->setCurrentWidget(routeTab_);
+    routeTab_->OpenRoutePage();
     pageControl_->setCurrentWidget(tabMain_);
+    StartupTrace::Step("route page opened");
 }
 
 QWidget *TMainForm::TabCalcResult() const
 {
     return results_;
+}
+
+QWidget *TMainForm::TabGoogleMap() const
+{
+    return routeTab_;
 }

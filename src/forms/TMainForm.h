@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/WindowFit.h"
+#include "forms/widgets/BrowserFactory.h"
 #include "forms/widgets/DesignedControls.h"
 #include "forms/widgets/TPageControl.h"
 
@@ -11,26 +12,33 @@
 #include <QString>
 #include <QTimer>
 
+#include <boost/shared_ptr.hpp>
+
 #include <memory>
 
 class QStatusBar;
 class QWidget;
 
+class BiddingPane;
+class CWebDataDef;
 class COutputDataManager;
-class TBrowserPane;
+class MapTab;
+class RouteTab;
 class TConditionPanel;
-class TMapTab;
 class TResultsTab;
 struct CalcConditions;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
-// results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It holds what the features share (the
-// driver with its tables, the tabs), runs start-up and close, and forwards each feature's
-// requests to the feature that answers them.
+// results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It builds
+// the features, each with the narrow inputs it needs, holds what they share (the driver with
+// its tables, the tabs), runs start-up and close, and connects each feature's requests to
+// the feature that answers them.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
+    // makeBrowser makes every embedded browser (the web engine's in the program); without one
+    // the window has no browsers.
+    explicit TMainForm(BrowserFactory makeBrowser = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // The start-up sequence run once after construction: notice, version labels, update
@@ -61,11 +69,12 @@ public:
     TPageControl *PageControl() const { return pageControl_; }
     QWidget *TabMain() const { return tabMain_; }
     QWidget *TabCalcResult() const;
-    QWidget *TabGoogleMap() const { return tabGoogleMap_; }
+    QWidget *TabGoogleMap() const;
     TConditionPanel &Panel() const { return *panel_; }
     TResultsTab &Results() const { return *results_; }
-    TBrowserPane &Browsers() const { return *browsers_; }
-    TMapTab &Map() const { return *map_; }
+    BiddingPane &Bidding() const { return *bidding_; }
+    RouteTab &Route() const { return *routeTab_; }
+    MapTab &Map() const { return *map_; }
     QStatusBar *StatusLine() const { return statusBar_; }
 
 protected:
@@ -81,18 +90,19 @@ private:
     void RefitToReportedFrame();
     // One look at the frame after the window was shown (see showEvent).
     void WatchFrame();
-    // Disables, with a hint saying so, each button whose workflow nothing answers yet.
-    void DisableButtonsWithoutWorkflow();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
 
     TPageControl *pageControl_ = nullptr;
-    QWidget *tabMain_ = nullptr, *tabGoogleMap_ = nullptr;
+    QWidget *tabMain_ = nullptr;
     QStatusBar *statusBar_ = nullptr;
     TConditionPanel *panel_ = nullptr;
     TResultsTab *results_ = nullptr;
-    TBrowserPane *browsers_ = nullptr;
-    TMapTab *map_ = nullptr;
+    BiddingPane *bidding_ = nullptr;
+    RouteTab *routeTab_ = nullptr;
+    MapTab *map_ = nullptr;
+    BrowserFactory makeBrowser_;
+    boost::shared_ptr<CWebDataDef> webDataDef_; // the web definitions the browsers open
 
     std::unique_ptr<COutputDataManager> outputData_;
     int lastCostItemIndex_ = 0;

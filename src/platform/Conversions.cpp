@@ -59,6 +59,11 @@ bool IsUnderflow(const char *begin, const char *end)
     return order + exponent < 0;
 }
 
+bool AllowedInNumber(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-' || u == u'e' || u == u'E';
+}
+
 // Texts are parsed as they stand: no trimming, so " 12" and "12 " are not numbers.
 bool ParseAsciiDouble(const QString &text, double &value)
 {
@@ -68,17 +73,27 @@ bool ParseAsciiDouble(const QString &text, double &value)
     ascii.reserve(static_cast<size_t>(text.size()));
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        const bool allowed = (u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-'
-            || u == u'e' || u == u'E';
-        if (!allowed)
+        if (!AllowedInNumber(u))
             return false; // rules out inf, nan, hex and any other letter
         ascii.push_back(static_cast<char>(u));
     }
-    const char *begin = ascii.data();
-    const char *end = begin + ascii.size();
+    return TryAsciiToDouble(ascii.data(), ascii.data() + ascii.size(), value);
+}
+
+} // namespace
+
+bool TryAsciiToDouble(const char *first, const char *last, double &value)
+{
+    if (first == last)
+        return false;
+    for (const char *p = first; p != last; ++p)
+        if (!AllowedInNumber(static_cast<char16_t>(static_cast<unsigned char>(*p))))
+            return false;
+    const char *begin = first;
+    const char *end = last;
     if (*begin == '+')
         ++begin; // from_chars takes no plus sign; a second sign after it is still refused
-    if (begin == end || *begin == '+' || (*begin == '-' && begin != ascii.data()))
+    if (begin == end || *begin == '+' || (*begin == '-' && begin != first))
         return false;
     double result = 0.0;
     const auto [ptr, ec] = std::from_chars(begin, end, result, std::chars_format::general);
@@ -91,6 +106,8 @@ bool ParseAsciiDouble(const QString &text, double &value)
     value = result;
     return true;
 }
+
+namespace {
 
 bool ParseAsciiInt(const QString &text, qint32 &value)
 {

@@ -22,5 +22,8 @@ qint32 TextToInt(const QString &text);
 bool TryTextToDouble(const QString &text, double &value);
 bool TryTextToInt(const QString &text, qint32 &value);
 
+// TryTextToDouble over the bytes [first, last) of an ASCII text.
+bool TryAsciiToDouble(const char *first, const char *last, double &value);
+
 // Lenient conversion: an empty text or one that is not a number gives fallback, silently.
 double TextToNumberOr(const QString &text, double fallback);

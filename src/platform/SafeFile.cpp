@@ -5,10 +5,16 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 QString SystemReason(int errorNumber)
 {
@@ -51,18 +57,39 @@ int CreateFreshFile(const QString &path, QString &error)
     return fd;
 }
 
-QString ReplaceFileContents(const QString &path, const QByteArray &bytes)
+bool IsWriteProtected(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {
+    };
+    if (::lstat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return (info.st_mode & S_IWUSR) == 0 || ::access(native.constData(), W_OK) != 0;
+}
+
+QString WriteProtectedText(const QString &path)
+{
+    return QStringLiteral("ファイル \"%1\" は書き込みできません。").arg(QFileInfo(path).absoluteFilePath());
+}
+
+QString ReplaceFileContents(const QString &path, const QByteArray &bytes, NewFileAccess access)
 {
     const QByteArray target = QFile::encodeName(path);
     const auto failure = [&](const QString &reason) {
         return QStringLiteral("Cannot write file \"%1\". %2")
             .arg(QFileInfo(path).absoluteFilePath(), reason);
     };
+    // Renaming over a file replaces it whatever its permissions, as long as the folder may
+    // be written: a file the user may not write is refused as any editor refuses it.
+    if (IsWriteProtected(path))
+        return WriteProtectedText(path);
     // The mode of an existing regular file carries over; a new file gets the usual 0666
-    // less the user's mask.
+    // less the user's mask; a secret is the owner's alone from the start.
     struct stat old {
     };
-    const bool keepMode = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool ownerOnly = access == NewFileAccess::OwnerOnly;
+    const bool keepMode =
+        !ownerOnly && ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
 
     QByteArray temporary;
     int fd = -1;
@@ -70,7 +97,7 @@ QString ReplaceFileContents(const QString &path, const QByteArray &bytes)
         temporary =
             target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+                    ownerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return failure(SystemReason(errno));
     }

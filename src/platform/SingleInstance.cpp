@@ -3,13 +3,13 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -48,21 +48,33 @@ SingleInstanceLock::~SingleInstanceLock()
 
 bool IsProcessRunning(const QString &executableName)
 {
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        bool isPid = false;
-        it.fileName().toInt(&isPid);
-        if (!isPid)
+    // Runs at every start, before any window, over every process of the machine (thousands
+    // on a busy one): plain system calls, one small read per process.
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    const int procFd = ::dirfd(proc);
+    bool found = false;
+    while (!found) {
+        const dirent *entry = ::readdir(proc);
+        if (!entry)
+            break;
+        const char *name = entry->d_name;
+        if (*name < '0' || *name > '9')
+            continue; // not a process
+        const QByteArray path = QByteArray(name) + "/comm";
+        const int fd = ::openat(procFd, path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue; // ended meanwhile
+        char comm[64];
+        const ssize_t length = ::read(fd, comm, sizeof comm);
+        ::close(fd);
+        if (length <= 0)
             continue;
-        QFile comm(it.filePath() + QStringLiteral("/comm"));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-        if (name == executableName)
-            return true;
+        found = QString::fromLocal8Bit(comm, static_cast<qsizetype>(length)).trimmed() == executableName;
     }
-    return false;
+    ::closedir(proc);
+    return found;
 }
 
 void OpenThroughShell(const QString &path)

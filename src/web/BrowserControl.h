@@ -55,6 +55,21 @@ public:
     // script goes as a javascript: address (percent-encoded, so that every character survives).
     virtual void RunScript(const QString &script);
 
+    // Settings of a browser that shows one page of the program's own. Each does nothing in a
+    // browser that has no such setting.
+    //
+    // A page loaded from a file may load content from the network (a map library, tiles);
+    // otherwise such a page loads nothing from there.
+    virtual void AllowRemoteContentFromLocalPage() {}
+    // Runs source in the main world of every document this browser loads from now on, as the
+    // document is created (before the page's own scripts). A later call with the same name
+    // replaces the script; an empty source removes it.
+    virtual void SetDocumentCreationScript(const QString &name, const QString &source)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(source);
+    }
+
     // A page counts as loaded when its ready state is complete and the control is not busy.
     bool IsLoaded() const { return ReadyState() == ReadyStateComplete && !Busy(); }
 

@@ -1,11 +1,13 @@
 #include "web/MapsApiKey.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -43,25 +45,25 @@ QString MapsApiKeyStore::Read() const
     return IsPlausible(key) ? key : QString();
 }
 
-bool MapsApiKeyStore::Write(const QString &key) const
+QString MapsApiKeyStore::Store(const QString &key) const
 {
-    if (key.isEmpty())
-        return !QFile::exists(FilePath()) || QFile::remove(FilePath());
+    const QString path = FilePath();
+    if (IsWriteProtected(path))
+        return WriteProtectedText(path);
+    if (key.isEmpty()) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return QString();
+        QFile file(path);
+        return file.remove() ? QString()
+                             : QStringLiteral("Cannot delete file \"%1\". %2").arg(path, file.errorString());
+    }
     if (!IsPlausible(key))
-        return false;
+        return QStringLiteral("APIキーの形式が正しくありません。");
     if (!QDir().mkpath(folder_))
-        return false;
+        return QStringLiteral("Cannot create folder \"%1\".").arg(folder_);
     QFile::setPermissions(folder_, OwnerOnly | QFileDevice::ExeOwner);
-    QSaveFile file(FilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The temporary file is the user's alone before the key is written into it.
-    file.setPermissions(OwnerOnly);
-    file.write(key.toUtf8());
-    file.write("\n");
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(FilePath(), OwnerOnly);
+    return ReplaceFileContents(path, key.toUtf8() + '\n', NewFileAccess::OwnerOnly);
 }
 
 bool MapsApiKeyStore::IsPlausible(const QString &key)

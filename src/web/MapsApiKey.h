@@ -18,9 +18,14 @@ public:
 
     // The stored key; empty when there is none or the file holds no plausible key.
     QString Read() const;
-    // Stores key (replacing the previous one) readable by the user alone; an empty key removes
-    // the file. Answers false when key is not plausible or the file cannot be written.
-    bool Write(const QString &key) const;
+    // Stores key (replacing the previous one) readable by the user alone from the moment the
+    // file exists; an empty key removes the file. The file is made afresh beside the old one
+    // and renamed into place, so a link planted in its place is replaced, never written
+    // through. A key file the user may not write (read-only) is kept, neither replaced nor
+    // removed. Answers the error's text naming the file, or empty text on success.
+    QString Store(const QString &key) const;
+    // Store, answering true on success.
+    bool Write(const QString &key) const { return Store(key).isEmpty(); }
 
     // A key as the map service issues them: 20 to 100 characters of letters, digits, "-" and
     // "_". Anything else is refused, so a stored key can never change what the page script does.

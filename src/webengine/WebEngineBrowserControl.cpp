@@ -1,7 +1,8 @@
 #include "webengine/WebEngineBrowserControl.h"
 
 #include "webengine/BrowserPage.h"
-#include "webengine/PageScripts.h"
+#include "platform/StartupTrace.h"
+#include "web/PageScripts.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -175,6 +177,7 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
+        StartupTrace::Step("page loaded", info.url().toString());
         navigatePending_ = false;
         readyState_ = ReadyStateComplete;
         busy_ = false;
@@ -253,6 +256,11 @@ void WebEngineBrowserControl::RunScript(const QString &script)
 {
     if (!LocationURL().isEmpty())
         page_->runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+void WebEngineBrowserControl::AllowRemoteContentFromLocalPage()
+{
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 }
 
 void WebEngineBrowserControl::SetDocumentCreationScript(const QString &name, const QString &source)

@@ -40,10 +40,8 @@ public:
     std::optional<QString> ReadBodyText() override;
     void RunScript(const QString &script) override;
 
-    // Runs source in the main world of every document this browser loads from now on, as the
-    // document is created (before the page's own scripts). A later call with the same name
-    // replaces the script; an empty source removes it.
-    void SetDocumentCreationScript(const QString &name, const QString &source);
+    void AllowRemoteContentFromLocalPage() override;
+    void SetDocumentCreationScript(const QString &name, const QString &source) override;
 
 signals:
     // A page script closed the window and no handler cancelled it.

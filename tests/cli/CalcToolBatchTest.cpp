@@ -10,7 +10,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,68 @@ TEST(CalcToolBatch, BestGivesOneRowPerJobInCsvAndJson)
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].toObject().value(QStringLiteral("rank")).toInt(), 1);
         EXPECT_EQ(rows[0].toObject().value(QStringLiteral("name")).toString(), t.Cell(static_cast<size_t>(i), QStringLiteral("name")));
+    }
+}
+
+TEST(CalcToolBatch, ManyThreadsWriteWhatOneThreadWrites)
+{
+    // Enough jobs for several blocks on each thread, with every kind of line between them.
+    QByteArray text = "\xEF\xBB\xBFid,x,y\n";
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray x = QByteArray::number(-240000 + (i % 60) * 3000.5, 'f', 1);
+        const QByteArray y = QByteArray::number(-10000 + (i / 60) * 1500.25, 'f', 2);
+        const QByteArray id = "J" + QByteArray::number(i);
+        switch (i % 11) {
+        case 1: text += "\"" + id + ", quoted\"," + x + "," + y + "\n"; break;
+        case 2: text += "現場" + id + ", " + x + " ," + y + "\r\n"; break;
+        case 3: text += "=" + id + "," + x + "," + y + "\n" + id + " again," + x + "," + y + "\n"; break;
+        case 4: text += id + "," + x + ".123456789012345," + y + "\n"; break;
+        case 5: text += id + ",abc," + y + "\n\n"; break;
+        case 6: text += id + ",-400000,200000\n"; break;
+        default: text += id + "," + x + "," + y + "\n";
+        }
+    }
+    QTemporaryDir dir;
+    const QString jobs = WriteJobs(dir, text);
+    for (const char *format : {"csv", "json"}) {
+        for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--best")},
+                                         QStringList{QStringLiteral("--sort"), QStringLiteral("distance")}}) {
+            const QStringList args = QStringList{QStringLiteral("--jobs"), jobs, QStringLiteral("--format"),
+                                                 QString::fromLatin1(format)} + extra;
+            const CalcRun one = RunShipped(args + QStringList{QStringLiteral("--threads"), QStringLiteral("1")});
+            const CalcRun three = RunShipped(args + QStringList{QStringLiteral("--threads"), QStringLiteral("3")});
+            EXPECT_EQ(one.exitCode, 1) << format; // the bad lines
+            EXPECT_EQ(three.exitCode, one.exitCode) << format;
+            EXPECT_GT(one.out.size(), 100000) << format;
+            EXPECT_TRUE(one.out == three.out) << format << " " << extra.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(three.err, one.err) << format;
+        }
+    }
+}
+
+TEST(CalcToolBatch, RareJobSitesGetTheRowsOfASingleRun)
+{
+    // A distance the rounding leaves unrounded (12.399999999995 km from the site at
+    // -108603.0, 45488.1), coordinates with more digits than the general float text keeps, a
+    // job site repeated, and ids that CSV quotes or marks.
+    QTemporaryDir dir;
+    const QString jobs = WriteJobs(dir, "odd,-96203.000000005,45488.1\n"
+                                        "long,-150000.12345678901234,30000.98765432109876\n"
+                                        "\"=again, \"\"quoted\"\"\",-150000.12345678901234,30000.98765432109876\n");
+    for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--sort"), QStringLiteral("distance")}}) {
+        const CalcRun run = RunShipped(QStringList{QStringLiteral("--jobs"), jobs} + extra);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral(",12.399999999995,0,12.399999999995,"))) << run.out.toStdString();
+        std::vector<QStringList> expected;
+        for (const auto &[id, x, y] : {std::tuple{"odd", "-96203.000000005", "45488.1"},
+                                       std::tuple{"long", "-150000.12345678901234", "30000.98765432109876"},
+                                       std::tuple{"=again, \"quoted\"", "-150000.12345678901234", "30000.98765432109876"}})
+            for (const QStringList &row : SingleRows(QString::fromLatin1(x), QString::fromLatin1(y), extra))
+                expected.push_back(QStringList{QString::fromUtf8(id)} + row);
+        std::vector<QStringList> rows = ParseCsvTable(run.out).rows;
+        for (QStringList &row : rows)
+            row[0].remove(QRegularExpression(QStringLiteral("^'"))); // a mark against formulas, if any
+        EXPECT_EQ(rows, expected);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,26 @@ void ReplaceTable(const RuntimeCopy &app, const char *code, const QStringList &l
     ASSERT_FALSE(name.isEmpty()) << code;
     QFile::remove(app.DataDir() + name);
     WriteEncodedTable(app.DataDir() + name, lines);
+}
+
+// The lines of the shipped table of code (E...), decoded.
+QStringList ShippedLines(const RuntimeCopy &app, const char *code)
+{
+    QFile encoded(app.DataDir() + FindDataFile(QString::fromLatin1(code), app.DataDir()));
+    if (!encoded.open(QIODevice::ReadOnly))
+        return {};
+    return CutLines(DecodeUtf16Le(CEnDecryption::ApplyKeystream(encoded.readAll())));
+}
+
+// The shipped table of code cut in the middle of line keep (0-based): the lines after it are
+// gone, as when a copy breaks off.
+void CutTable(const RuntimeCopy &app, const char *code, qsizetype keep)
+{
+    QStringList lines = ShippedLines(app, code);
+    ASSERT_GT(lines.size(), keep) << code;
+    lines = lines.mid(0, keep + 1);
+    lines.last() = lines.last().left(lines.last().size() / 3);
+    ReplaceTable(app, code, lines);
 }
 
 void RemoveTable(const RuntimeCopy &app, const char *code)
@@ -88,6 +109,45 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
              ReplaceTable(a, "ES24", {Q("車種別単価1"), Q("14200"), Q("89")});
          },
          "ES24"},
+        // A table that decodes and holds no usable row, and one cut inside its last line,
+        // would otherwise price wrongly without a word.
+        {"empty labour haul table", [](const RuntimeCopy &a) { ReplaceTable(a, "EB01", {}); },
+         "DB01"},
+        {"garbage labour haul table",
+         [](const RuntimeCopy &a) { ReplaceTable(a, "EB01", {Q("garbage"), Q("x y")}); }, "DB01"},
+        {"labour haul table without one section's bands",
+         [](const RuntimeCopy &a) {
+             QStringList lines = ShippedLines(a, "EB01");
+             const qsizetype at = lines.indexOf(Q("[4t DID有]"));
+             ASSERT_GE(at, 0);
+             lines.insert(at + 1, Q("[4t DID有 old]")); // its bands now belong to another name
+             ReplaceTable(a, "EB01", lines);
+         },
+         "DB01"},
+        {"site table cut inside its last line",
+         [](const RuntimeCopy &a) { CutTable(a, "ET19", 60); }, "DT19"},
+        {"package table without a package",
+         [](const RuntimeCopy &a) { ReplaceTable(a, "ESP2", {Q("garbage"), Q("1,2,3")}); },
+         "DSP2"},
+        {"package table cut inside its last line",
+         [](const RuntimeCopy &a) { CutTable(a, "ESP2", 200); }, "DSP2"},
+        {"package table cut after a title",
+         [](const RuntimeCopy &a) {
+             QStringList lines = ShippedLines(a, "ESP2");
+             const qsizetype empty = lines.indexOf(QString());
+             ASSERT_GT(empty, 0);
+             ReplaceTable(a, "ESP2", lines.mid(0, empty + 2)); // the next block's title only
+         },
+         "DSP2"},
+        {"district list without a district",
+         [](const RuntimeCopy &a) { ReplaceTable(a, "EA01", {Q("地区名")}); }, "DA01"},
+        {"area price that is no number",
+         [](const RuntimeCopy &a) {
+             QStringList lines = ShippedLines(a, "ET02");
+             lines[3] = Q("百四十円");
+             ReplaceTable(a, "ET02", lines);
+         },
+         "DT02"},
         {"one district more than area prices",
          [](const RuntimeCopy &a) {
              ReplaceTable(a, "EA01",
@@ -194,4 +254,27 @@ TEST(CalcToolDataReports, ASignalDuringLoadingDeletesTheDecodedTables)
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << signalNumber; // ended by the signal
         EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << signalNumber;
     }
+}
+
+TEST(CalcToolDataReports, AFileSizeLimitFailsTheWritesInsteadOfEndingTheRun)
+{
+    // Under ulimit -f the decoded tables cannot be written whole: the run goes on with what
+    // was written (and says so), and deletes them, rather than ending by SIGXFSZ with the
+    // decoded tables left in the data folder.
+    RuntimeCopy app;
+    QProcess process;
+    process.setChildProcessModifier([] {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16 * 1024; // bytes: less than the site table decoded
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
+                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("DT19"))) << err.toStdString();
+    EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
+    EXPECT_TRUE(QDir(app.DataDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }

@@ -48,6 +48,8 @@ TEST(CalcToolErrors, BadArgumentsExitWithTwoAndTheUsage)
         {kSite + QStringList{QStringLiteral("--fee"), QStringLiteral("site=-300")}, "site=-300"},
         {kSite + QStringList{QStringLiteral("--format"), QStringLiteral("xml")}, "xml"},
         {kSite + QStringList{QStringLiteral("--sort"), QStringLiteral("name")}, "name"},
+        {kSite + QStringList{QStringLiteral("--threads"), QStringLiteral("0")}, "--threads: '0'"},
+        {kSite + QStringList{QStringLiteral("--threads"), QStringLiteral("two")}, "--threads: 'two'"},
         {kSite + QStringList{QStringLiteral("--dump-truck"), QStringLiteral("own")}, "own"},
         {{QStringLiteral("--x"), QStringLiteral("-150000")}, "--y"},
         {{QStringLiteral("--x"), QStringLiteral("0"), QStringLiteral("--y"), QStringLiteral("30000")}, "non-zero"},

@@ -2,10 +2,12 @@
 // windows (caption, size, place, showing, child popups, the chosen job) and the popup's end.
 #include "GuiTestSupport.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/NyusatsuBrowser.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/NyusatsuBrowser.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/distances/RouteTab.h"
+#include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
-#include "forms/browser/TBrowserPopupForm.h"
+#include "forms/bidding/TBrowserPopupForm.h"
 #include "web/CWebDataDef.h"
 
 #include <QApplication>
@@ -31,13 +33,13 @@ class BiddingTab : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = MakeStartedWindow();
-        ASSERT_NE(window->Browsers().Nyusatsu(), nullptr);
+        window = MakeStartedWindow(browsers.Factory());
+        ASSERT_NE(window->Bidding().Nyusatsu(), nullptr);
         main().Navigate(kList);
         messages.messages.clear();
     }
     FakeBrowserControl &main() { return *browsers.made[0]; }
-    TBrowserPopupForm *popup() { return window->Browsers().Nyusatsu()->BrowserPopup(); }
+    TBrowserPopupForm *popup() { return window->Bidding().Nyusatsu()->BrowserPopup(); }
 
     const QString kList = Q("https://nyusatsu.pref.example/koukyou/list.html");
     RuntimeCopy runtime;
@@ -50,7 +52,7 @@ protected:
 
 TEST_F(BiddingTab, ServiceBackAndForwardButtons)
 {
-    NyusatsuBrowser &nyusatsu = *window->Browsers().Nyusatsu();
+    NyusatsuBrowser &nyusatsu = *window->Bidding().Nyusatsu();
     ASSERT_NE(nyusatsu.ButtonPrev, nullptr);
     EXPECT_EQ(nyusatsu.ButtonPrev->text(), Q("戻る"));
     EXPECT_EQ(nyusatsu.ButtonNext->text(), Q("進む"));
@@ -63,7 +65,7 @@ TEST_F(BiddingTab, ServiceBackAndForwardButtons)
     EXPECT_EQ(main().LocationURL(), job);
     window->Panel().ButtonNyusatsu()->click();
     const QString home =
-        TBrowserPane::ResolveWebAddress(window->Browsers().WebDataDef()->ReadValue(Q("URL"), Q("home")));
+        ResolveWebAddress(window->Bidding().WebDataDef()->ReadValue(Q("URL"), Q("home")));
     EXPECT_EQ(main().LocationURL(), home);
     // A refusal reaches the user as a message with its caption and icon.
     main().Navigate(Q("https://nyusatsu.pref.example/koukyou/tenpu/a.pdf"));

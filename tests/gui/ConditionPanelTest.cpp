@@ -3,7 +3,7 @@
 // calculation button hands to the driver.
 #include "GuiTestSupport.h"
 #include "calc/CDisplayCalcResultList.h"
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include "calc/COutputDataManager.h"
 #include "estimate/RowSources.h"
 #include "datastore/CDistrictUnitPrice.h"
@@ -11,7 +11,9 @@
 #include "datastore/CSyobunjoList.h"
 #include "datastore/IniReader.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/distances/RouteTab.h"
+#include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
 #include "geo/CCoordinatesConvert.h"
@@ -130,7 +132,7 @@ protected:
     void Start()
     {
         window.reset();
-        window = MakeStartedWindow();
+        window = MakeStartedWindow(browsers.Factory());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(messages.messages.empty()) << S(messages.messages[0].text);

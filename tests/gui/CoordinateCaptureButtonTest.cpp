@@ -55,7 +55,7 @@ TEST(CoordinateCaptureButton, FillsTheFieldsOrSaysWhyNot)
         RuntimeCopy runtime;
         FakeBrowsers browsers;
         RecordingMessageService messages;
-        const std::unique_ptr<TMainForm> window = MakeStartedWindow();
+        const std::unique_ptr<TMainForm> window = MakeStartedWindow(browsers.Factory());
         window->show();
         FakeBrowserControl &bidding = *browsers.made.at(0);
         bidding.pages[c.address] = c.page;

@@ -1,7 +1,6 @@
 #include "GuiTestSupport.h"
 
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
 #include "platform/AppFolder.h"
@@ -57,23 +56,18 @@ QString RuntimeCopy::Path() const
     return dir_.path() + QLatin1Char('/');
 }
 
-FakeBrowsers::FakeBrowsers()
+BrowserFactory FakeBrowsers::Factory()
 {
-    TBrowserPane::MakeBrowser() = [this](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+    return [this](QWidget *parent, QWidget *&widget) -> BrowserControl * {
         widget = new QWidget(parent);
         made.push_back(std::make_unique<FakeBrowserControl>());
         return made.back().get();
     };
 }
 
-FakeBrowsers::~FakeBrowsers()
+std::unique_ptr<TMainForm> MakeStartedWindow(BrowserFactory makeBrowser)
 {
-    TBrowserPane::MakeBrowser() = nullptr;
-}
-
-std::unique_ptr<TMainForm> MakeStartedWindow()
-{
-    auto window = std::make_unique<TMainForm>();
+    auto window = std::make_unique<TMainForm>(std::move(makeBrowser));
     window->FormCreate();
     return window;
 }

@@ -4,6 +4,8 @@
 #include "RecordingMessageService.h"
 #include "TestFiles.h"
 
+#include "forms/widgets/BrowserFactory.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -29,17 +31,18 @@ private:
     QString previousCurrent_;
 };
 
-// Installs a browser factory that makes scripted fakes and keeps them for inspection.
+// A browser factory that makes scripted fakes and keeps them for inspection.
 class FakeBrowsers {
 public:
-    FakeBrowsers();
-    ~FakeBrowsers();
+    // The factory to hand to a window; it must not outlive this object.
+    BrowserFactory Factory();
     // In order of creation: the bidding browser, then the route page browser.
     std::vector<std::unique_ptr<FakeBrowserControl>> made;
 };
 
-// A main window built and started (FormCreate) on the current application folder.
-std::unique_ptr<TMainForm> MakeStartedWindow();
+// A main window with the browsers of makeBrowser, built and started (FormCreate) on the
+// current application folder.
+std::unique_ptr<TMainForm> MakeStartedWindow(BrowserFactory makeBrowser);
 
 // Processes pending events for a moment (queued signals, deferred layout).
 void Settle(int milliseconds = 20);

@@ -4,10 +4,12 @@
 #include "datastore/DataFolder.h"
 #include "forms/TMainForm.h"
 #include "forms/WindowFit.h"
-#include "forms/browser/NyusatsuBrowser.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/NyusatsuBrowser.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/distances/RouteTab.h"
+#include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
-#include "forms/map/TMapTab.h"
+#include "forms/map/MapTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/TPageControl.h"
 #include "web/CWebDataDef.h"
@@ -22,7 +24,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QWindow>
 #include <QUrl>
 
@@ -54,7 +56,7 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     RecordingMessageService messages;
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(DecodedTablesLeft().isEmpty()) << DecodedTablesLeft().join(u',').toStdString();
     ASSERT_NE(window->OutputData(), nullptr);
@@ -75,8 +77,8 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     // route page waits for the first activation.
     ASSERT_EQ(browsers.made.size(), 3u);
     ASSERT_EQ(browsers.made[2]->navigations.size(), 1u);
-    EXPECT_EQ(browsers.made[2]->navigations[0], TMapTab::PageAddress());
-    EXPECT_TRUE(TMapTab::PageAddress().endsWith(Q("/resultmap.html")));
+    EXPECT_EQ(browsers.made[2]->navigations[0], MapTab::PageAddress());
+    EXPECT_TRUE(MapTab::PageAddress().endsWith(Q("/resultmap.html")));
     ASSERT_EQ(browsers.made[0]->navigations.size(), 1u);
     // The shipped start page: a local file beside the executable.
     EXPECT_EQ(browsers.made[0]->navigations[0],
@@ -86,7 +88,7 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     window->FormActivate(); // only the first activation loads it
     ASSERT_EQ(browsers.made[1]->navigations.size(), 1u);
     EXPECT_TRUE(browsers.made[1]->navigations[0].startsWith(Q("file://")));
-    EXPECT_TRUE(window->Browsers().RoutePageLoaded());
+    EXPECT_TRUE(window->Route().RoutePageLoaded());
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
 }
 
@@ -95,7 +97,7 @@ TEST(MainWindow, MissingVersionKeysGiveEmptyLabels)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     WriteUtf8Ini(runtime.Path() + QStringLiteral("chk_verup/version.ini"), Q("[version]\r\n"));
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     EXPECT_EQ(window->Panel().LabelVerJa()->text(), Q("年月版"));
     EXPECT_EQ(window->Panel().LabelVerEn()->text(), Q("Ver. Pro"));
     EXPECT_EQ(window->Panel().LabelExplain()->text(), Q("本ツールは年月版です。"));
@@ -107,7 +109,7 @@ TEST(MainWindow, ErrorInsideLoadingStillRemovesDecodedFilesAndOpensAsFarAsItGot)
     FakeBrowsers browsers;
     RecordingMessageService messages;
     QFile::remove(runtime.Path() + QStringLiteral("dat/") + FindDataFile(Q("EA01"), GetDataFolder()));
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Error);
     EXPECT_TRUE(messages.messages[0].text.contains(GetDataFolder())) << messages.messages[0].text.toStdString();
@@ -121,7 +123,7 @@ TEST(MainWindow, CloseAsksAndNoKeepsTheWindow)
 {
     RuntimeCopy runtime;
     FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     window->show();
     RecordingMessageService messages;
     messages.answers = {MessageAnswer::No};
@@ -188,7 +190,7 @@ TEST(MainWindow, FitToScreenKeepsTheWholeWindowAndItsRightEdgeControlsInView)
         RuntimeCopy runtime;
         FakeBrowsers browsers;
         // Loaded but not yet fitted (the start-up sequence fits to the test's own screen).
-        auto window = std::make_unique<TMainForm>();
+        auto window = std::make_unique<TMainForm>(browsers.Factory());
         window->LoadData();
         window->FitToScreen(c.screen, c.available, c.frame);
         window->show();
@@ -198,7 +200,7 @@ TEST(MainWindow, FitToScreenKeepsTheWholeWindowAndItsRightEdgeControlsInView)
         const QMargins frame = window->windowHandle()->frameMargins();
         EXPECT_EQ(window->size(), FitWindow(c.screen, c.available, frame, 91).client);
         EXPECT_TRUE(c.available.contains(window->frameGeometry()));
-        QTableWidget *grid = window->Results().StringGrid();
+        ResultGrid *grid = window->Results().StringGrid();
         int columns = 0;
         for (int col = 0; col < 15; ++col) {
             EXPECT_EQ(grid->columnWidth(col), static_cast<int>(TResultsTab::kColumnWidths[col] / c.columnRatio)) << col;
@@ -209,7 +211,7 @@ TEST(MainWindow, FitToScreenKeepsTheWholeWindowAndItsRightEdgeControlsInView)
         EXPECT_EQ(window->BrowserWidthLoss(), c.browserWidthLoss);
         const int panel = c.topPanelHeight ? c.topPanelHeight : 91;
         EXPECT_EQ(window->Results().PanelCalcResult()->height(), panel);
-        EXPECT_EQ(window->Browsers().PanelGoogleMap()->height(), panel);
+        EXPECT_EQ(window->Route().PanelGoogleMap()->height(), panel);
         // The sort group and the status bar lie inside the window.
         const QRect sort(window->Results().RadioGroupSortMode()->mapTo(window.get(), QPoint(0, 0)),
                          window->Results().RadioGroupSortMode()->size());
@@ -228,22 +230,22 @@ TEST(MainWindowDeathTest, MissingWebDefinitionsEndTheProgramWithExitCodeOne)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     QFile::remove(runtime.Path() + QStringLiteral("status/WebDataDef.ini"));
-    EXPECT_EXIT({ TMainForm window; }, ::testing::ExitedWithCode(1), "起動エラー");
+    EXPECT_EXIT({ TMainForm window(browsers.Factory()); }, ::testing::ExitedWithCode(1), "起動エラー");
 }
 
 TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
 {
     RuntimeCopy runtime;
     FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     browsers.made[0]->OpenWindow(Q("https://nyusatsu.pref.example/koukyou/search.html?categoryCode=1"));
-    ASSERT_NE(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
-    QPointer<QWidget> popup = window->Browsers().Nyusatsu()->BrowserPopup();
+    ASSERT_NE(window->Bidding().Nyusatsu()->BrowserPopup(), nullptr);
+    QPointer<QWidget> popup = window->Bidding().Nyusatsu()->BrowserPopup();
     window->PageControl()->setCurrentWidget(window->TabMain()); // no change: the popup stays
     EXPECT_FALSE(popup.isNull());
     emit window->PageControl()->tabBar()->tabBarClicked(1); // the user clicks "計算結果"
     EXPECT_TRUE(popup.isNull());
-    EXPECT_EQ(window->Browsers().Nyusatsu()->BrowserPopup(), nullptr);
+    EXPECT_EQ(window->Bidding().Nyusatsu()->BrowserPopup(), nullptr);
 }
 
 
@@ -265,7 +267,7 @@ TEST(MainWindow, WebAddressesWithoutSchemeStayInsideTheProgramsFolder)
     };
     for (const Case &c : cases) {
         messages.messages.clear();
-        EXPECT_EQ(TBrowserPane::ResolveWebAddressOrWarn(Q(c.value)), c.expected) << c.value;
+        EXPECT_EQ(ResolveWebAddressOrWarn(Q(c.value)), c.expected) << c.value;
         if (c.expected.isEmpty()) {
             ASSERT_EQ(messages.messages.size(), 1u) << c.value;
             EXPECT_TRUE(messages.messages[0].text.contains(Q(c.value))) << c.value;

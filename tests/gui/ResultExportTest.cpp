@@ -24,7 +24,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -149,11 +149,11 @@ protected:
     void Start(const QString &runtimeFrom = QString())
     {
         runtime.emplace(runtimeFrom.isEmpty() ? QStringLiteral(RABINEKU_RUNTIME_DIR) : runtimeFrom);
-        window = MakeStartedWindow();
+        window = MakeStartedWindow(browsers.Factory());
         window->Results().SetToday([] { return kToday; });
         window->Results().SetSavePathChooser([this](const QString &proposed) {
             proposedPaths.append(proposed);
-            return chosenPath;
+            return chosenPaths.isEmpty() ? chosenPath : chosenPaths.takeFirst();
         });
     }
 
@@ -171,13 +171,13 @@ protected:
         ASSERT_GT(Grid()->rowCount(), 1);
     }
 
-    QTableWidget *Grid() const { return window->Results().StringGrid(); }
+    ResultGrid *Grid() const { return window->Results().StringGrid(); }
 
     QStringList GridRow(int row) const
     {
         QStringList cells;
         for (int c = 0; c < Grid()->columnCount(); ++c)
-            cells.append(Grid()->item(row, c) ? Grid()->item(row, c)->text() : QString());
+            cells.append(Grid()->CellText(row, c));
         return cells;
     }
 
@@ -218,6 +218,7 @@ protected:
     std::unique_ptr<TMainForm> window;
     QStringList proposedPaths;
     QString chosenPath;
+    QStringList chosenPaths; // chosen one after the other, before chosenPath
 };
 
 TEST_F(ResultExport, SavedCsvReadBackEqualsTheGridInBothOrdersAndAfterEdits)
@@ -351,6 +352,48 @@ TEST_F(ResultExport, NothingToSaveOrAnUnwritablePlaceIsSaidAndChangesNothing)
             << m.text.toStdString();
         EXPECT_TRUE(m.text.contains(QFileInfo(folder).absoluteFilePath())) << m.text.toStdString();
     }
+}
+
+TEST_F(ResultExport, AFileTheUserMayNotWriteIsKeptAndTheDialogAsksAgain)
+{
+    Start();
+    CalculateThroughThePanel();
+    const QString csv = out.filePath(QStringLiteral("locked.csv"));
+    const QString pdf = out.filePath(QStringLiteral("locked.pdf"));
+    for (const QString &path : {csv, pdf}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+        file.close();
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther)); // 0444
+    }
+    const QString other = out.filePath(QStringLiteral("other.csv"));
+    chosenPaths = {csv, pdf, other};
+    window->Results().ButtonSaveResults()->click();
+
+    // Each refused name is proposed again; the third name is saved.
+    ASSERT_EQ(proposedPaths.size(), 3);
+    EXPECT_EQ(proposedPaths[1], csv);
+    EXPECT_EQ(proposedPaths[2], pdf);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const auto &m = messages.messages[static_cast<size_t>(i)];
+        EXPECT_EQ(m.caption, Q("結果を保存"));
+        EXPECT_EQ(m.icon, MessageIcon::Error);
+        EXPECT_EQ(m.text, Q("結果を保存できませんでした。\r\nファイル \"") +
+                              QFileInfo(i == 0 ? csv : pdf).absoluteFilePath() +
+                              Q("\" は書き込みできません。"));
+    }
+    for (const QString &path : {csv, pdf}) {
+        EXPECT_EQ(QFile::permissions(path) & (QFileDevice::WriteOwner | QFileDevice::ReadOwner),
+                  QFileDevice::ReadOwner);
+        EXPECT_EQ(ReadFile(path), QByteArray("theirs"));
+    }
+    EXPECT_TRUE(ReadFile(other).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("locked.csv"), QStringLiteral("locked.pdf"),
+                           QStringLiteral("other.csv")}));
 }
 
 TEST_F(ResultExport, CopyGivesTheSelectedRowsOrAllRowsAsTabSeparatedText)

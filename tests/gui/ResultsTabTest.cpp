@@ -6,7 +6,9 @@
 #include "estimate/ConditionModel.h"
 #include "estimate/ResultCells.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/distances/RouteTab.h"
+#include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
 #include "geo/CCoordinatesConvert.h"
@@ -25,7 +27,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,7 +95,7 @@ std::string Rgb(const QColor &c)
 
 class ResultsTab : public ::testing::Test {
 protected:
-    void SetUp() override { window = MakeStartedWindow(); }
+    void SetUp() override { window = MakeStartedWindow(browsers.Factory()); }
 
     // Labour-productivity method, district 4, cost item 0, haul type 0, as the condition panel
     // gives them to the driver; then the results tab is refilled.
@@ -118,12 +120,11 @@ protected:
         Settle();
     }
 
-    QTableWidget *Grid() const { return window->Results().StringGrid(); }
+    ResultGrid *Grid() const { return window->Results().StringGrid(); }
 
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = Grid()->item(row, column);
-        return item ? item->text() : QString();
+        return Grid()->CellText(row, column);
     }
 
     int RowOf(const QString &name) const
@@ -171,8 +172,8 @@ TEST_F(ResultsTab, CalculationFillsOneRowPerResultWithTheColumnTexts)
     EXPECT_EQ(window->Results().SelectedRow(), 1);
     EXPECT_EQ(Grid()->currentRow(), 0);
     // Header texts on several lines, 45 px header, 16 px rows.
-    EXPECT_EQ(Grid()->horizontalHeaderItem(2)->text(), Q("直接\n参考\n距離"));
-    EXPECT_EQ(Grid()->horizontalHeaderItem(14)->text(), Q("運搬費が\n変更となる\n距離"));
+    EXPECT_EQ(Grid()->model()->headerData(2, Qt::Horizontal).toString(), Q("直接\n参考\n距離"));
+    EXPECT_EQ(Grid()->model()->headerData(14, Qt::Horizontal).toString(), Q("運搬費が\n変更となる\n距離"));
     EXPECT_EQ(Grid()->horizontalHeader()->height(), 45);
     EXPECT_EQ(Grid()->rowHeight(0), 16);
     EXPECT_EQ(Grid()->rowHeight(count - 1), 16);
@@ -351,10 +352,9 @@ TEST_F(ResultsTab, TypedValuesAndRoadDistancesAreMarkedInTheGrid)
     Type(editor, QStringLiteral("1500"));
     QTest::keyClick(editor, Qt::Key_Return);
     // A road distance as the route page gives it.
-    window->Results().ResultList()->FindByName(road)->SetHaulDistance(9.5, ValueSource::Road);
-    window->Results().ShowResults(false);
+    window->Results().ApplyRoadDistance(RowOf(road) + 1, 9.5);
     const auto font = [this](const QString &name, int column) {
-        return Grid()->item(RowOf(name), column)->font();
+        return Grid()->model()->index(RowOf(name), column).data(Qt::FontRole).value<QFont>();
     };
     const struct {
         QString name;
@@ -522,19 +522,17 @@ TEST_F(ResultsTab, BeforeTheFirstCalculationTheSortChoiceIsOnlyRemembered)
 
 TEST_F(ResultsTab, DoubleClickSendsTheSiteOnlyOutsideTheEditableColumns)
 {
-    std::vector<QObject *> senders;
-    QObject::connect(&window->Results(), &TResultsTab::SendRowToRoutePage,
-                     [&senders](QObject *sender) { senders.push_back(sender); });
+    int sends = 0;
+    QObject::connect(&window->Results(), &TResultsTab::SendRowToRoutePage, [&sends] { ++sends; });
     ShowWindow();
     Calculate(kJobX, kJobY);
     Settle();
     QWidget *viewport = Grid()->viewport();
     DoubleClick(viewport, Grid()->visualRect(Grid()->model()->index(2, 1)).center());
-    ASSERT_EQ(senders.size(), 1u);
-    EXPECT_EQ(senders[0], Grid());
+    ASSERT_EQ(sends, 1);
     EXPECT_EQ(window->Results().SelectedRow(), 3);
     DoubleClick(viewport, Grid()->visualRect(Grid()->model()->index(4, 3)).center());
-    EXPECT_EQ(senders.size(), 1u);
+    EXPECT_EQ(sends, 1);
     EXPECT_EQ(window->Results().SelectedRow(), 5);
 }
 

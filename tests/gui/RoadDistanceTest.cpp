@@ -7,13 +7,15 @@
 #include "calc/COutputDataManager.h"
 #include "estimate/ConditionModel.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/distances/RouteTab.h"
+#include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
-#include "forms/browser/ApiKeyDialog.h"
-#include "forms/browser/LowestPriceRun.h"
-#include "forms/browser/RoutePageController.h"
-#include "forms/browser/TWaitCalcDialogForm.h"
+#include "forms/distances/ApiKeyDialog.h"
+#include "forms/distances/LowestPriceRun.h"
+#include "forms/distances/RoutePageController.h"
+#include "forms/distances/TWaitCalcDialogForm.h"
 #include "geo/CCoordinatesConvert.h"
 #include "platform/AppError.h"
 #include "platform/Conversions.h"
@@ -24,7 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,11 +59,11 @@ class RoadDistance : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = MakeStartedWindow();
+        window = MakeStartedWindow(browsers.Factory());
         // The bidding browser, the route page's, then the map tab's.
         ASSERT_GE(browsers.made.size(), 2u);
         route = browsers.made[1].get();
-        routeUrl = TBrowserPane::ResolveWebAddress(Q("route.html"));
+        routeUrl = ResolveWebAddress(Q("route.html"));
         FakeBrowserControl::Page page;
         for (const QString &id : {RoutePage::IdStartLat, RoutePage::IdStartLng, RoutePage::IdEndLat,
                                   RoutePage::IdEndLng, RoutePage::IdDistance})
@@ -103,8 +105,7 @@ protected:
 
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = window->Results().StringGrid()->item(row, column);
-        return item ? item->text() : QString();
+        return window->Results().StringGrid()->CellText(row, column);
     }
     int RowOf(const QString &name) const
     {
@@ -202,10 +203,10 @@ TEST_F(RoadDistance, SendWritesBothPositionsAndReadBackRepricesTheRow)
     EXPECT_FALSE(route->Document().elements[RoutePage::IdHand].checked);
     EXPECT_EQ(clock.waits, (std::vector<int>{500}));
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
-    EXPECT_TRUE(window->Browsers().ButtonGetDistance()->isEnabled());
+    EXPECT_TRUE(window->Route().ButtonGetDistance()->isEnabled());
     EXPECT_TRUE(Controller()->RouteSent());
 
-    window->Browsers().ButtonGetDistance()->click();
+    window->Route().ButtonGetDistance()->click();
     EXPECT_TRUE(messages.messages.empty());
     const int row = RowOf(name);
     ASSERT_GE(row, 0);
@@ -227,7 +228,7 @@ TEST_F(RoadDistance, DoubleClickOnARowSendsThatRow)
     window->show();
     window->PageControl()->setCurrentWidget(window->TabCalcResult());
     Settle();
-    QTableWidget *grid = window->Results().StringGrid();
+    ResultGrid *grid = window->Results().StringGrid();
     // A double click as the mouse gives it: press, release, double click, release.
     const auto doubleClick = [grid](int row, int column) {
         const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
@@ -248,15 +249,15 @@ TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
 {
     // No row selected: the message, nothing sent, the read button as it was.
     window->Results().SetSelectedRow(0);
-    window->Browsers().ButtonGetDistance()->setEnabled(false);
+    window->Route().ButtonGetDistance()->setEnabled(false);
     window->Results().ButtonSendLaLo()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("行の未選択"));
     EXPECT_EQ(messages.messages[0].text, Q("座標を送りたい処分場の\r\n行を選択してください。"));
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(route->scripts.empty());
-    EXPECT_FALSE(window->Browsers().ButtonGetDistance()->isEnabled());
-    window->Browsers().ButtonGetDistance()->setEnabled(true);
+    EXPECT_FALSE(window->Route().ButtonGetDistance()->isEnabled());
+    window->Route().ButtonGetDistance()->setEnabled(true);
 
     // A page that never shows a distance: ten reads, the message, the results tab.
     window->Results().StringGrid()->setCurrentCell(0, 1);
@@ -264,7 +265,7 @@ TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
     window->Results().ButtonSendLaLo()->click();
     clock.waits.clear();
     messages.messages.clear();
-    window->Browsers().ButtonGetDistance()->click();
+    window->Route().ButtonGetDistance()->click();
     EXPECT_EQ(clock.waits, std::vector<int>(10, 300));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
@@ -278,23 +279,23 @@ TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
     window->PageControl()->setCurrentWidget(window->TabGoogleMap());
     auto *controller = Controller();
     ASSERT_NE(controller, nullptr);
-    controller->ButtonSendLaLoClick(window->Results().BitBtnGetLowest());
-    controller->ButtonGetDistanceClick(window->Results().BitBtnGetLowest());
+    controller->ButtonSendLaLoClick(true);
+    controller->ButtonGetDistanceClick(true);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
     EXPECT_EQ(Cell(0, 3), Q("0"));
 
     // Bad job-site text: the conversion error ends the send, the read button stays disabled.
     window->Panel().EditX()->setText(Q("abc"));
-    EXPECT_THROW(Controller()->ButtonSendLaLoClick(window->Results().ButtonSendLaLo()), ConversionError);
-    EXPECT_FALSE(window->Browsers().ButtonGetDistance()->isEnabled());
+    EXPECT_THROW(Controller()->ButtonSendLaLoClick(false), ConversionError);
+    EXPECT_FALSE(window->Route().ButtonGetDistance()->isEnabled());
 }
 
 TEST_F(RoadDistance, ReadWithoutAnyPageAsksForASendFirst)
 {
     // A window whose route browser never loaded anything (not yet activated): no address.
-    const auto other = MakeStartedWindow();
-    other->Browsers().ButtonGetDistance()->click();
+    const auto other = MakeStartedWindow(browsers.Factory());
+    other->Route().ButtonGetDistance()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の取得に失敗"));
     EXPECT_EQ(messages.messages[0].text, Q("先に計算結果から処分場の座標を\r\nGoogleMapsサイト上へ"
@@ -489,7 +490,7 @@ TEST(ApiKeyDialogTest, StoresAPlausibleKeyAndRefusesOthers)
 TEST_F(RoadDistance, ARoutePageThatDoesNotLoadEndsTheSendWithinItsBound)
 {
     window->Results().StringGrid()->setCurrentCell(0, 1);
-    Controller()->ButtonSendLaLoClick(window->Results().BitBtnGetLowest()); // sent once: the next send reloads
+    Controller()->ButtonSendLaLoClick(true); // sent once: the next send reloads
     route->scripts.clear();
     route->completeLoads = false;
     clock.bounds.clear();
@@ -499,10 +500,10 @@ TEST_F(RoadDistance, ARoutePageThatDoesNotLoadEndsTheSendWithinItsBound)
     EXPECT_EQ(messages.messages[0].caption, Q("座標の送信に失敗"));
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(route->scripts.empty());
-    EXPECT_TRUE(window->Browsers().ButtonGetDistance()->isEnabled());
+    EXPECT_TRUE(window->Route().ButtonGetDistance()->isEnabled());
     // In the lowest-price run the same failure is quiet.
     messages.messages.clear();
-    Controller()->ButtonSendLaLoClick(window->Results().BitBtnGetLowest());
+    Controller()->ButtonSendLaLoClick(true);
     EXPECT_TRUE(messages.messages.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "forms/WindowFit.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/ResultGridDelegate.h"
+#include "forms/distances/RouteTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/QtMessageService.h"
 #include "forms/widgets/TPageControl.h"
@@ -28,7 +29,7 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QTimer>
 #include <QTranslator>
 
@@ -113,7 +114,7 @@ TEST(JapaneseMessages, AFailedSaveOfTheInitialDistrictNamesTheFileAndTheReason)
             WriteUtf8Ini(path, QString::fromUtf8("[ラビネク]\r\n地区=北東部地区\r\n"));
             QFile::setPermissions(path, QFileDevice::ReadOwner);
         }
-        auto window = MakeStartedWindow();
+        auto window = MakeStartedWindow(browsers.Factory());
         RecordingMessageService messages;
         window->Panel().ButtonAreaSave()->click();
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -211,11 +212,11 @@ TEST(BusyCursor, UpWhileResultsAreCalculatedOrReorderedNeverOverAMessage)
 {
     RuntimeCopy runtime;
     FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     CursorAtMessage messages;
-    QTableWidget *grid = window->Results().StringGrid();
-    std::vector<int> shapes; // cursor shape at each row the grid gains; -1 without a busy cursor
-    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, grid, [&shapes] {
+    ResultGrid *grid = window->Results().StringGrid();
+    std::vector<int> shapes; // cursor shape at each filling of the grid; -1 without a busy cursor
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [&shapes] {
         shapes.push_back(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
                                                         : -1);
     });
@@ -266,7 +267,7 @@ TEST(PageControlTabs, CurrentTabRaisedAndJoinedCaptionsCentred)
 {
     RuntimeCopy runtime;
     FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     window->show();
     Settle();
     auto *bar = static_cast<TDrawnTabBar *>(window->PageControl()->tabBar());
@@ -341,7 +342,7 @@ TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
         QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
     RuntimeCopy runtime;
     FakeBrowsers browsers;
-    auto window = MakeStartedWindow();
+    auto window = MakeStartedWindow(browsers.Factory());
     window->show();
     Settle(500);
     EXPECT_TRUE(screen->availableGeometry().contains(window->frameGeometry()));
@@ -373,38 +374,19 @@ TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
 namespace
 {
 
-// A button whose workflow nothing answers is disabled with a hint saying so; one whose
-// workflow is connected stays usable.
-TEST(DeadButtons, DisabledWithAHintUntilTheirWorkflowIsConnected)
+// Every workflow is wired: its button is usable, with no hint saying otherwise.
+TEST(WorkflowButtons, UsableOnceTheWindowHasStarted)
 {
     RuntimeCopy runtime;
     FakeBrowsers browsers;
-    for (const bool connected : {false, true}) {
-        SCOPED_TRACE(connected);
-        TMainForm window;
-        QPushButton *buttons[] = {window.Panel().ButtonGetCoord(),
-                                  window.Results().ButtonSendLaLo(),
-                                  window.Results().BitBtnGetLowest()};
-        // Whatever the window wires today, the requests are first left unanswered, then answered.
-        QObject::disconnect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, nullptr,
-                            nullptr);
-        QObject::disconnect(&window.Results(), &TResultsTab::SendRowToRoutePage, nullptr, nullptr);
-        QObject::disconnect(&window.Results(), &TResultsTab::LowestPriceRequested, nullptr,
-                            nullptr);
-        if (connected) {
-            QObject::connect(&window.Panel(), &TConditionPanel::CoordinateCaptureRequested, &window,
-                             [] {});
-            QObject::connect(&window.Results(), &TResultsTab::SendRowToRoutePage, &window,
-                             [](QObject *) {});
-            QObject::connect(&window.Results(), &TResultsTab::LowestPriceRequested, &window, [] {});
-        }
-        window.FormCreate();
-        for (QPushButton *button : buttons) {
-            SCOPED_TRACE(button->text().toStdString());
-            EXPECT_EQ(button->isEnabled(), connected);
-            EXPECT_EQ(button->toolTip().contains(QString::fromUtf8("まだ組み込まれていない")),
-                      !connected);
-        }
+    TMainForm window(browsers.Factory());
+    QPushButton *buttons[] = {window.Panel().ButtonGetCoord(), window.Results().ButtonSendLaLo(),
+                              window.Results().BitBtnGetLowest(), window.Route().ButtonGetDistance()};
+    window.FormCreate();
+    for (QPushButton *button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_FALSE(button->toolTip().contains(QString::fromUtf8("まだ組み込まれていない")));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "estimate/CalculationRun.h"
 #include "estimate/ConditionModel.h"
 #include "forms/TMainForm.h"
-#include "forms/map/TMapTab.h"
+#include "forms/map/MapTab.h"
 #include "forms/results/TResultsTab.h"
 
 #include <QGuiApplication>
@@ -40,7 +40,7 @@ TEST(WindowManager, TheFrameFitsASmallScreenAndEveryTabIsWhole)
     RuntimeCopy runtime;
     FakeBrowsers browsers;
     RecordingMessageService messages;
-    std::unique_ptr<TMainForm> window = MakeStartedWindow();
+    std::unique_ptr<TMainForm> window = MakeStartedWindow(browsers.Factory());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     Settle(1500); // the window manager frames the window and the window fits itself again

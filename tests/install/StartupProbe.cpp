@@ -8,7 +8,6 @@
 #include "FakeBrowserControl.h"
 
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "platform/AppFolder.h"
 #include "platform/MessageService.h"
@@ -63,7 +62,7 @@ int main(int argc, char **argv)
     PrintedMessages messages;
     MessageService::Install(&messages);
     std::vector<std::unique_ptr<FakeBrowserControl>> browsers;
-    TBrowserPane::MakeBrowser() = [&browsers](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+    const auto makeBrowser = [&browsers](QWidget *parent, QWidget *&widget) -> BrowserControl * {
         widget = new QWidget(parent);
         browsers.push_back(std::make_unique<FakeBrowserControl>());
         return browsers.back().get();
@@ -71,7 +70,7 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     {
-        auto window = std::make_unique<TMainForm>();
+        auto window = std::make_unique<TMainForm>(makeBrowser);
         window->FormCreate();
         TConditionPanel &panel = window->Panel();
         out << "districts: " << Items(panel.ComboBoxArea()) << '\n';
@@ -86,6 +85,5 @@ int main(int argc, char **argv)
     for (const QString &line : std::as_const(messages.lines))
         out << line << '\n';
     out.flush();
-    TBrowserPane::MakeBrowser() = nullptr;
     return messages.lines.isEmpty() ? 0 : 1;
 }

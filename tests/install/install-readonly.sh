@@ -4,10 +4,14 @@
 # a user who is not root. Their results must equal those of the build folder, nothing may be
 # written under the prefix, the decoded tables must be gone from the user's private folder,
 # and the initial district must be saved to and read from the user's configuration folder.
+# With a map probe, the installed map page must run on the system's map library.
 #
-#   install-readonly.sh BUILD_DIR APP_DIR STARTUP_PROBE
+# Everything the other user runs lies in the temporary folder, never in the build tree: a
+# checkout in /root cannot be entered by anyone else.
+#
+#   install-readonly.sh BUILD_DIR APP_DIR STARTUP_PROBE [MAP_PROBE]
 set -euo pipefail
-build=$1 appdir=$2 probe=$3
+build=$1 appdir=$2 probe=$3 map_probe=${4:-}
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -32,6 +36,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 installed=$prefix/lib/rabineku
 [ -x "$installed/rabineku-calc" ] || fail "rabineku-calc was not installed into $installed"
 [ -L "$prefix/bin/rabineku-calc" ] || fail "no command link $prefix/bin/rabineku-calc"
+[ -f "$installed/route.html" ] || fail "the route page is not beside the program in $installed"
+# The probes run from the temporary folder, as the other user can enter it.
+mkdir "$tmp/probes"
+cp "$probe" $map_probe "$tmp/probes/"
+probe=$tmp/probes/$(basename "$probe")
+[ -z "$map_probe" ] || map_probe=$tmp/probes/$(basename "$map_probe")
+chmod -R a+rX "$tmp/probes"
 chmod -R a-w "$prefix"
 snapshot() { (cd "$prefix" && find . -printf '%p %y %s %m %T@\n' | LC_ALL=C sort); }
 snapshot >"$tmp/prefix-before"
@@ -104,6 +115,15 @@ config=$tmp/home/.config/rabineku
 (cd "$tmp/home" && as_user "${user_env[@]}" "$probe" "$installed") >"$tmp/startup-again" 2>&1 ||
   fail "start-up after the save: $(cat "$tmp/startup-again")"
 grep -qxF "district: $first" "$tmp/startup-again" || fail "the saved district is not shown: $(grep '^district' "$tmp/startup-again")"
+
+# The map page of the installation loads the map library through its link, as the other user.
+if [ -n "$map_probe" ]; then
+  [ -L "$installed/leaflet" ] || fail "$installed/leaflet is not a link to the system's map library"
+  (cd "$tmp/home" && as_user "${user_env[@]}" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
+     "$map_probe" "$installed") >"$tmp/map" 2>"$tmp/map-err" ||
+    fail "the installed map page: $(cat "$tmp/map") $(tail -c 2000 "$tmp/map-err")"
+  grep -q '^leaflet [0-9]' "$tmp/map" || fail "the installed map page has no map library: $(cat "$tmp/map")"
+fi
 
 # The real program, as the menu entry starts it (in its own folder), until its window shows:
 # its start-up, single-instance lock and browser engine write nothing under the prefix either.

@@ -8,10 +8,13 @@
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/CalculationRun.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/distances/RouteTab.h"
+#include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
-#include "forms/map/TMapTab.h"
+#include "forms/map/MapTab.h"
 #include "forms/results/TResultsTab.h"
+#include "webengine/EngineBrowserFactory.h"
 #include "webengine/WebEngineBrowserControl.h"
 
 #include <QBuffer>
@@ -26,7 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -122,24 +125,18 @@ protected:
         QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&interceptor);
         if (!QWebEngineProfile::defaultProfile()->urlSchemeHandler("blanktile"))
             QWebEngineProfile::defaultProfile()->installUrlSchemeHandler("blanktile", &tiles);
-        TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
-            auto *browser = new WebEngineBrowserControl(parent);
-            widget = browser;
-            return browser;
-        };
     }
 
     void TearDown() override
     {
         window.reset();
-        TBrowserPane::MakeBrowser() = nullptr;
         QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
         QWebEngineProfile::defaultProfile()->removeUrlSchemeHandler(&tiles);
     }
 
     void Start()
     {
-        window = MakeStartedWindow();
+        window = MakeStartedWindow(MakeEngineBrowser);
         window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -176,11 +173,10 @@ protected:
         return QJsonDocument::fromJson(answer.toUtf8()).object();
     }
 
-    QTableWidget *Grid() const { return window->Results().StringGrid(); }
+    ResultGrid *Grid() const { return window->Results().StringGrid(); }
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = Grid()->item(row, column);
-        return item ? item->text() : QString();
+        return Grid()->CellText(row, column);
     }
 
     // The colour the grid gives a row by its rank and total cells.
@@ -380,7 +376,7 @@ TEST_F(ResultMap, AMarkerClickSelectsItsRowAndARowSelectionCentresTheMap)
     EXPECT_EQ(Grid()->indexWidget(Grid()->model()->index(row - 1, 3)), nullptr);
     EXPECT_EQ(window->PageControl()->currentWidget(), &window->Map()); // the map stays in front
     // The page did not leave.
-    EXPECT_EQ(window->Map().Browser()->LocationURL(), TMapTab::PageAddress());
+    EXPECT_EQ(window->Map().Browser()->LocationURL(), MapTab::PageAddress());
 
     // A row chosen in the grid: its marker moves to the middle of the map.
     const int other = row == 2 ? 3 : 2;

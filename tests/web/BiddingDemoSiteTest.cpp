@@ -3,7 +3,7 @@
 #include "DemoSite.h"
 #include "RecordingMessageService.h"
 #include "WebEngineTestSupport.h"
-#include "forms/browser/NyusatsuBrowser.h"
+#include "forms/bidding/NyusatsuBrowser.h"
 #include "platform/AppFolder.h"
 #include "web/BrowserWait.h"
 #include "web/CMapURLCreate.h"

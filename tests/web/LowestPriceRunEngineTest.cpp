@@ -8,16 +8,19 @@
 #include "calc/COutputDataManager.h"
 #include "estimate/ConditionModel.h"
 #include "forms/TMainForm.h"
-#include "forms/browser/TBrowserPane.h"
+#include "forms/bidding/BiddingPane.h"
+#include "forms/distances/RouteTab.h"
+#include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
-#include "forms/browser/LowestPriceRun.h"
-#include "forms/browser/TWaitCalcDialogForm.h"
+#include "forms/distances/LowestPriceRun.h"
+#include "forms/distances/TWaitCalcDialogForm.h"
 #include "geo/CCoordinatesConvert.h"
 #include "platform/Conversions.h"
 #include "web/BrowserWait.h"
 #include "web/CWebDataDef.h"
 #include "web/MapsApiKey.h"
+#include "webengine/EngineBrowserFactory.h"
 #include "webengine/WebEngineBrowserControl.h"
 
 #include <QDirIterator>
@@ -30,7 +33,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include "forms/results/ResultGrid.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -70,16 +73,10 @@ protected:
     {
         previousConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); // no key of the user's
-        TBrowserPane::MakeBrowser() = [](QWidget *parent, QWidget *&widget) -> BrowserControl * {
-            auto *browser = new WebEngineBrowserControl(parent);
-            widget = browser;
-            return browser;
-        };
     }
     void TearDown() override
     {
         window.reset();
-        TBrowserPane::MakeBrowser() = nullptr;
         qputenv("XDG_CONFIG_HOME", previousConfig_);
     }
 
@@ -111,18 +108,18 @@ protected:
         ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
         page.write(text);
         page.close();
-        window->Browsers().RouteBrowser()->Navigate(
-            TBrowserPane::ResolveWebAddress(QStringLiteral("route.html")));
-        ASSERT_TRUE(WaitUntilLoaded(*window->Browsers().RouteBrowser()));
+        window->Route().RouteBrowser()->Navigate(
+            ResolveWebAddress(QStringLiteral("route.html")));
+        ASSERT_TRUE(WaitUntilLoaded(*window->Route().RouteBrowser()));
     }
 
     void Start()
     {
-        window = MakeStartedWindow();
+        window = MakeStartedWindow(MakeEngineBrowser);
         window->resize(TMainForm::kClientWidth, TMainForm::kClientHeight);
         window->show();
         window->FormActivate();
-        ASSERT_TRUE(WaitUntilLoaded(*window->Browsers().RouteBrowser()));
+        ASSERT_TRUE(WaitUntilLoaded(*window->Route().RouteBrowser()));
         CalcConditions conditions;
         conditions.method = kBugakariMethod;
         conditions.district = 3;
@@ -137,8 +134,7 @@ protected:
 
     QString Cell(int row, int column) const
     {
-        const QTableWidgetItem *item = window->Results().StringGrid()->item(row, column);
-        return item ? item->text() : QString();
+        return window->Results().StringGrid()->CellText(row, column);
     }
 
     QTemporaryDir config_;
@@ -191,7 +187,7 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
                             runtime.Path() + QStringLiteral("route.html")));
     Start();
     window->PageControl()->setCurrentWidget(window->TabGoogleMap());
-    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->Browsers().RouteBrowser());
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->Route().RouteBrowser());
     ASSERT_NE(engine, nullptr);
     QString notice;
     ASSERT_TRUE(WaitFor([&] {
@@ -212,7 +208,7 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     window->Results().ButtonSendLaLo()->click();
     Settle(300);
     SaveScreen(QStringLiteral("googlemap-tab-without-key.png"));
-    window->Browsers().ButtonGetDistance()->click();
+    window->Route().ButtonGetDistance()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
 }
@@ -234,7 +230,7 @@ TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
         Start();
         window->Results().StringGrid()->setCurrentCell(0, 1);
         window->Results().ButtonSendLaLo()->click();
-        window->Browsers().ButtonGetDistance()->click();
+        window->Route().ButtonGetDistance()->click();
         Settle(200);
         window.reset();
         const std::string out =
@@ -309,7 +305,7 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
         }
     }
     Start();
-    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->Browsers().RouteBrowser());
+    auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->Route().RouteBrowser());
     ASSERT_NE(engine, nullptr);
     const int rows = window->Results().StringGrid()->rowCount();
     std::printf("result rows: %d\n", rows);

@@ -3,7 +3,7 @@
 #include "FakeMapsService.h"
 #include "VirtualClock.h"
 #include "WebEngineTestSupport.h"
-#include "forms/browser/RoutePageController.h"
+#include "forms/distances/RoutePageController.h"
 #include "web/BrowserWait.h"
 #include "web/CBrowserInterfaceOperate.h"
 #include "web/MapsApiKey.h"

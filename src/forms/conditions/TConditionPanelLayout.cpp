@@ -5,6 +5,7 @@
 #include "estimate/RowSources.h"
 #include "forms/widgets/ComboChoiceTarget.h"
 #include "forms/widgets/DesignedControls.h"
+#include "platform/StartupTrace.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,6 +21,7 @@ TConditionPanel::TConditionPanel(QWidget *parent) : QWidget(parent)
 {
     setGeometry(0, 0, 289, 600);
     CreateControls();
+    StartupTrace::Step("condition panel's controls made");
     // The choice lists read their files from the data folder at once; they do not depend on
     // the decoding of the tables.
     haulTypeTarget_ = std::make_unique<ComboChoiceTarget>(comboBoxUnpanSyubetsu_);
@@ -31,6 +33,7 @@ TConditionPanel::TConditionPanel(QWidget *parent) : QWidget(parent)
     spSyubetsuComboBox_ = std::make_unique<CSPSyubetsuComboBox>(*haulTypeTarget_);
     spGaraHasseiComboBox_ = std::make_unique<CSPGaraHasseiComboBox>(*debrisTarget_);
     spTsumikomiComboBox_ = std::make_unique<CSPTsumikomiComboBox>(*loadingTarget_);
+    StartupTrace::Step("choice lists read");
     // Hints stay up a minute.
     for (QComboBox *box : {comboBoxArea_, comboBoxSyobunHimoku_, comboBoxUnpanSyubetsu_, comboBoxGaraHassei_,
                            comboBoxTsumikomi_, comboBoxSekisai_, comboBoxJinkai_})

@@ -1,18 +1,20 @@
 #include "forms/results/ResultGridDelegate.h"
 
+#include "estimate/ResultCells.h"
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionHeader>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kRankColumn = 13;
+constexpr int kRankColumn = ColumnIndex(ResultColumn::Rank);
 constexpr int kTextInset = 2; // px between a cell's left edge and its text
 constexpr int kFrameWidth = 2; // px of the current row's frame
 constexpr int kSelectionVeilAlpha = 80; // of 255: how strongly selected cells are tinted
@@ -48,10 +50,10 @@ QColor ResultRankColour(const QString &rankText)
 
 bool IsResultEditColumn(int column)
 {
-    return column == 3 || column == 9;
+    return column == ColumnIndex(ResultColumn::HaulDistance) || column == ColumnIndex(ResultColumn::ManualFee);
 }
 
-ResultGridDelegate::ResultGridDelegate(QTableWidget *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+ResultGridDelegate::ResultGridDelegate(QTableView *grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 void ResultGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
@@ -65,7 +67,7 @@ void ResultGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->save();
     // Typed values and road distances come with their own font (bold, italic).
     if (const QVariant font = index.data(Qt::FontRole); font.isValid())
-        painter->setFont(font.value<QFont>());
+        painter->setFont(font.value<QFont>().resolve(grid_->font()));
     QColor background = ResultColumnBackground(column);
     if (!IsResultEditColumn(column) && column != kRankColumn) {
         const QColor rank = ResultRankColour(index.siblingAtColumn(kRankColumn).data(Qt::DisplayRole).toString());

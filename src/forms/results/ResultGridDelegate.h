@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class QTableWidget;
+class QTableView;
 
 // Background of a results-table column: green for the two columns the estimator types into
 // (haul distance 3, manual disposal fee 9), pink for the rank (13), light cyan elsewhere.
@@ -38,7 +38,7 @@ class ResultGridDelegate : public QStyledItemDelegate {
 public:
     using KeyFilter = std::function<bool(QObject *editor, QEvent *event)>;
 
-    explicit ResultGridDelegate(QTableWidget *grid);
+    explicit ResultGridDelegate(QTableView *grid);
 
     void SetKeyFilter(KeyFilter filter) { keyFilter_ = std::move(filter); }
 
@@ -52,7 +52,7 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    QTableWidget *grid_;
+    QTableView *grid_;
     KeyFilter keyFilter_;
 };
 

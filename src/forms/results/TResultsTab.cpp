@@ -1,4 +1,4 @@
-// The results tab: the grid refilled from the driver, editing, the sort choice and the top-N
+// The results tab: the grid over the result list, editing, the sort choice and the top-N
 // field.
 //
 // The grid's rows are counted here as the estimator sees them: result row n (1-based) is the
@@ -9,6 +9,7 @@
 #include "estimate/CalculationRun.h"
 #include "estimate/NumberEntry.h"
 #include "estimate/ResultCells.h"
+#include "forms/results/ResultGrid.h"
 #include "forms/results/ResultGridDelegate.h"
 #include "forms/widgets/BusyCursor.h"
 #include "platform/Conversions.h"
@@ -27,61 +28,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableWidget>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kNameColumn = 1;
-constexpr int kHaulDistanceColumn = 3;
-constexpr int kManualFeeColumn = 9;
+constexpr int kNameColumn = ColumnIndex(ResultColumn::Name);
 constexpr int kTopNMaxLength = 5;         // characters of the top-N field
 
-QString CellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = (row >= 0 && row < grid->rowCount()) ? grid->item(row, column) : nullptr;
-    return item ? item->text() : QString();
-}
+// Marks a refill under way for its scope: the current cell it places is no user's choice.
+class Reselecting {
+public:
+    explicit Reselecting(bool &flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Reselecting() { flag_ = was_; }
+    Reselecting(const Reselecting &) = delete;
+    Reselecting &operator=(const Reselecting &) = delete;
 
-QTableWidgetItem *MakeCell(const QString &text, int column)
-{
-    auto *item = new QTableWidgetItem(text);
-    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (IsResultEditColumn(column))
-        flags |= Qt::ItemIsEditable;
-    item->setFlags(flags);
-    return item;
-}
-
-void SetCellText(QTableWidget *grid, int row, int column, const QString &text)
-{
-    if (row < 0 || row >= grid->rowCount())
-        return;
-    if (QTableWidgetItem *item = grid->item(row, column))
-        item->setText(text);
-    else
-        grid->setItem(row, column, MakeCell(text, column));
-}
-
-// A value the estimator typed shows bold, a road distance italic (the legend under the grid
-// says so); computed values in the grid's own font.
-void MarkCell(QTableWidget *grid, int row, int column, ValueSource source)
-{
-    QTableWidgetItem *item = grid->item(row, column);
-    if (!item)
-        return;
-    if (source == ValueSource::Computed) {
-        item->setData(Qt::FontRole, QVariant());
-        return;
-    }
-    QFont font = grid->font();
-    font.setBold(source == ValueSource::Typed);
-    font.setItalic(source == ValueSource::Road);
-    item->setFont(font);
-}
+private:
+    bool &flag_;
+    bool was_;
+};
 
 bool IsEnterKey(const QKeyEvent *event)
 {
@@ -106,23 +73,6 @@ bool IsAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
-
-// Suspends a widget's redrawing for a scope, also when the scope is left by an error.
-class RedrawSuspended {
-public:
-    explicit RedrawSuspended(QWidget *widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
-    ~RedrawSuspended() { Resume(); }
-    RedrawSuspended(const RedrawSuspended &) = delete;
-    RedrawSuspended &operator=(const RedrawSuspended &) = delete;
-    void Resume()
-    {
-        if (!widget_->updatesEnabled())
-            widget_->setUpdatesEnabled(true);
-    }
-
-private:
-    QWidget *widget_;
-};
 
 // Keeps the top panel of the results tab in shape when the window is resized: the sort group
 // stays at the right edge, the controls between the left buttons and the sort group keep their
@@ -175,7 +125,7 @@ void TResultsTab::Connect()
 {
     connect(buttonToMain_, &QPushButton::clicked, this, &TResultsTab::ShowMainRequested);
     connect(buttonCloseCalcResultTab_, &QPushButton::clicked, this, &TResultsTab::CloseRequested);
-    connect(buttonSendLaLo_, &QPushButton::clicked, this, [this] { emit SendRowToRoutePage(buttonSendLaLo_); });
+    connect(buttonSendLaLo_, &QPushButton::clicked, this, [this] { emit SendRowToRoutePage(); });
     connect(bitBtnGetLowest_, &QPushButton::clicked, this, &TResultsTab::LowestPriceRequested);
     connect(radioSortAmount_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -189,10 +139,6 @@ void TResultsTab::Connect()
     // The header row: 45 px high, texts on several lines.
     auto *header = new ResultGridHeader(stringGrid_);
     stringGrid_->setHorizontalHeader(header);
-    QStringList headers;
-    for (QString text : ResultHeaders())
-        headers.append(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    stringGrid_->setHorizontalHeaderLabels(headers);
     header->setFixedHeight(45);
     for (int c = 0; c < stringGrid_->columnCount(); ++c)
         stringGrid_->setColumnWidth(c, kColumnWidths[c]);
@@ -209,13 +155,15 @@ void TResultsTab::Connect()
     delegate->SetKeyFilter([this](QObject *editor, QEvent *event) { return eventFilter(editor, event); });
     stringGrid_->setItemDelegate(delegate);
 
-    connect(stringGrid_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column, int, int) {
-                StringGridSelectCell(row, column);
-                if (!CellText(stringGrid_, row, kNameColumn).isEmpty())
-                    emit RowSelected(row + 1);
+    connect(stringGrid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (reselecting_)
+                    return;
+                StringGridSelectCell(current.row(), current.column());
+                if (!stringGrid_->CellText(current.row(), kNameColumn).isEmpty())
+                    emit RowSelected(current.row() + 1);
             });
-    connect(stringGrid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { StringGridDblClick(); });
+    connect(stringGrid_, &QAbstractItemView::doubleClicked, this, [this] { StringGridDblClick(); });
 
     new ResultPanelAnchors(panelCalcResult_, radioGroupSortMode_,
                            {buttonSendLaLo_, labelCalcResult1_, labelCalcResult2_, editGetLowest_, labelCalcResult3_,
@@ -258,43 +206,95 @@ void TResultsTab::ShowResults(bool changed)
 {
     if (!run_)
         return; // the tables did not load: nothing to calculate with
-    const QString prev = CellText(stringGrid_, selectedRow_ - 1, kNameColumn);
-    ClearGrid();
-    RedrawSuspended redraw(stringGrid_);
-    int count = 0;
+    const QString prev = SiteName(selectedRow_);
     {
-        // The busy cursor while the driver calculates and the grid fills; gone before any
-        // message.
         const BusyCursor busy;
-        // The grid's own cell-change notifications would re-run the selection rule for every
-        // cell written; ReselectRow applies it once at the end.
-        const QSignalBlocker block(stringGrid_);
         resultList_ = run_->Calculate(sortMode_, changed);
-        for (resultList_->First(); !resultList_->IsEnd(); resultList_->Next()) {
-            if (count >= stringGrid_->rowCount())
-                stringGrid_->insertRow(count);
-            const CDisplayCalcResultData &row = *resultList_->Current();
-            const QStringList cells = ResultCells(row, count + 1);
-            for (int c = 0; c < cells.size() && c < stringGrid_->columnCount(); ++c) {
-                SetCellText(stringGrid_, count, c, cells[c]);
-                MarkCell(stringGrid_, count, c, ResultCellSource(row, c));
-            }
-            ++count;
-        }
     }
-    if (count == 0) {
-        redraw.Resume();
+    Refill(prev);
+}
+
+void TResultsTab::Refill(const QString &prev)
+{
+    const int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
+    {
+        // The busy cursor while the grid takes the rows; gone before any message.
+        const BusyCursor busy;
+        const Reselecting reselecting(reselecting_);
+        model_->SetRows(resultList_);
+    }
+    if (model_->ResultRows() == 0) {
         ShowInformation(QStringLiteral("計算結果"),
                         QStringLiteral("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
         emit ResultsShown();
         return;
     }
-    stringGrid_->setRowCount(count);
-    ReselectRow(prev);
-    redraw.Resume();
+    ReselectRow(prev, column);
     stringGrid_->viewport()->update();
     emit ResultsShown();
     emit ShowRequested();
+}
+
+void TResultsTab::Calculate(const CalcConditions &conditions, double x, double y, bool conditionsChanged)
+{
+    if (!run_)
+        return; // the reference data did not load: there is nothing to calculate with
+    run_->SetConditions(conditions);
+    // The results re-select the site that was in the first row.
+    selectedRow_ = 1;
+    run_->SetJobSite(x, y);
+    ShowResults(conditionsChanged);
+}
+
+int TResultsTab::RowCount() const
+{
+    return model_->ResultRows();
+}
+
+QString TResultsTab::HaulDistance(int row) const
+{
+    return model_->Text(row - 1, ResultColumn::HaulDistance);
+}
+
+QString TResultsTab::SiteName(int row) const
+{
+    return model_->Text(row - 1, ResultColumn::Name);
+}
+
+const CDisplayCalcResultData *TResultsTab::Row(int row) const
+{
+    return resultList_ ? resultList_->At(row) : nullptr;
+}
+
+void TResultsTab::ApplyRoadDistance(int row, double km)
+{
+    ApplyRoadDistances({{row, km}});
+}
+
+void TResultsTab::ApplyRoadDistances(const std::vector<std::pair<int, double>> &distances)
+{
+    if (!run_ || !resultList_)
+        return;
+    const QString prev = SiteName(selectedRow_);
+    std::vector<std::pair<CDisplayCalcResultData *, double>> rows;
+    for (const auto &[row, km] : distances)
+        if (CDisplayCalcResultData *result = resultList_->At(row))
+            rows.emplace_back(result, km);
+    {
+        const BusyCursor busy;
+        resultList_ = run_->ApplyHaulDistances(rows);
+    }
+    Refill(prev);
+}
+
+void TResultsTab::OrderByAmount()
+{
+    radioSortAmount_->setChecked(true); // from distance, this runs the sort choice
+    if (!run_ || !resultList_)
+        return;
+    const QString prev = SiteName(selectedRow_);
+    resultList_ = run_->Reorder(SortMode::ByAmount);
+    Refill(prev);
 }
 
 void TResultsTab::SelectRow(int row)
@@ -309,35 +309,23 @@ void TResultsTab::SelectRow(int row)
     stringGrid_->setCurrentCell(row - 1, column);
 }
 
-void TResultsTab::ClearGrid()
-{
-    const QSignalBlocker block(stringGrid_);
-    for (int r = stringGrid_->rowCount() - 1; r >= 0; --r)
-        for (int c = 0; c < stringGrid_->columnCount(); ++c)
-            if (QTableWidgetItem *item = stringGrid_->item(r, c))
-                item->setText(QString());
-    // The header and one empty row remain.
-    stringGrid_->setRowCount(1);
-}
-
-void TResultsTab::ReselectRow(const QString &prev)
+void TResultsTab::ReselectRow(const QString &prev, int column)
 {
     int row = 1;
     if (!prev.isEmpty()) {
-        for (int r = 0; r < stringGrid_->rowCount(); ++r) {
-            if (CellText(stringGrid_, r, kNameColumn) == prev) {
+        for (int r = 0; r < resultList_->Count(); ++r) {
+            if (resultList_->Row(r)->GetName() == prev) {
                 row = r + 1;
                 break;
             }
         }
     }
     selectedRow_ = row;
-    const int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
     {
-        const QSignalBlocker block(stringGrid_);
+        const Reselecting reselecting(reselecting_);
         // The re-selected cell alone, whatever keys are held (the grid selects several cells
         // with Shift or Control).
-        stringGrid_->selectionModel()->setCurrentIndex(stringGrid_->model()->index(row - 1, column),
+        stringGrid_->selectionModel()->setCurrentIndex(model_->index(row - 1, column),
                                                        QItemSelectionModel::ClearAndSelect);
     }
     StringGridSelectCell(row - 1, column);
@@ -345,7 +333,7 @@ void TResultsTab::ReselectRow(const QString &prev)
 
 void TResultsTab::StringGridSelectCell(int row, int column)
 {
-    if (!CellText(stringGrid_, row, kNameColumn).isEmpty())
+    if (!stringGrid_->CellText(row, kNameColumn).isEmpty())
         selectedRow_ = row + 1;
     // The highlight follows the current row.
     stringGrid_->viewport()->update();
@@ -363,23 +351,21 @@ void TResultsTab::StringGridDblClick()
 {
     const int column = stringGrid_->currentColumn();
     if (stringGrid_->currentRow() >= 0 && !IsResultEditColumn(column))
-        emit SendRowToRoutePage(stringGrid_);
+        emit SendRowToRoutePage();
 }
 
 void TResultsTab::RadioGroupSortModeClick(SortMode order)
 {
     sortMode_ = order;
     // Before the first calculation there is nothing to order; the choice is remembered for it.
-    if (!resultList_)
+    if (!run_ || !resultList_)
         return;
+    const QString prev = SiteName(selectedRow_);
     {
         const BusyCursor busy;
-        if (order == SortMode::ByDistance)
-            resultList_->SortByDistance();
-        else
-            resultList_->RankByAmount();
+        resultList_ = run_->Reorder(order);
     }
-    ShowResults(false);
+    Refill(prev);
 }
 
 bool TResultsTab::StringGridKeyPress(QObject *watched, QKeyEvent *event)
@@ -390,11 +376,11 @@ bool TResultsTab::StringGridKeyPress(QObject *watched, QKeyEvent *event)
         return true;
     }
     const int column = stringGrid_->currentColumn();
-    const QString cell = CellText(stringGrid_, row, column);
+    const QString cell = stringGrid_->CellText(row, column);
     if (event->key() == Qt::Key_Backspace) {
         if (cell.size() == 1) {
             // The last digit gives way to "0" rather than an empty cell.
-            SetCellText(stringGrid_, row, column, QStringLiteral("0"));
+            model_->SetTypedText(row, static_cast<ResultColumn>(column), QStringLiteral("0"));
             return true;
         }
         return false;
@@ -418,7 +404,7 @@ bool TResultsTab::StringGridKeyPress(QObject *watched, QKeyEvent *event)
     if (!editor)
         return true; // a full-width character reaches only the editor, which converts it
     editor->insert(ascii);
-    SetCellText(stringGrid_, row, column, editor->text()); // the cell follows the editor
+    model_->SetTypedText(row, static_cast<ResultColumn>(column), editor->text()); // the cell follows the editor
     return true;
 }
 
@@ -428,25 +414,26 @@ void TResultsTab::ApplyTypedRow(int row)
     // rules; what they take is applied and the table re-priced and re-ordered. The grid is
     // refilled in any case, so that every cell shows the value its row is priced with; a
     // refused value is put back and the message says why.
-    const QString km = CellText(stringGrid_, row, kHaulDistanceColumn);
-    CDisplayCalcResultData *result = resultList_ ? resultList_->FindByName(CellText(stringGrid_, row, kNameColumn)) : nullptr;
-    if (!result) {
+    const QString km = model_->Text(row, ResultColumn::HaulDistance);
+    const QString name = model_->Text(row, ResultColumn::Name);
+    CDisplayCalcResultData *result = resultList_ ? resultList_->FindByName(name) : nullptr;
+    if (!result || !run_) {
         // No row to give the values to (grid emptied, no calculation yet).
         const QString refusal = CalculationRun::HaulDistanceRefusal(km);
         if (!refusal.isEmpty()) {
             ShowWarning(QStringLiteral("無効な値"), refusal);
-            SetCellText(stringGrid_, row, kHaulDistanceColumn, QStringLiteral("0"));
+            model_->SetTypedText(row, ResultColumn::HaulDistance, QStringLiteral("0"));
         }
         return;
     }
     TypedEditOutcome outcome;
     {
         const BusyCursor busy;
-        outcome = run_->ApplyTypedEdit(*result, {km, CellText(stringGrid_, row, kManualFeeColumn)});
+        outcome = run_->ApplyTypedEdit(*result, {km, model_->Text(row, ResultColumn::ManualFee)});
         if (outcome.list)
             resultList_ = outcome.list;
     }
-    ShowResults(false);
+    Refill(name);
     if (!outcome.refusals.isEmpty())
         ShowWarning(QStringLiteral("無効な値"), outcome.refusals.join(QStringLiteral("\r\n\r\n")));
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QKeyEvent;
@@ -17,14 +19,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 
+class CDisplayCalcResultData;
 class CDisplayCalcResultList;
+struct CalcConditions;
 class CalculationRun;
+class ResultGrid;
+class ResultTableModel;
 
-// The results tab "計算結果": the grid refilled from the driver, the edits of haul distance
-// and fee, the sort choice and the top-N field. Result row n (1-based), as the estimator
-// counts them, is the grid's row n - 1; SelectedRow holds that n.
+// The results tab "計算結果": the grid over the driver's result list, the edits of haul
+// distance and fee, the sort choice and the top-N field. It owns the one CalculationRun of the
+// window: every change of the rows (a calculation, a typed edit, a road distance, another
+// order) goes through it and ends in a refill of the grid. Result row n (1-based), as the
+// estimator counts them, is the grid's row n - 1; SelectedRow holds that n.
 class TResultsTab : public QWidget {
     Q_OBJECT
 public:
@@ -63,6 +70,29 @@ public:
     using SavePathChooser = std::function<QString(const QString &proposedPath)>;
     void SetSavePathChooser(SavePathChooser chooser) { chooseSavePath_ = std::move(chooser); }
 
+    // The calculation button: the conditions and the job site (plane coordinates, metres) to
+    // the driver, then ShowResults with the first row selected. conditionsChanged: see
+    // COutputDataManager::Calculate.
+    void Calculate(const CalcConditions &conditions, double x, double y, bool conditionsChanged);
+
+    // The rows shown, counted from 1 (0 before the first calculation and when nothing is in
+    // reach), and each row's texts as shown: the haul distance (as typed while an edit is
+    // under way) and the site's name; empty outside the rows shown.
+    int RowCount() const;
+    QString HaulDistance(int row) const;
+    QString SiteName(int row) const;
+    // The result shown on row; the first row for a row outside them, nullptr without rows.
+    const CDisplayCalcResultData *Row(int row) const;
+    // A road distance (km) for row: the row keeps it as its haul distance, the rows are
+    // re-priced and re-ordered in the order chosen and shown again.
+    void ApplyRoadDistance(int row, double km);
+    // The same for several rows at once (row, km), re-priced and shown once.
+    void ApplyRoadDistances(const std::vector<std::pair<int, double>> &distances);
+    // Orders the rows by amount (the sort choice included) and shows them again.
+    void OrderByAmount();
+    // A calculation has run: there is a result list, perhaps empty.
+    bool Calculated() const { return resultList_ != nullptr; }
+
     int SelectedRow() const { return selectedRow_; }
     void SetSelectedRow(int row) { selectedRow_ = row; }
     // Makes grid row (1-based) the current row, as a click on it does.
@@ -72,7 +102,7 @@ public:
 
     // Controls, for the window's layout and for tests.
     QWidget *PanelCalcResult() const { return panelCalcResult_; }
-    QTableWidget *StringGrid() const { return stringGrid_; }
+    ResultGrid *StringGrid() const { return stringGrid_; }
     QLineEdit *EditGetLowest() const { return editGetLowest_; }
     QPushButton *ButtonToMain() const { return buttonToMain_; }
     QPushButton *ButtonSendLaLo() const { return buttonSendLaLo_; }
@@ -96,8 +126,8 @@ signals:
     void ShowMainRequested();
     void CloseRequested();
     // The selected site is to be sent to the route page: a double click on a cell outside
-    // the editable columns (sender: the grid) or the button (sender: the button).
-    void SendRowToRoutePage(QObject *sender);
+    // the editable columns, or the button.
+    void SendRowToRoutePage();
     // The lowest-price button: road distances of the top N sites, then the cheapest.
     void LowestPriceRequested();
     // The grid was refilled (also when it came out empty): a calculation, sort or edit.
@@ -111,10 +141,12 @@ protected:
 private:
     void CreateControls();
     void Connect();
-    void ClearGrid();
     // Keeps the hint under the route-page button whole between its neighbours.
     void FitHint();
-    void ReselectRow(const QString &prev);
+    // Shows the result list as it now stands and selects again the row of site prev (the
+    // first row when it is gone): every change of the rows ends here.
+    void Refill(const QString &prev);
+    void ReselectRow(const QString &prev, int column);
     void RadioGroupSortModeClick(SortMode order);
     void StringGridSelectCell(int row, int column);
     void StringGridDblClick();
@@ -148,5 +180,7 @@ private:
     QLineEdit *editGetLowest_ = nullptr;
     QGroupBox *radioGroupSortMode_ = nullptr;
     QRadioButton *radioSortAmount_ = nullptr, *radioSortDistance_ = nullptr;
-    QTableWidget *stringGrid_ = nullptr;
+    ResultTableModel *model_ = nullptr;
+    ResultGrid *stringGrid_ = nullptr;
+    bool reselecting_ = false; // a refill places the current cell: no user selection
 };

@@ -5,6 +5,7 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
+#include "forms/results/ResultGrid.h"
 #include "forms/results/ResultPrint.h"
 #include "platform/MessageService.h"
 #include "platform/SafeFile.h"
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
 
 #include <set>
 
@@ -149,12 +149,20 @@ void TResultsTab::ButtonSaveResultsClick()
         ShowWarning(kSaveCaption, QStringLiteral("保存する計算結果がありません。"));
         return;
     }
-    const QString proposed =
+    QString proposed =
         QDir(saveFolder_)
             .filePath(ProposedResultFileName(resultConditions_, today_(), QStringLiteral("csv")));
-    const QString path = chooseSavePath_(proposed);
-    if (!path.isEmpty())
-        SaveResultsTo(path);
+    // A file the user may not write is refused (SaveResultsTo says so) and the dialog comes
+    // again, so that another name can be chosen.
+    for (;;) {
+        const QString path = chooseSavePath_(proposed);
+        if (path.isEmpty())
+            return;
+        const bool writeProtected = IsWriteProtected(path);
+        if (SaveResultsTo(path) || !writeProtected)
+            return;
+        proposed = path;
+    }
 }
 
 void TResultsTab::ButtonPrintClick()

@@ -3,6 +3,7 @@
 #include "forms/results/TResultsTab.h"
 
 #include "estimate/CalculationRun.h"
+#include "forms/results/ResultGrid.h"
 #include "forms/widgets/DesignedControls.h"
 
 #include <QEvent>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 const int TResultsTab::kColumnWidths[15] = {32, 350, 45, 45, 45, 45, 54, 35, 175, 53, 45, 55, 45, 30, 85};
@@ -34,7 +34,7 @@ void TResultsTab::SetDriver(COutputDataManager *driver)
 void TResultsTab::Load()
 {
     stringGrid_->horizontalHeader()->setFixedHeight(45);
-    for (int c = 0; c < 15; ++c)
+    for (int c = 0; c < kResultColumnCount; ++c)
         stringGrid_->setColumnWidth(c, kColumnWidths[c]);
     bitBtnGetLowest_->setText(QStringLiteral("の道のり距離を取得し、\n最安値を計算"));
 }
@@ -91,7 +91,8 @@ void TResultsTab::CreateControls()
     radioSortDistance_ = MakeRadio(QStringLiteral("距離で並び替え"), radioGroupSortMode_, 8, 35, 115, 18);
     radioSortAmount_->setChecked(true);
 
-    stringGrid_ = new QTableWidget(1, 15, this);
+    model_ = new ResultTableModel(this);
+    stringGrid_ = new ResultGrid(model_, this);
     stringGrid_->verticalHeader()->hide();
     stringGrid_->verticalHeader()->setDefaultSectionSize(16);
     stringGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

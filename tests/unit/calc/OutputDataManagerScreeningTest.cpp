@@ -1,6 +1,7 @@
 #include "EngineTables.h"
 #include "RecordingMessageService.h"
 #include "calc/COutputDataManager.h"
+#include "datastore/CBugakariList.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/CSyobunjoList.h"
 #include "calc/CJobSiteCoordinatesData.h"
@@ -130,12 +131,21 @@ TEST(COutputDataManager, LoadsFromEncodedTablesDecodedAtStartUp)
     t.CostItems();
     WriteEncodedTable(t.Dat("ET19.txt"), {SiteLine(Q("K1"), Q("コンクリート塊"), Q("暗号"), Q("700"))});
     WriteEncodedTable(t.Dat("EC01.txt"), {QStringLiteral("1,k1,%1,%2").arg(kJobX + 3000).arg(kJobY)});
-    WriteEncodedTable(t.Dat("EB01.txt"), {Q("[10t DID無]"), Q("0,1")});
+    // Every haul table with one band, and one package: tables that load without a report.
+    QStringList db01;
+    for (int c = 0; c < 3; ++c)
+        for (int h = 0; h < 5; ++h)
+            for (bool did : {false, true}) {
+                const QString section = Q("[") + CBugakariList::GetTableName(did, c, h) + Q("]");
+                if (section.size() > 2 && !db01.contains(section))
+                    db01 << section << Q("0,1");
+            }
+    WriteEncodedTable(t.Dat("EB01.txt"), db01);
     WriteEncodedTable(t.Dat("ER01.txt"), {Q("基本"), Q("0")});
     WriteEncodedTable(t.Dat("ET02.txt"), {Q("地区"), Q("0")});
     WriteEncodedTable(t.Dat("ES24.txt"), {Q("車種"), Q("10000"), Q("10000"), Q("10000")});
     WriteEncodedTable(t.Dat("ES22.txt"), {Q("車種"), Q("0"), Q("0"), Q("0")});
-    WriteEncodedTable(t.Dat("ESP2.txt"), {Q("題")});
+    WriteEncodedTable(t.Dat("ESP2.txt"), {Q("題"), PackageRow(Q("60"), 0, Q("1"), Q("0,0,0,0,0,0,1,1,1"))});
     t.Quantities("0\n0\n1\n0\n");
     RecordingMessageService messages;
     std::unique_ptr<COutputDataManager> driver;

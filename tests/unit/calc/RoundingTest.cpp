@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 TEST(RoundToDecimals, HalfAwayFromZeroOnTheStoredProduct)
 {
@@ -115,4 +120,81 @@ TEST(ScaleByPowerOfTen, EveryPowerIsTheRepeatedProductOfTen)
         EXPECT_EQ(ScaleByPowerOfTen(1.0L, n), product) << n;
         EXPECT_EQ(ScaleByPowerOfTen(3.0L, -n), 3.0L / product) << n;
     }
+}
+
+namespace {
+// The rounding as first written, in extended precision throughout with modf: the reference
+// the quicker rounding is held to, bit for bit.
+double ExtendedRound(double x, int n)
+{
+    long double p = 1.0L;
+    for (int i = 0; i < n; ++i)
+        p *= 10.0L;
+    const double y = static_cast<double>(static_cast<long double>(x) * p);
+    double whole = 0.0;
+    const double a = std::fabs(std::modf(y, &whole));
+    if (a > 1e-10 && 1.0 - a < 1e-10)
+        return static_cast<double>(static_cast<long double>(y) / p);
+    if (a >= 0.5)
+        whole += std::signbit(y) ? -1.0 : 1.0;
+    return static_cast<double>(static_cast<long double>(whole) / p);
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
+TEST(RoundToDecimals, QuickRoundingGivesTheBitsOfTheExtendedRule)
+{
+    const auto check = [](const std::vector<double> &xs, int n) {
+        size_t differing = 0;
+        for (const double x : xs)
+            if (!SameBits(RoundToDecimals(x, n), ExtendedRound(x, n)) && ++differing <= 5)
+                ADD_FAILURE() << std::hexfloat << x << " n=" << n << ": " << RoundToDecimals(x, n) << " instead of "
+                              << ExtendedRound(x, n);
+        EXPECT_EQ(differing, 0u) << "n=" << n;
+    };
+    // Every boundary of n decimals up to beyond the table of tenths: the whole units, the
+    // halves and the edges of the near-integer rule, each with its neighbouring doubles,
+    // both signs; and the special values.
+    for (int n = 0; n <= 6; ++n) {
+        std::vector<double> xs = {0.0, -0.0, 1e-320, -1e-320, 0x1p52, -0x1p52, 0x1p52 + 1, 0x1p53, 1e300, -1e300,
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), 409.55, 409.65, -0.04, -0.05,
+                                  2.9999999999999};
+        const double unit = std::pow(10.0, -n);
+        for (int k = 0; k <= 5000; ++k) {
+            for (const double at : {k * unit, (k + 0.5) * unit, (k - 1e-10) * unit, (k + 1e-10) * unit}) {
+                double below = at;
+                double above = at;
+                for (int step = 0; step < 4; ++step) {
+                    for (const double v : {below, above}) {
+                        xs.push_back(v);
+                        xs.push_back(-v);
+                    }
+                    below = std::nextafter(below, -1e9);
+                    above = std::nextafter(above, 1e9);
+                }
+            }
+        }
+        check(xs, n);
+    }
+    // A large random sample: straight-line distances of points 0.1 m apart, and doubles of
+    // every magnitude.
+    std::vector<double> xs;
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<int> decimetres(-800000, 800000);
+    for (int i = 0; i < 500000; ++i) {
+        const double dx = decimetres(random) * 0.1;
+        const double dy = decimetres(random) * 0.1;
+        xs.push_back(std::sqrt(dx * dx + dy * dy) * 0.001);
+        std::uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        xs.push_back(any);
+    }
+    for (int n = 0; n <= 6; ++n)
+        check(xs, n);
 }

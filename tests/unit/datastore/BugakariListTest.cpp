@@ -85,10 +85,14 @@ TEST(CBugakariList, MalformedBandLineIsReportedOnceAndLeftOut)
     WriteDb01(app, {Q("[4t DID無]"), Q("0,1"), Q("five,2"), Q("7"), Q("10,x"), Q("30,3")});
     RecordingMessageService messages;
     CBugakariList list;
-    ASSERT_EQ(messages.messages.size(), 3u);
+    ASSERT_EQ(messages.messages.size(), 4u);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("DB01.txt")));
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("4t DID無")));
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("five,2")));
+    // The eleven sections the file lacks price every haul at 0 yen: said once, for the file.
+    EXPECT_TRUE(messages.messages[3].text.contains(QStringLiteral("DB01.txt")));
+    EXPECT_TRUE(messages.messages[3].text.contains(QStringLiteral("11 表")))
+        << messages.messages[3].text.toStdString();
     ASSERT_TRUE(list.SelectTable(false, 0, 1));
     EXPECT_EQ(list.LookupBandValue(29.999), 1.0); // the good bands close up
     EXPECT_EQ(list.LookupBandValue(30), 3.0);

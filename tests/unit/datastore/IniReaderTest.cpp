@@ -100,3 +100,27 @@ TEST(CIni, ReadValuesAppendsValuesInOrder)
     CIni(dir.path() + QStringLiteral("/missing.ini")).ReadValues(Q("項目"), untouched);
     EXPECT_EQ(untouched, QStringList{Q("x")});
 }
+
+// The reader keeps positions into its text and finds sections and keys through its own
+// tables: keys of one name in many sections stay apart, letter case is folded beyond ASCII,
+// and the first of a repeated key or section still wins among thousands.
+TEST(IniReader, ManySectionsWithTheSameKeysStayApart)
+{
+    QString text = Q("[Ä]\r\nÖ=small\r\nö=second\r\n[𐐀]\r\n𐐨=deseret\r\n");
+    for (int s = 0; s < 5000; ++s)
+        text += Q("[s%1]\nk=%1\nK=later\nplain %1\n").arg(s);
+    text += Q("[S7]\rk=repeated section\r");
+    const IniReader ini = IniReader::FromText(text);
+    EXPECT_EQ(ini.SectionNames().size(), 5003);
+    for (int s : {0, 1, 7, 4999}) {
+        const QString name = Q("S%1").arg(s);
+        EXPECT_EQ(ini.ReadString(name, Q("k"), Q("none")), QString::number(s)) << s;
+        EXPECT_EQ(ini.ReadSectionLines(name),
+                  (QStringList{Q("k=%1").arg(s), Q("K=later"), Q("plain %1").arg(s)}));
+        EXPECT_EQ(ini.ReadSectionKeys(name), (QStringList{Q("k"), Q("K"), QString()}));
+    }
+    EXPECT_EQ(ini.ReadString(Q("s5000"), Q("k"), Q("none")), Q("none"));
+    EXPECT_EQ(ini.ReadString(Q("s1"), Q("plain 1"), Q("none")), Q("none")); // not a key line
+    EXPECT_EQ(ini.ReadString(Q("ä"), Q("ö"), Q("none")), Q("small"));
+    EXPECT_EQ(ini.ReadString(Q("𐐨"), Q("𐐀"), Q("none")), Q("deseret")); // beyond the BMP
+}

@@ -1,6 +1,7 @@
 #include "RecordingMessageService.h"
 #include "TestFiles.h"
 #include "datastore/CSekouPackageData.h"
+#include "datastore/LoadReport.h"
 #include "platform/AppFolder.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +135,49 @@ TEST(CSekouPackageData, MissingFileIsReportedAndEverySearchFails)
     EXPECT_TRUE(messages.messages[0].text.contains(app.DataDir()));
     EXPECT_FALSE(table.FindPackage(Q("a"), Q("b")));
     EXPECT_EQ(messages.messages.back().caption, Q("単語検索エラー"));
+}
+
+// At loading: a table without a usable package, and a last line shorter than its row needs
+// (the file ends inside a block), are reported naming the file and the line.
+TEST(CSekouPackageData, NoUsablePackageAndACutLastLineAreReportedAtLoading)
+{
+    struct Case {
+        const char *label;
+        QStringList lines;
+        const char *report; // a part of the one message; nullptr: no message
+    };
+    const QStringList three = ThreeBlocks();
+    const Case cases[] = {
+        {"whole table", three, nullptr},
+        {"trailing empty lines", three + QStringList{QString(), QString()}, nullptr},
+        {"empty file", {}, "使用できるパッケージが 1 つもありません"},
+        {"no package row of 15 fields", {Q("題"), Q("P,1,0,x,x,5"), Q("B,60,,,,7")},
+         "使用できるパッケージが 1 つもありません"},
+        {"package row with a ratio that is no number",
+         {Q("題"), PackageRow("60", "0", "1", "30,30,x,40,20,20,1,1,1")},
+         "使用できるパッケージが 1 つもありません"},
+        {"cut inside a band row", three.mid(0, 3) + QStringList{Q("B,60,")},
+         "4 行目を読み込めません: 最後の行の欄が 3 個しかありません (6 個必要)"},
+        {"cut inside the last package row", three.mid(0, 9) + QStringList{Q("P,30,2,x")},
+         "10 行目を読み込めません: 最後の行の欄が 4 個しかありません (15 個必要)"},
+        {"cut after a title", three.mid(0, 6), "6 行目を読み込めません: 表題の次にパッケージの行がありません"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempAppFolder app;
+        WriteDsp2(app, c.lines);
+        RecordingMessageService messages;
+        {
+            const LoadReportCollector collector;
+            CSekouPackageData table;
+            const QStringList reports = collector.Messages();
+            if (!c.report) {
+                EXPECT_TRUE(reports.isEmpty()) << reports.join(Q("\n")).toStdString();
+                continue;
+            }
+            ASSERT_EQ(reports.size(), 1) << reports.join(Q("\n")).toStdString();
+            EXPECT_TRUE(reports[0].contains(Q("DSP2.txt")));
+            EXPECT_TRUE(reports[0].contains(Q(c.report))) << reports[0].toStdString();
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -206,4 +207,73 @@ TEST_F(ReadOnlyProgramFolder, SavingGoesToTheUsersConfigurationAndKeepsTheProgra
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(Config() + Q("rabineku")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A data folder every user may write, whose lock file this user cannot open: another user's
+// lock file of mode 0600 (only when the tests run as root, which can give it away), or a
+// folder in its place. The tables are decoded into the user's private folder instead, which
+// is said once on standard error; loading stops only when the private folder fails too.
+TEST_F(ReadOnlyProgramFolder, ALockFileTheUserCannotOpenSendsTheTablesToThePrivateFolder)
+{
+    struct Case {
+        const char *label;
+        bool asRootOnly;
+        std::function<void(const QString &lock)> plant;
+        bool privateFolderUsable;
+    };
+    const Case cases[] = {
+        {"another user's lock file", true,
+         [](const QString &lock) {
+             WriteBytes(lock, QByteArray());
+             Chmod(lock, 0600); // root's: the user running the check may not open it
+         },
+         true},
+        {"a folder in its place", false, [](const QString &lock) { QDir().mkpath(lock); }, true},
+        {"and the private folder is not the user's", false,
+         [](const QString &lock) { QDir().mkpath(lock); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.asRootOnly && ::geteuid() != 0)
+            continue;
+        TearDown();
+        SetUp();
+        Chmod(app_.DataDir(), 0777); // shared: every user may write it
+        const QString lock = app_.DataDir() + Q(".rabineku.lock");
+        QFile::remove(lock);
+        QDir(lock).removeRecursively();
+        c.plant(lock);
+        QDir(Runtime() + Q("rabineku")).removeRecursively();
+        QFile::remove(Runtime() + Q("rabineku"));
+        if (!c.privateFolderUsable) {
+            ASSERT_TRUE(QFile::link(app_.DataDir(), Runtime() + Q("rabineku")));
+        }
+        const QStringList before = QDir(app_.DataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString errFile = Runtime() + Q("stderr.txt"); // the user may write there
+        QFile::remove(errFile);
+
+        const int result = RunAsUser([&] {
+            const int fd = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (fd < 0 || ::dup2(fd, 2) < 0)
+                return 10;
+            RecordingMessageService messages; // the other tables are missing: reported
+            ReferenceData data;
+            try {
+                LoadReferenceData(data);
+            } catch (const std::exception &error) {
+                const QString text = QString::fromUtf8(error.what());
+                return text.contains(lock) && text.contains(Runtime() + Q("rabineku")) ? 20 : 21;
+            }
+            return data.districts == QStringList{Q("北"), Q("南"), Q("東"), Q("西"), Q("中央")} ? 0 : 2;
+        });
+        EXPECT_EQ(result, c.privateFolderUsable ? 0 : 20);
+        const QString err = QString::fromUtf8(ReadAll(errFile));
+        EXPECT_EQ(err.count(lock), 1) << err.toStdString();
+        if (c.privateFolderUsable) {
+            EXPECT_TRUE(err.contains(Runtime() + Q("rabineku/tables/"))) << err.toStdString();
+        }
+        // Nothing decoded into the shared folder, nothing left in the private one.
+        EXPECT_EQ(QDir(app_.DataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_FALSE(QFileInfo::exists(Runtime() + Q("rabineku/tables/")));
+    }
 }

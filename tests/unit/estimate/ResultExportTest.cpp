@@ -234,3 +234,88 @@ TEST(ResultTable, ShownTableEndsWithWhereEachRowsValuesCameFrom)
         EXPECT_EQ(ResultCells(row, 1).size(), 15);
     }
 }
+TEST(ResultTable, CsvFieldOverBytesIsCsvFieldInUtf8)
+{
+    // Cells of every kind a batch writes: plain job ids and numbers, and every character
+    // that makes CsvField quote, double or mark a cell, at the start, inside and at the end.
+    const char *cells[] = {"", "J0000001", "a", "0", "12.5", "-3", "-150000.5", "+81", "1e+21", "job 7", "Job_7/a:b#(c)",
+                           "id", "a,b", ",", "\"", "say \"hi\"", "a\nb", "a\r\nb", "\r", "\t", "tab\tinside",
+                           "=SUM(A1)", "=1+2", "+cmd", "-cmd", "@home", "\tlead", "\rlead", " lead", "trail ",
+                           "'quoted", "現場一", "現場,二", "=現場", "\xEF\xBB\xBF" "bom", "a\x7F", "\x01"};
+    for (const char *cell : cells) {
+        std::string out = "x,";
+        AppendCsvField(out, cell);
+        EXPECT_EQ(QByteArray::fromStdString(out), "x," + CsvField(QString::fromUtf8(cell)).toUtf8()) << cell;
+    }
+}
+
+// A text cell that a spreadsheet would run as a formula gets an apostrophe in front, in the
+// CSV and on the clipboard; a number, negative ones included, stays a number.
+TEST(ResultTable, TextsThatLookLikeFormulasAreKeptAsText)
+{
+    struct Case {
+        const char *cell, *safe;
+    };
+    const Case cases[] = {
+        // Numbers as the program writes them stay as they are.
+        {"-150000", "-150000"}, // a negative X
+        {"-2600", "-2600"},     // a negative amount
+        {"-12.5", "-12.5"},
+        {"-0", "-0"},
+        {"-1.5e-07", "-1.5e-07"},
+        {"8.4", "8.4"},
+        // Texts that begin like a formula.
+        {"-", "'-"},
+        {"-東処理場", "'-東処理場"},
+        {"-1+2", "'-1+2"},
+        {"-1.", "'-1."},
+        {"-.5", "'-.5"},
+        {"-1e", "'-1e"},
+        {"--1", "'--1"},
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+81", "'+81"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "'\r=1"},
+        // Anything else is left alone.
+        {"", ""},
+        {"処理場=1", "処理場=1"},
+        {" =1", " =1"},
+        {"'=1", "'=1"},
+        {"＝1", "＝1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(SpreadsheetCell(Q(c.cell)), Q(c.safe));
+    }
+    // The apostrophe comes first, then the CSV quoting and the clipboard's blanks.
+    EXPECT_EQ(CsvField(Q("=1,2")), Q("\"'=1,2\""));
+    EXPECT_EQ(CsvField(Q("\r=1")), Q("\"'\r=1\""));
+    EXPECT_EQ(CsvField(Q("\t=1")), Q("'\t=1"));
+    EXPECT_EQ(CsvField(Q("-150000")), Q("-150000"));
+}
+
+TEST(ResultTable, FormulaLikeNamesLeaveAsTextInTheCsvAndOnTheClipboard)
+{
+    ResultTable t;
+    t.headers = ResultHeaders();
+    t.rows.append({Q("1"), Q("=1+1"), Q("8.4"), Q("0"), Q("8.4"), Q("北西"), Q("-2600"), Q("t"),
+                   Q("@見積"), Q("0"), Q("-2600"), Q("959"), Q("-1641"), Q("1"), Q("-")});
+    t.rows.append({Q("2"), Q("\tタブ"), Q("12.5"), Q("12.5"), Q("12.5"), Q("南"), Q("2050"),
+                   Q("m3"), Q("+見積"), Q("0"), Q("2050"), Q("1200"), Q("3250"), Q("2"), Q("")});
+    ResultConditions conditions = SomeConditions();
+    conditions.district = Q("-北部");
+
+    const QStringList lines =
+        QString::fromUtf8(ResultCsv(conditions, QDate(2026, 4, 1), t).mid(3)).split(Q("\r\n"));
+    ASSERT_EQ(lines.size(), 18);
+    EXPECT_EQ(lines[3], Q("地区,'-北部"));
+    EXPECT_EQ(lines[4], Q("X座標,-150000"));
+    EXPECT_EQ(lines[15], Q("1,'=1+1,8.4,0,8.4,北西,-2600,t,'@見積,0,-2600,959,-1641,1,'-"));
+    EXPECT_EQ(lines[16], Q("2,'\tタブ,12.5,12.5,12.5,南,2050,m3,'+見積,0,2050,1200,3250,2,"));
+
+    const QStringList tsv = ResultTsv(t, {0, 1}).split(QLatin1Char('\n'));
+    ASSERT_EQ(tsv.size(), 4);
+    EXPECT_EQ(tsv[1], Q("1\t'=1+1\t8.4\t0\t8.4\t北西\t-2600\tt\t'@見積\t0\t-2600\t959\t-1641\t1\t'-"));
+    EXPECT_EQ(tsv[2], Q("2\t' タブ\t12.5\t12.5\t12.5\t南\t2050\tm3\t'+見積\t0\t2050\t1200\t3250\t2\t"));
+}

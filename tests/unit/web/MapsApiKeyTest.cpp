@@ -2,6 +2,7 @@
 // page only.
 #include "web/MapsApiKey.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -68,4 +69,46 @@ TEST(MapsApiKey, ScriptOffersTheKeyToTheRoutePageOnly)
     for (const QString &none : {QString(), QStringLiteral("x';alert(1);'")})
         EXPECT_FALSE(MapsKeyScript(none, QStringLiteral("file:///r.html"))
                          .contains(QStringLiteral("rabinekuMapsKey")));
+}
+
+TEST(MapsApiKey, ALinkInThePlaceOfTheKeyFileIsReplacedNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    const MapsApiKeyStore store(dir.path());
+    const QString victim = dir.filePath(QStringLiteral("someone-elses-file"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+    }
+    for (const QString &target : {victim, dir.filePath(QStringLiteral("not-yet-there"))}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(store.FilePath());
+        ASSERT_TRUE(QFile::link(target, store.FilePath()));
+        ASSERT_EQ(store.Store(kKey), QString());
+        EXPECT_FALSE(QFileInfo(store.FilePath()).isSymLink());
+        EXPECT_EQ(store.Read(), kKey);
+        struct stat info {
+        };
+        ASSERT_EQ(lstat(QFile::encodeName(store.FilePath()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("theirs"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("not-yet-there"))));
+}
+
+TEST(MapsApiKey, AReadOnlyKeyFileIsNeitherReplacedNorRemoved)
+{
+    QTemporaryDir dir;
+    const MapsApiKeyStore store(dir.path());
+    ASSERT_TRUE(store.Write(kKey));
+    ASSERT_TRUE(QFile::setPermissions(store.FilePath(), QFileDevice::ReadOwner)); // 0400
+    const QString refusal = QStringLiteral("ファイル \"%1\" は書き込みできません。")
+                                .arg(QFileInfo(store.FilePath()).absoluteFilePath());
+    EXPECT_EQ(store.Store(QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBB")), refusal);
+    EXPECT_EQ(store.Store(QString()), refusal);
+    EXPECT_EQ(store.Read(), kKey);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(store.FilePath()).fileName()});
 }

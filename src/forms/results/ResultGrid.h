@@ -1,0 +1,67 @@
+#pragma once
+
+#include "estimate/ResultCells.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QTableView>
+
+#include <vector>
+
+class CDisplayCalcResultList;
+
+// The results table over the result list, in the list's order: one row per result, or one
+// empty row when there are none. A row's texts (ResultCells) are formed when the row is first
+// shown and kept until the rows are set again; a new order is a new setting of the rows, no
+// calculation. The two edit columns keep what the estimator types into them until then.
+class ResultTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ResultTableModel(QObject *parent = nullptr);
+
+    // The rows to show (nullptr: none); the list stays owned by the driver.
+    void SetRows(const CDisplayCalcResultList *list);
+    // Result rows shown (0 without results; the table then shows one empty row).
+    int ResultRows() const;
+    // The text of a cell as shown, typed text included; empty outside the rows.
+    QString Text(int row, ResultColumn column) const;
+    // Text typed into an edit column.
+    void SetTypedText(int row, ResultColumn column, const QString &text);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    // The font role of a cell: bold for a typed value, italic for a road distance.
+    QVariant SourceFont(int row, int column) const;
+
+    const CDisplayCalcResultList *list_ = nullptr;
+    mutable std::vector<QStringList> texts_; // by row; empty until the row is shown
+    mutable FloatTextMemo memo_;
+    QHash<qint64, QString> typed_; // by row * columns + column
+    QStringList headers_;          // line breaks as "\n"
+};
+
+// The results grid: a table view over ResultTableModel, with the cell helpers the results tab
+// works with (rows and columns counted from 0).
+class ResultGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ResultGrid(ResultTableModel *model, QWidget *parent = nullptr);
+
+    ResultTableModel *Model() const { return model_; }
+    int rowCount() const { return model_->rowCount(); }
+    int columnCount() const { return model_->columnCount(); }
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int row, int column);
+    QString CellText(int row, int column) const;
+
+private:
+    ResultTableModel *model_;
+};
