@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <boost/shared_ptr.hpp>
 
@@ -74,6 +75,7 @@ public:
     BiddingPane &Bidding() const { return *bidding_; }
     RouteTab &Route() const { return *routeTab_; }
     MapTab &Map() const { return *map_; }
+    QStatusBar *StatusLine() const { return statusBar_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -86,6 +88,8 @@ private:
     void ConnectFeatures();
     QMargins ReportedFrame() const;
     void RefitToReportedFrame();
+    // One look at the frame after the window was shown (see showEvent).
+    void WatchFrame();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
 
@@ -109,4 +113,10 @@ private:
     bool contentsFitted_ = false;
     QRect fitScreen_, fitAvailable_;
     QMargins fitFrame_;
+    // Looks at the frame after the window is shown: every kFrameCheckMs, at most kFrameChecks
+    // times (2 s), until a window manager has framed the window.
+    static constexpr int kFrameCheckMs = 50;
+    static constexpr int kFrameChecks = 40;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
 };

@@ -204,9 +204,10 @@ protected:
     {
         QString text = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t処分"
                          "費手入力\t確定処分費\t運搬費\t合計\t順位\t"
-                         "運搬費が変更となる距離\n");
+                         "運搬費が変更となる距離\t値の出所\n");
+        // Nothing typed and no road distance: the source column stays empty.
         for (int r : rows)
-            text += GridRow(r).join(QLatin1Char('\t')) + QLatin1Char('\n');
+            text += GridRow(r).join(QLatin1Char('\t')) + QStringLiteral("\t\n");
         return text;
     }
 
@@ -275,8 +276,13 @@ TEST_F(ResultExport, SavedCsvReadBackEqualsTheGridInBothOrdersAndAfterEdits)
         EXPECT_EQ(records[11], QStringList{QString()});
         EXPECT_EQ(records[12][1], Q("名称"));
         EXPECT_EQ(records[12][2], Q("直接参考距離"));
-        for (int r = 0; r < Grid()->rowCount(); ++r)
-            EXPECT_EQ(records[13 + r], GridRow(r)) << "row " << r;
+        EXPECT_EQ(records[12][15], Q("値の出所"));
+        // The grid's cells, then where the typed row's values came from.
+        for (int r = 0; r < Grid()->rowCount(); ++r) {
+            EXPECT_EQ(records[13 + r].mid(0, 15), GridRow(r)) << "row " << r;
+            const bool typed = c.edit && GridRow(r)[1] == Q(kThirdCheapest);
+            EXPECT_EQ(records[13 + r].value(15), typed ? Q("手入力") : QString()) << "row " << r;
+        }
     }
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -464,7 +470,7 @@ TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNum
     for (const QString &expected :
          {Q("計算結果"), Q("作成日：2026/04/01"), Q("計算方式：歩掛方式"), Q("X座標：-150000"),
           Q("Y座標：30000"), Q("地区：") + window->Panel().ComboBoxArea()->currentText(),
-          GridRow(0)[1], GridRow(rows - 2)[1]})
+          GridRow(0)[1], GridRow(rows - 2)[1], Q("出所")})
         EXPECT_TRUE(HasWord(first, expected)) << expected.toStdString();
     EXPECT_FALSE(HasWord(first, GridRow(rows - 1)[1]));
     const QSet<QString> second = PdfPageWords(pdf, 2);

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -83,6 +84,9 @@ signals:
     // "入札情報サービスシステム（公共調達）": the bidding browser's start page.
     void BiddingStartPageRequested();
     void CloseRequested();
+    // Why the calculation button is disabled, naming the fields (empty while it is enabled),
+    // for the window's status line; raised with each change of the coordinate fields.
+    void CalcBlockedReasonChanged(const QString &reason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +113,8 @@ private:
     void RunCalculation();
     // Key rules of the coordinate fields; true when the key was consumed.
     bool CoordinateKeyFilter(QLineEdit *edit, QKeyEvent *event);
+    // Text an input method commits into a coordinate field, under the same rules.
+    void CoordinateInputFilter(QLineEdit *edit, QInputMethodEvent *event);
 
     // The cost-item index last chosen by the user in each method; -1 at start.
     int lastPackageCostItemChoice_ = -1;

@@ -3,6 +3,8 @@
 #include "calc/CDisplayCalcResultList.h"
 #include "forms/results/ResultGridDelegate.h"
 
+#include <QFont>
+
 ResultTableModel::ResultTableModel(QObject *parent) : QAbstractTableModel(parent)
 {
     for (QString text : ResultHeaders())
@@ -63,9 +65,28 @@ int ResultTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant ResultTableModel::data(const QModelIndex &index, int role) const
 {
+    if (index.isValid() && role == Qt::FontRole)
+        return SourceFont(index.row(), index.column());
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     return Text(index.row(), static_cast<ResultColumn>(index.column()));
+}
+
+QVariant ResultTableModel::SourceFont(int row, int column) const
+{
+    // A value the estimator typed shows bold, a road distance italic (the legend under the
+    // grid says so); computed values in the view's own font. Only those two properties are
+    // set: the view's font gives the rest.
+    const CDisplayCalcResultData *result = list_ ? list_->Row(row) : nullptr;
+    const ValueSource source = result ? ResultCellSource(*result, column) : ValueSource::Computed;
+    if (source == ValueSource::Computed)
+        return QVariant();
+    QFont font;
+    if (source == ValueSource::Typed)
+        font.setBold(true);
+    else
+        font.setItalic(true);
+    return font;
 }
 
 bool ResultTableModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -37,6 +37,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // The font role of a cell: bold for a typed value, italic for a road distance.
+    QVariant SourceFont(int row, int column) const;
+
     const CDisplayCalcResultList *list_ = nullptr;
     mutable std::vector<QStringList> texts_; // by row; empty until the row is shown
     mutable FloatTextMemo memo_;

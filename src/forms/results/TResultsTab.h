@@ -113,6 +113,8 @@ public:
     QGroupBox *RadioGroupSortMode() const { return radioGroupSortMode_; }
     QRadioButton *RadioSortAmount() const { return radioSortAmount_; }
     QRadioButton *RadioSortDistance() const { return radioSortDistance_; }
+    QLabel *LabelHint() const { return labelCalcResult1_; }
+    QLabel *LabelLegend() const { return labelLegend_; }
 
     // Column widths of the results grid as designed (pixels).
     static const int kColumnWidths[15];
@@ -139,6 +141,8 @@ protected:
 private:
     void CreateControls();
     void Connect();
+    // Keeps the hint under the route-page button whole between its neighbours.
+    void FitHint();
     // Shows the result list as it now stands and selects again the row of site prev (the
     // first row when it is gone): every change of the rows ends here.
     void Refill(const QString &prev);
@@ -147,7 +151,9 @@ private:
     void StringGridSelectCell(int row, int column);
     void StringGridDblClick();
     // Key rules of the grid and the top-N field; true when the key was consumed.
-    bool StringGridKeyPress(QKeyEvent *event);
+    bool StringGridKeyPress(QObject *watched, QKeyEvent *event);
+    // Enter in the grid: the typed haul distance and fee of grid row (0-based) to its result.
+    void ApplyTypedRow(int row);
     bool EditGetLowestKeyPress(QKeyEvent *event);
     // Saving, copying and printing the table (TResultsTabExport.cpp).
     void ConnectExport();
@@ -170,6 +176,7 @@ private:
                 *buttonSendLaLo_ = nullptr, *bitBtnGetLowest_ = nullptr;
     QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr;
     QLabel *labelCalcResult1_ = nullptr, *labelCalcResult2_ = nullptr, *labelCalcResult3_ = nullptr;
+    QLabel *labelLegend_ = nullptr;
     QLineEdit *editGetLowest_ = nullptr;
     QGroupBox *radioGroupSortMode_ = nullptr;
     QRadioButton *radioSortAmount_ = nullptr, *radioSortDistance_ = nullptr;
