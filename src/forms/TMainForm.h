@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <boost/shared_ptr.hpp>
 
@@ -27,6 +28,7 @@ class RouteTab;
 class TConditionPanel;
 class TResultsTab;
 class TEstimatesTab;
+struct EstimateRecord;
 class EstimateStore;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
@@ -77,6 +79,7 @@ public:
     RouteTab &Route() const { return *routeTab_; }
     MapTab &Map() const { return *map_; }
     TEstimatesTab &Estimates() const { return *estimatesTab_; }
+    QStatusBar *StatusLine() const { return statusBar_; }
 
     // "見積を保存" and Ctrl+S: the shown results, their conditions and job name, and the
     // adopted site saved as an estimate (TMainFormEstimates.cpp). True when saved.
@@ -84,6 +87,11 @@ public:
     // The saved estimates, opened at their first use (not at start-up: a file that needs
     // attention is reported when the estimator turns to it). nullptr when it cannot be opened.
     EstimateStore *SavedEstimates();
+    // "開く" on the list: the saved conditions, job name and job site back on the panel, then
+    // calculated again with the data loaded now, the given haul distances and fees put back
+    // and the prices that differ from the saved ones marked. False (with a message) when the
+    // current lists no longer hold the saved choices; the saved table can still be exported.
+    bool OpenEstimate(const EstimateRecord &record);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -96,6 +104,8 @@ private:
     void ConnectFeatures();
     QMargins ReportedFrame() const;
     void RefitToReportedFrame();
+    // One look at the frame after the window was shown (see showEvent).
+    void WatchFrame();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
     // The tab "見積一覧" and the Ctrl+S shortcut.
@@ -127,4 +137,10 @@ private:
     bool contentsFitted_ = false;
     QRect fitScreen_, fitAvailable_;
     QMargins fitFrame_;
+    // Looks at the frame after the window is shown: every kFrameCheckMs, at most kFrameChecks
+    // times (2 s), until a window manager has framed the window.
+    static constexpr int kFrameCheckMs = 50;
+    static constexpr int kFrameChecks = 40;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
 };

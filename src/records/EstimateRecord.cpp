@@ -38,7 +38,7 @@ QStringList SavedCells(const EstimateRow &row, int rowNumber)
 
 } // namespace
 
-EstimateRow RowOf(const CDisplayCalcResultData &row, ValueSource haulSource, ValueSource feeSource)
+EstimateRow RowOf(const CDisplayCalcResultData &row)
 {
     EstimateRow r;
     r.name = row.GetName();
@@ -57,14 +57,14 @@ EstimateRow RowOf(const CDisplayCalcResultData &row, ValueSource haulSource, Val
     r.changeDistanceText = row.GetChangeDistanceText();
     r.siteX = row.GetSiteX();
     r.siteY = row.GetSiteY();
-    r.haulSource = haulSource;
-    r.feeSource = feeSource;
+    r.haulSource = row.GetHaulDistanceSource();
+    r.feeSource = row.GetDisposalFeeSource();
     return r;
 }
 
 EstimateRecord RecordOf(const CalcConditions &conditions, const ResultConditions &shown, double x,
                         double y, SortMode sortMode, const CDisplayCalcResultList &list,
-                        int chosenRow, const HaulSourceOf &haulSourceOf)
+                        int chosenRow)
 {
     EstimateRecord record;
     record.conditions = conditions;
@@ -75,15 +75,8 @@ EstimateRecord RecordOf(const CalcConditions &conditions, const ResultConditions
     TryTextToDouble(shown.latitude, record.latitude);
     TryTextToDouble(shown.longitude, record.longitude);
     record.sortMode = sortMode;
-    for (int i = 0; i < list.Count(); ++i) {
-        const CDisplayCalcResultData &row = *list.Row(i);
-        ValueSource haul = ValueSource::Computed;
-        if (row.GetHaulDistance() != 0.0)
-            haul = haulSourceOf ? haulSourceOf(row) : ValueSource::Typed;
-        const ValueSource fee =
-            row.GetManualDisposalFee() != 0 ? ValueSource::Typed : ValueSource::Computed;
-        record.rows.append(RowOf(row, haul, fee));
-    }
+    for (int i = 0; i < list.Count(); ++i)
+        record.rows.append(RowOf(*list.Row(i)));
     record.chosenRow = (chosenRow >= 0 && chosenRow < record.rows.size()) ? chosenRow : 0;
     return record;
 }
@@ -91,9 +84,9 @@ EstimateRecord RecordOf(const CalcConditions &conditions, const ResultConditions
 ResultTable SavedTable(const EstimateRecord &record)
 {
     ResultTable table;
-    table.headers = ResultHeaders();
+    table.headers = ShownResultHeaders();
     for (int i = 0; i < record.rows.size(); ++i)
-        table.rows.append(SavedCells(record.rows[i], i + 1));
+        table.rows.append(SavedCells(record.rows[i], i + 1) << SourcesText(record.rows[i].haulSource, record.rows[i].feeSource));
     return table;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/CDisplayCalcResultData.h"
 #include "calc/COutputDataManager.h"
 #include "estimate/ConditionModel.h"
 #include "estimate/ResultConditions.h"
@@ -11,19 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
-class CDisplayCalcResultData;
 class CDisplayCalcResultList;
-
-// Where a row's haul distance or disposal fee came from. An audit asks why a site won: a
-// distance the estimator typed or read off a route page weighs differently from one the
-// program measured. Stored as these numbers: never renumber.
-enum class ValueSource {
-    Computed = 0,     // the straight-line distance, or the site's registered fee
-    Typed = 1,        // typed into the results table
-    Road = 2,     // read back from the route page as a road distance (haul distance only)
-};
 
 // One row of a saved estimate, as the results table showed it (distances in km, money in
 // yen per unit).
@@ -74,16 +63,14 @@ struct EstimateRecord {
 };
 
 // A row as shown, with the sources of its haul distance and fee.
-EstimateRow RowOf(const CDisplayCalcResultData &row, ValueSource haulSource, ValueSource feeSource);
+EstimateRow RowOf(const CDisplayCalcResultData &row);
 
-// What a calculated result list becomes when saved. haulSourceOf names where a row's haul
-// distance came from when one was given (typed unless the caller knows better); a typed fee
-// is always typed. chosenRow: index of the adopted row (row 0, the cheapest, unless the
+// What a calculated result list becomes when saved, each row with where its haul distance
+// and fee came from. chosenRow: index of the adopted row (row 0, the cheapest, unless the
 // estimator adopted another).
-using HaulSourceOf = std::function<ValueSource(const CDisplayCalcResultData &row)>;
 EstimateRecord RecordOf(const CalcConditions &conditions, const ResultConditions &shown, double x,
                         double y, SortMode sortMode, const CDisplayCalcResultList &list,
-                        int chosenRow, const HaulSourceOf &haulSourceOf = {});
+                        int chosenRow);
 
 // The saved table exactly as it was shown, and the saved CSV of it (made on the save date).
 ResultTable SavedTable(const EstimateRecord &record);

@@ -4,27 +4,31 @@
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/CalculationRun.h"
 
-#include <optional>
-
 CDisplayCalcResultList *RecalculateSaved(CalculationRun &run, const EstimateRecord &record,
                                          bool conditionsChanged)
 {
     run.SetConditions(record.conditions);
     run.SetJobSite(record.x, record.y);
     CDisplayCalcResultList *list = run.Calculate(record.sortMode, conditionsChanged);
+    bool given = false;
     for (const EstimateRow &saved : record.rows) {
-        std::optional<double> km;
-        std::optional<qint32> fee;
-        if (saved.haulSource != ValueSource::Computed && saved.haulKm != 0.0)
-            km = saved.haulKm;
-        if (saved.feeSource != ValueSource::Computed && saved.manualFee != 0)
-            fee = saved.manualFee;
+        const bool km = saved.haulSource != ValueSource::Computed && saved.haulKm != 0.0;
+        const bool fee = saved.feeSource != ValueSource::Computed && saved.manualFee != 0;
         if (!km && !fee)
             continue;
         // A site that is no longer listed keeps its saved value only in the saved estimate.
-        if (CDisplayCalcResultData *row = list->FindByName(saved.name))
-            list = run.ApplyEdit(*row, km, fee);
+        CDisplayCalcResultData *row = list->FindByName(saved.name);
+        if (!row)
+            continue;
+        // A road distance stays a road distance: the audit asks where each value came from.
+        if (km)
+            row->SetHaulDistance(saved.haulKm, saved.haulSource);
+        if (fee)
+            row->SetManualDisposalFee(saved.manualFee);
+        given = true;
     }
+    if (given)
+        list = run.Reprice();
     return list;
 }
 

@@ -80,7 +80,8 @@ void TConditionPanel::Load(const QStringList &districts, int initialDistrict)
     radioButtonSP_->click();
     radioButtonDIDFalse_->setChecked(true);
     radioButtonDTCarry_->setChecked(true);
-    buttonCalc_->setEnabled(false);
+    UpdateCalcButton(); // disabled, its hint naming the empty fields
+
 }
 
 void TConditionPanel::SetVersionTexts(const QString &japanese, const QString &english, const QString &notice)

@@ -23,6 +23,7 @@ class QRadioButton;
 class CDisplayCalcResultData;
 class CDisplayCalcResultList;
 struct CalcConditions;
+struct EstimateRecord;
 class CalculationRun;
 class ResultGrid;
 class ResultTableModel;
@@ -96,6 +97,10 @@ public:
     void ApplyRoadDistances(const std::vector<std::pair<int, double>> &distances);
     // Orders the rows by amount (the sort choice included) and shows them again.
     void OrderByAmount();
+    // A saved estimate calculated again with the data loaded now (its conditions, job site,
+    // order and the values given to its rows), shown with its adopted site and with the prices
+    // that differ from the saved ones marked. Answers the number of such rows.
+    int ShowSaved(const EstimateRecord &record, bool conditionsChanged);
     // A calculation has run: there is a result list, perhaps empty.
     bool Calculated() const { return resultList_ != nullptr; }
 
@@ -126,6 +131,8 @@ public:
     QGroupBox *RadioGroupSortMode() const { return radioGroupSortMode_; }
     QRadioButton *RadioSortAmount() const { return radioSortAmount_; }
     QRadioButton *RadioSortDistance() const { return radioSortDistance_; }
+    QLabel *LabelHint() const { return labelCalcResult1_; }
+    QLabel *LabelLegend() const { return labelLegend_; }
 
     // Column widths of the results grid as designed (pixels).
     static const int kColumnWidths[15];
@@ -154,6 +161,8 @@ protected:
 private:
     void CreateControls();
     void Connect();
+    // Keeps the hint under the route-page button whole between its neighbours.
+    void FitHint();
     // Shows the result list as it now stands and selects again the row of site prev (the
     // first row when it is gone): every change of the rows ends here.
     void Refill(const QString &prev);
@@ -162,7 +171,9 @@ private:
     void StringGridSelectCell(int row, int column);
     void StringGridDblClick();
     // Key rules of the grid and the top-N field; true when the key was consumed.
-    bool StringGridKeyPress(QKeyEvent *event);
+    bool StringGridKeyPress(QObject *watched, QKeyEvent *event);
+    // Enter in the grid: the typed haul distance and fee of grid row (0-based) to its result.
+    void ApplyTypedRow(int row);
     bool EditGetLowestKeyPress(QKeyEvent *event);
     // Saving, copying and printing the table (TResultsTabExport.cpp).
     void ConnectExport();
@@ -170,7 +181,7 @@ private:
     void ButtonPrintClick();
     void StringGridContextMenu(const QPoint &at);
     bool HasResults() const;
-    // Shows the adopted site's name in bold.
+    // Underlines the adopted site's name.
     void MarkAdoptedSite();
     QString CellTextAt(int gridRow) const; // the name cell of a grid row (0-based)
 
@@ -190,6 +201,7 @@ private:
     QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr, *buttonSaveEstimate_ = nullptr;
     QString adoptedSite_;
     QLabel *labelCalcResult1_ = nullptr, *labelCalcResult2_ = nullptr, *labelCalcResult3_ = nullptr;
+    QLabel *labelLegend_ = nullptr;
     QLineEdit *editGetLowest_ = nullptr;
     QGroupBox *radioGroupSortMode_ = nullptr;
     QRadioButton *radioSortAmount_ = nullptr, *radioSortDistance_ = nullptr;

@@ -86,7 +86,7 @@ ResultTable TResultsTab::ShownTable() const
 {
     if (!resultList_) {
         ResultTable empty;
-        empty.headers = ResultHeaders();
+        empty.headers = ShownResultHeaders();
         return empty;
     }
     return ShownResultTable(*resultList_);

@@ -59,7 +59,7 @@ bool TResultsTab::eventFilter(QObject *watched, QEvent *event)
                 CopyToClipboard();
                 return true;
             }
-            return StringGridKeyPress(key);
+            return StringGridKeyPress(watched, key);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -99,9 +99,18 @@ void TResultsTab::CreateControls()
     stringGrid_->verticalHeader()->setDefaultSectionSize(16);
     stringGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
+    // One line under the grid says how typed values and road distances are marked.
+    labelLegend_ = new QLabel(this);
+    labelLegend_->setTextFormat(Qt::RichText);
+    labelLegend_->setText(QStringLiteral("凡例：<b>太字</b>＝手入力した値　<i>斜体</i>＝道のり距離（GoogleMapsで取得）"
+                                         "　それ以外は計算した値　<u>下線</u>＝採用した処分場"
+                                         "　<font color=\"red\">赤字</font>＝開いた見積と違う価格（括弧内が保存時）"));
+    labelLegend_->setContentsMargins(4, 1, 4, 1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(panelCalcResult_);
     layout->addWidget(stringGrid_, 1);
+    layout->addWidget(labelLegend_);
 }

@@ -1,5 +1,6 @@
 // The results table's ways out of the program: the conditions at its head, the proposed file
 // name, the saved CSV and the clipboard text.
+#include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
 #include "estimate/ResultConditions.h"
 #include "estimate/ResultTable.h"
@@ -208,6 +209,47 @@ TEST(ResultTable, ClipboardTextHasTheHeaderAndTheChosenRowsAsCells)
         EXPECT_EQ(line.count(QLatin1Char('\t')), 14) << line.toStdString();
 }
 
+TEST(ResultTable, ShownTableEndsWithWhereEachRowsValuesCameFrom)
+{
+    CDisplayCalcResultList list;
+    const struct {
+        double km;
+        ValueSource kmSource;
+        qint32 fee;
+        const char *sourceColumn;
+        ValueSource distanceCells, feeCells; // columns 3, 4 and 9, 10
+    } cases[] = {
+        {0.0, ValueSource::Typed, 0, "", ValueSource::Computed, ValueSource::Computed},
+        {12.5, ValueSource::Typed, 0, "手入力", ValueSource::Typed, ValueSource::Computed},
+        {8.25, ValueSource::Road, 0, "道のり", ValueSource::Road, ValueSource::Computed},
+        {8.25, ValueSource::Road, 1500, "道のり・手入力", ValueSource::Road, ValueSource::Typed},
+        {0.0, ValueSource::Road, 1500, "手入力", ValueSource::Computed, ValueSource::Typed},
+        {12.5, ValueSource::Typed, 1500, "手入力", ValueSource::Typed, ValueSource::Typed},
+    };
+    for (const auto &c : cases) {
+        CDisplayCalcResultData &row = list.AddNew();
+        row.SetHaulDistance(c.km, c.kmSource);
+        row.SetManualDisposalFee(c.fee);
+    }
+    const ResultTable table = ShownResultTable(list);
+    ASSERT_EQ(table.headers.size(), 16);
+    EXPECT_EQ(table.headers.last(), Q("値の\r\n出所"));
+    EXPECT_EQ(OneLineHeader(table.headers.last()), Q("値の出所"));
+    ASSERT_EQ(table.rows.size(), static_cast<qsizetype>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        const CDisplayCalcResultData &row = *list.Row(static_cast<int>(i));
+        EXPECT_EQ(table.rows[static_cast<qsizetype>(i)].size(), 16);
+        EXPECT_EQ(table.rows[static_cast<qsizetype>(i)].last(), Q(c.sourceColumn)) << i;
+        EXPECT_EQ(ResultCellSource(row, 3), c.distanceCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 4), c.distanceCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 9), c.feeCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 10), c.feeCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 2), ValueSource::Computed) << i;
+        // The command-line tool's cells stay the grid's 15.
+        EXPECT_EQ(ResultCells(row, 1).size(), 15);
+    }
+}
 TEST(ResultTable, CsvFieldOverBytesIsCsvFieldInUtf8)
 {
     // Cells of every kind a batch writes: plain job ids and numbers, and every character

@@ -128,7 +128,7 @@ struct Estimates : ::testing::Test {
         run.SetConditions(c);
         run.SetJobSite(kJobX, kJobY);
         CDisplayCalcResultList *list = run.Calculate(SortMode::ByAmount, true);
-        list = run.ApplyEdit(*list->FindByName(Q("乙")), 30.0, std::nullopt);
+        list = run.ApplyHaulDistances({{list->FindByName(Q("乙")), 30.0}});
         list = run.ApplyEdit(*list->FindByName(Q("甲")), std::nullopt, 500);
         ResultConditions shown = DescribeConditions(c, Q("中央地区"), Q("ｺﾝｸﾘｰﾄ塊"), kJobX, kJobY, Q("2024年04月版"));
         shown.jobName = jobName;
@@ -136,8 +136,7 @@ struct Estimates : ::testing::Test {
         for (int i = 0; i < list->Count(); ++i)
             if (list->Row(i)->GetName() == Q("丙"))
                 chosen = i;
-        return RecordOf(c, shown, kJobX, kJobY, SortMode::ByAmount, *list, chosen,
-                        [](const CDisplayCalcResultData &) { return ValueSource::Road; });
+        return RecordOf(c, shown, kJobX, kJobY, SortMode::ByAmount, *list, chosen);
     }
 };
 
@@ -238,7 +237,9 @@ TEST_F(Estimates, ReopeningMarksThePricesTheCurrentDataChangedAndKeepsTheGivenVa
     CalculationRun run(*driver);
     CDisplayCalcResultList *list = RecalculateSaved(run, saved, true);
     EXPECT_EQ(list->FindByName(Q("乙"))->GetHaulDistance(), 30.0);
+    EXPECT_EQ(list->FindByName(Q("乙"))->GetHaulDistanceSource(), ValueSource::Road);
     EXPECT_EQ(list->FindByName(Q("甲"))->GetManualDisposalFee(), 500);
+    EXPECT_EQ(list->FindByName(Q("甲"))->GetDisposalFeeSource(), ValueSource::Typed);
     EXPECT_TRUE(ChangedPrices(saved, *list).isEmpty());
 
     // 乙's fee changed under a distance given by hand: marked, with the saved row beside it.
