@@ -28,8 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # system's (data/CMakeLists.txt). A font with the Japanese characters of every caption is
 # recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Saved estimates are kept through Qt's SQLite driver, a plugin no executable links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 if(RABINEKU_GUI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-leaflet")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, libjs-leaflet")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # Installed programs carry no debugging information.

@@ -289,3 +289,22 @@ void BatchPricing::Price(double x, double y, bool repeat, SortMode order, bool b
             break;
     }
 }
+
+CDisplayCalcResultData BatchPricing::RowData(const Job &job, const Row &r) const
+{
+    const Site &site = sites_[static_cast<size_t>(r.site)];
+    CDisplayCalcResultData row;
+    row.SetSite(site.data);
+    row.SetStraightDistance(r.km);
+    row.UpdateConfirmedDistance();
+    row.SetCompassPoint(r.compassPoint);
+    row.SetDisposalFee(r.fee);
+    row.UpdateConfirmedDisposalFee();
+    row.SetHaulCost(r.haulCost);
+    row.SetChangeDistanceText(r.tenths >= 0 ? ChangeText(r.tenths) : job.oddTexts[static_cast<size_t>(r.oddText)]);
+    row.SetTotal(r.total);
+    row.SetRank(r.rank);
+    row.SetSiteX(site.x);
+    row.SetSiteY(site.y);
+    return row;
+}

@@ -87,6 +87,8 @@ public:
     // change-distance text there.
     double KmOfTenths(int tenths) const { return prices_[static_cast<size_t>(tenths)].km; }
     const QString &ChangeText(int tenths) const { return prices_[static_cast<size_t>(tenths)].text; }
+    // A row of a job as the driver would hold it, for output that forms its cells from one.
+    CDisplayCalcResultData RowData(const Job &job, const Row &row) const;
     // What the driver reports (once) on first pricing a distance in a package band: a band
     // row it cannot use. The driver reports it while it prices the first job site that lists
     // such a distance; here every band is priced at once, the reports are kept, and the

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 
+// Where a value of a result row came from: worked out by the calculation, typed into the
+// results table by the estimator, or read from the route page as a road distance.
+enum class ValueSource : quint8 { Computed, Typed, Road };
+
 // One row of the results: a disposal site within reach of the job site with its distances
 // (km), direction, fees and costs (yen) and rank. A new row has empty texts and zeros.
 // The site's name, unit and source are read from the site itself (the driver's site lists
@@ -30,11 +34,27 @@ public:
     const QString &GetChangeDistanceText() const { return changeDistanceText; }
     double GetSiteX() const { return siteX; }
     double GetSiteY() const { return siteY; }
+    // Where the haul distance came from; Computed while there is none (0).
+    ValueSource GetHaulDistanceSource() const
+    {
+        return haulDistance != 0.0 ? haulDistanceSource : ValueSource::Computed;
+    }
+    // A disposal fee other than the site's own can only have been typed.
+    ValueSource GetDisposalFeeSource() const
+    {
+        return manualDisposalFee != 0 ? ValueSource::Typed : ValueSource::Computed;
+    }
 
     // The registered site the row lists: its name, unit and source.
     void SetSite(const CSyobunjoData *value) { site = value; }
     void SetStraightDistance(double value) { straightDistance = value; }
-    void SetHaulDistance(double value) { haulDistance = value; }
+    // A haul distance (km; 0 = none, the straight-line distance counts) and where it came
+    // from: typed by the estimator or read from the route page.
+    void SetHaulDistance(double value, ValueSource source)
+    {
+        haulDistance = value;
+        haulDistanceSource = source;
+    }
     void SetConfirmedDistance(double value) { confirmedDistance = value; }
     void SetCompassPoint(int value) { direction = value; }
     void SetDisposalFee(qint32 value) { disposalFee = value; }
@@ -73,6 +93,7 @@ private:
     qint32 total = 0;    // yen per unit; 0 = no total
     qint32 rank = 0;     // 1-based; 0 = not ranked
     int direction = kNoCompassPoint; // of the site seen from the job site
+    ValueSource haulDistanceSource = ValueSource::Computed;
     const CSyobunjoData *site = nullptr;
     QString changeDistanceText;
 

@@ -145,20 +145,7 @@ void BatchOutput::AppendJsonItem(std::string_view jobId, const BatchPricing::Job
     // The rows as the driver holds them, through the same cells and JSON as ResultWriter.
     std::vector<QStringList> rows;
     for (const BatchPricing::Row &r : job.rows) {
-        const BatchPricing::Site &site = pricing_.Sites()[static_cast<size_t>(r.site)];
-        CDisplayCalcResultData row;
-        row.SetSite(site.data);
-        row.SetStraightDistance(r.km);
-        row.UpdateConfirmedDistance();
-        row.SetCompassPoint(r.compassPoint);
-        row.SetDisposalFee(r.fee);
-        row.UpdateConfirmedDisposalFee();
-        row.SetHaulCost(r.haulCost);
-        row.SetChangeDistanceText(r.tenths >= 0 ? pricing_.ChangeText(r.tenths) : job.oddTexts[static_cast<size_t>(r.oddText)]);
-        row.SetTotal(r.total);
-        row.SetRank(r.rank);
-        row.SetSiteX(site.x);
-        row.SetSiteY(site.y);
+        const CDisplayCalcResultData row = pricing_.RowData(job, r);
         rows.push_back(RowCells(row, r.rowNumber, memo));
     }
     const QByteArray item =

@@ -9,6 +9,7 @@
 #include "calc/BatchPricing.h"
 #include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
+#include "cli/EstimateCommands.h"
 #include "cli/JobsFile.h"
 #include "cli/ResultWriter.h"
 #include "datastore/DataFolder.h"
@@ -113,7 +114,10 @@ int ResolveConditions(const CliOptions &o, CalcConditions &c)
         if ((status = CheckIndex(CHimokuRowSource().Items(), o.costItem, "--cost-item", QStringLiteral("Himoku_RowSource.ini"))))
             return status;
         CSyubetsuComboBox haulTypes(target);
-        return CheckIndex(haulTypes.List(o.costItem), o.haulType, "--haul-type", QStringLiteral("Syubetsu_RowSource.ini"));
+        if ((status = CheckIndex(haulTypes.List(o.costItem), o.haulType, "--haul-type", QStringLiteral("Syubetsu_RowSource.ini"))))
+            return status;
+        c.haulTypeText = haulTypes.List(o.costItem)[o.haulType]; // shown at the head of a saved estimate
+        return kOk;
     }
     if ((status = CheckIndex(CSPHimokuRowSource().Items(), o.costItem, "--cost-item", QStringLiteral("SPHimoku_RowSource.ini"))))
         return status;
@@ -214,7 +218,7 @@ CDisplayCalcResultList *ApplyEdit(CalculationRun &run, CDisplayCalcResultList *l
     return run.ApplyEdit(*row, km, fee);
 }
 
-int RunSingle(const CliOptions &o, CalculationRun &run)
+int RunSingle(const CliOptions &o, CalculationRun &run, const PricedJob &job)
 {
     CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, *o.x, *o.y);
     ResultWriter writer(stdout, o.format, o.best, false);
@@ -230,7 +234,9 @@ int RunSingle(const CliOptions &o, CalculationRun &run)
         return kDataError;
     writer.Begin();
     writer.WriteJob(QString(), *list);
-    return writer.End() ? kOk : OutputFailed();
+    if (!writer.End())
+        return OutputFailed();
+    return o.estimates.saveName ? SavePricedJob(o, job, *list) : kOk;
 }
 
 int RunBatch(const CliOptions &o, CalculationRun &run)
@@ -295,6 +301,8 @@ int RunParsed(const CliOptions &o)
                     FloatToText(longitude).toUtf8().constData());
         return kOk;
     }
+    if (o.estimates.IsQuery())
+        return RunEstimateQuery(o);
     if (!o.appDir.isEmpty()) {
         if (!QFileInfo(o.appDir).isDir()) {
             Err(QStringLiteral("--app-dir %1: no such folder").arg(o.appDir));
@@ -341,7 +349,9 @@ int RunParsed(const CliOptions &o)
     try {
         CalculationRun run(*data.driver, false); // nothing printed needs latitude or longitude
         run.SetConditions(conditions);
-        return o.jobsFile.isEmpty() ? RunSingle(o, run) : RunBatch(o, run);
+        const PricedJob job{conditions, o.debrisWork, o.loading, data.districts.value(conditions.district),
+                            o.x.value_or(0.0), o.y.value_or(0.0)};
+        return o.jobsFile.isEmpty() ? RunSingle(o, run, job) : RunBatch(o, run);
     } catch (const AppError &e) {
         Err(e.Text());
         return kDataError;

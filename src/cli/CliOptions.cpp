@@ -47,7 +47,7 @@ QString CliUsage()
         "conditions: --method package|bugakari  --district N|NAME  --cost-item N  --haul-type N\n"
         "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n"
         "--strict: a problem found in the data (reported on standard error) exits with 1\n"
-        "          before any result is printed\n");
+        "          before any result is printed\n") + EstimateUsage();
 }
 
 std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &error)
@@ -84,6 +84,10 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
             o.toLatLon = true;
             o.x = x;
             o.y = y;
+        } else if (const EstimateArgument taken = ParseEstimateArgument(a, next, o.estimates, error);
+                   taken != EstimateArgument::NotMine) {
+            if (taken == EstimateArgument::Refused)
+                return fail(error);
         } else if (!kValueOptions.contains(a)) {
             return fail(QStringLiteral("unknown argument '%1'").arg(a));
         } else if (!next(v)) {
@@ -164,6 +168,10 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
     if (o.help)
         return o;
     if (o.toLatLon)
+        return o;
+    if (const QString refused = CheckEstimateOptions(o); !refused.isEmpty())
+        return fail(refused);
+    if (o.estimates.IsQuery())
         return o;
     if (!o.jobsFile.isEmpty()) {
         if (o.x || o.y)

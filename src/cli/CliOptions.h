@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/COutputDataManager.h"
+#include "cli/EstimateCommands.h"
 #include "datastore/HaulTypes.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ struct CliOptions {
     bool help = false;
     bool strict = false;                  // --strict: any data report ends the run with 1
     int threads = 0;                      // --threads N: pricing threads of --jobs; 0: one per core
+    EstimateOptions estimates;            // --save-estimate, --estimates, --estimate
 };
 
 // Parses arguments (without the program name). On a bad argument returns nothing and sets

@@ -75,6 +75,11 @@ QString UserConfigFolder()
     return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) + kProgramFolder;
 }
 
+QString UserDataFolder()
+{
+    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + kProgramFolder;
+}
+
 bool MakePrivateFolder(const QString &folder, QString &error)
 {
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());

@@ -18,6 +18,10 @@ QString UserRuntimeFolder();
 // ~/.config. Not created here. Ends in "/".
 QString UserConfigFolder();
 
+// The user's data folder of this program, for what the user keeps (saved estimates):
+// "rabineku" in XDG_DATA_HOME or ~/.local/share. Not created here. Ends in "/".
+QString UserDataFolder();
+
 // Makes folder (ending in "/" or not) a folder only its owner can enter: created with mode
 // 0700 (its missing parents too) or, when it exists, checked to be a real folder (not a link)
 // owned by this user, and narrowed to 0700. False with the reason (naming the folder) in

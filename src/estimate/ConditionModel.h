@@ -22,6 +22,8 @@ struct CalcConditions {
     QString refuseTypeText;    // PackageFurtherChoice::RefuseAndDumpTruck
     bool dumpTruckBrought = true; // RefuseAndDumpTruck: brought in ("持込") or lent ("貸与")
     QString loadClassText;     // PackageFurtherChoice::LoadClass
+
+    bool operator==(const CalcConditions &) const = default;
 };
 
 // The DID word of the package titles: "有り" with a DID on the route, else "無し".

@@ -90,3 +90,51 @@ const QStringList &ResultHeaders()
     };
     return headers;
 }
+
+QString ValueSourceText(ValueSource source)
+{
+    switch (source) {
+    case ValueSource::Typed:
+        return QStringLiteral("手入力");
+    case ValueSource::Road:
+        return QStringLiteral("道のり");
+    case ValueSource::Computed:
+        break;
+    }
+    return QString();
+}
+
+ValueSource ResultCellSource(const CDisplayCalcResultData &row, int column)
+{
+    switch (static_cast<ResultColumn>(column)) {
+    case ResultColumn::HaulDistance:
+    case ResultColumn::ConfirmedDistance:
+        return row.GetHaulDistanceSource();
+    case ResultColumn::ManualFee:
+    case ResultColumn::ConfirmedFee:
+        return row.GetDisposalFeeSource();
+    default:
+        return ValueSource::Computed;
+    }
+}
+
+QString RowSourceText(const CDisplayCalcResultData &row)
+{
+    return SourcesText(row.GetHaulDistanceSource(), row.GetDisposalFeeSource());
+}
+
+QString SourcesText(ValueSource haulDistance, ValueSource fee)
+{
+    QStringList words;
+    for (ValueSource source : {haulDistance, fee}) {
+        const QString word = ValueSourceText(source);
+        if (!word.isEmpty() && !words.contains(word))
+            words.append(word);
+    }
+    return words.join(QStringLiteral("・"));
+}
+
+QString SourceColumnHeader()
+{
+    return QStringLiteral("値の\r\n出所");
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/CDisplayCalcResultData.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -50,3 +52,21 @@ private:
 
 // Column headers of the results table ("\r\n" is a line break).
 const QStringList &ResultHeaders();
+
+// Where the values of a row came from, for the estimator: "手入力" typed, "道のり" a road
+// distance from the route page, empty when computed.
+QString ValueSourceText(ValueSource source);
+
+// Where the value of one table column came from: the haul and confirmed distance (columns
+// 3 and 4) follow the haul distance, the manual and confirmed fee (9 and 10) the fee; every
+// other column is computed.
+ValueSource ResultCellSource(const CDisplayCalcResultData &row, int column);
+
+// The source column of the saved, copied and printed table (not of the command-line tool's
+// output): the haul distance's source, then "手入力" for a typed fee when the distance's
+// source does not say it already, joined by "・" ("道のり・手入力"); empty when both are
+// computed. A typed fee also shows in the manual-fee column.
+QString RowSourceText(const CDisplayCalcResultData &row);
+// The same from the two sources (a saved row keeps them without the row).
+QString SourcesText(ValueSource haulDistance, ValueSource fee);
+QString SourceColumnHeader();

@@ -68,7 +68,10 @@ ResultConditions DescribeConditions(const CalcConditions &conditions, const QStr
 
 QList<std::pair<QString, QString>> ConditionLines(const ResultConditions &c, QDate made)
 {
-    QList<std::pair<QString, QString>> lines = {
+    QList<std::pair<QString, QString>> lines;
+    if (!c.jobName.isEmpty())
+        lines.append({QStringLiteral("工事名"), c.jobName});
+    lines += QList<std::pair<QString, QString>>{
         {QStringLiteral("作成日"), made.toString(QStringLiteral("yyyy/MM/dd"))},
         {QStringLiteral("データ"), c.dataVersion},
         {QStringLiteral("計算方式"), c.method},
@@ -86,11 +89,19 @@ QList<std::pair<QString, QString>> ConditionLines(const ResultConditions &c, QDa
 
 QString ProposedResultFileName(const ResultConditions &c, QDate made, const QString &suffix)
 {
-    QStringList parts = {QStringLiteral("計算結果"), made.toString(QStringLiteral("yyyyMMdd"))};
+    const QString job = FileNamePart(c.jobName);
+    QStringList parts = {job.isEmpty() ? QStringLiteral("計算結果") : job,
+                         made.toString(QStringLiteral("yyyyMMdd"))};
     for (const QString &text : {c.district, c.costItem}) {
         const QString part = FileNamePart(text);
         if (!part.isEmpty())
             parts.append(part);
     }
     return parts.join(QLatin1Char('_')) + QLatin1Char('.') + suffix;
+}
+
+QString ResultTitle(const ResultConditions &c)
+{
+    const QString title = QStringLiteral("計算結果");
+    return c.jobName.isEmpty() ? title : title + QStringLiteral("　") + c.jobName;
 }

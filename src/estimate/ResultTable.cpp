@@ -38,11 +38,18 @@ QStringList OneLineHeaders(const QStringList &headers)
 ResultTable ShownResultTable(const CDisplayCalcResultList &list)
 {
     ResultTable table;
-    table.headers = ResultHeaders();
+    table.headers = ShownResultHeaders();
     // By index rather than by the list's cursor, which the results tab and the driver own.
-    for (int i = 0; i < list.Count(); ++i)
-        table.rows.append(ResultCells(*list.Row(i), i + 1));
+    for (int i = 0; i < list.Count(); ++i) {
+        const CDisplayCalcResultData &row = *list.Row(i);
+        table.rows.append(ResultCells(row, i + 1) << RowSourceText(row));
+    }
     return table;
+}
+
+QStringList ShownResultHeaders()
+{
+    return ResultHeaders() + QStringList{SourceColumnHeader()};
 }
 
 QString OneLineHeader(const QString &header)

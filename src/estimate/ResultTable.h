@@ -13,14 +13,17 @@
 
 class CDisplayCalcResultList;
 
-// The results table as the results tab shows it: the 15 column headers and, in display
-// order, each row's cell texts (ResultCells, row numbers from 1).
+// The results table as the results tab hands it out (saved, copied, printed): the 15 column
+// headers of the grid and, in display order, each row's cell texts (ResultCells, row numbers
+// from 1), then the source column (SourceColumnHeader, RowSourceText).
 struct ResultTable {
     QStringList headers; // line breaks as "\r\n", as on screen
     QList<QStringList> rows;
 };
 
 ResultTable ShownResultTable(const CDisplayCalcResultList &list);
+// Its headers: the grid's and the source column's.
+QStringList ShownResultHeaders();
 
 // A header on one line, for a spreadsheet's header row: the screen's line breaks dropped
 // ("直接\r\n参考\r\n距離" -> "直接参考距離").

@@ -8,6 +8,7 @@
 #include "forms/bidding/BiddingPane.h"
 #include "forms/capture/CoordinateCaptureAction.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/estimates/TEstimatesTab.h"
 #include "forms/distances/LowestPriceRun.h"
 #include "forms/distances/RoutePageController.h"
 #include "forms/distances/RouteTab.h"
@@ -24,6 +25,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/StartupTrace.h"
 #include "web/CWebDataDef.h"
+#include "records/EstimateStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,6 +46,8 @@ constexpr int kBrowserLeft = 293;
 TMainForm::TMainForm(BrowserFactory makeBrowser, QWidget *parent)
     : QMainWindow(parent), makeBrowser_(std::move(makeBrowser))
 {
+    frameWatch_.setInterval(kFrameCheckMs);
+    connect(&frameWatch_, &QTimer::timeout, this, &TMainForm::WatchFrame);
     CreateControls();
     // Hints appear at once.
     if (!qobject_cast<HintTimingStyle *>(QApplication::style()))
@@ -76,6 +80,7 @@ void TMainForm::CreateControls()
     map_ = new MapTab(makeBrowser_);
     StartupTrace::Step("route and map tabs made");
     pageControl_->addTab(map_, QStringLiteral("地図"));
+    CreateEstimates();
     resize(kClientWidth, kClientHeight);
 }
 
@@ -86,7 +91,15 @@ void TMainForm::ConnectFeatures()
     connect(panel_, &TConditionPanel::CloseRequested, this, &QWidget::close);
     connect(results_, &TResultsTab::CloseRequested, this, &QWidget::close);
     connect(routeTab_, &RouteTab::CloseRequested, this, &QWidget::close);
+    connect(map_, &MapTab::CloseRequested, this, &QWidget::close);
     connect(panel_, &TConditionPanel::CalculationRequested, this, &TMainForm::RunCalculation);
+    // The status line says why the calculation cannot start yet.
+    connect(panel_, &TConditionPanel::CalcBlockedReasonChanged, statusBar_, [this](const QString &reason) {
+        if (reason.isEmpty())
+            statusBar_->clearMessage();
+        else
+            statusBar_->showMessage(QString(reason).replace(QLatin1Char('\n'), QStringLiteral("　")));
+    });
     connect(panel_, &TConditionPanel::BiddingStartPageRequested, bidding_, &BiddingPane::OpenStartPage);
     const auto showResults = [this] { pageControl_->setCurrentWidget(results_); };
     const auto showMain = [this] { pageControl_->setCurrentWidget(tabMain_); };
@@ -118,10 +131,12 @@ void TMainForm::ConnectFeatures()
     auto *lowestPrice = new LowestPriceRun(*results_, *routePage, *this, this);
     connect(lowestPrice, &LowestPriceRun::MainTabShowRequested, this, showMain);
     connect(lowestPrice, &LowestPriceRun::ResultsShowRequested, this, showResults);
+    connect(panel_, &TConditionPanel::JobNameChanged, results_, &TResultsTab::SetJobName);
 }
 
 TMainForm::~TMainForm()
 {
+    estimatesTab_->SetStore(nullptr);
     bidding_->ClosePopup();
     // The driver with all tables and results goes before the features' own state; the
     // controls go with the window.
@@ -185,6 +200,13 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     results_->SetResultConditions(DescribeConditions(conditions, panel_->ComboBoxArea()->currentText(),
                                                      panel_->ComboBoxSyobunHimoku()->currentText(), x, y,
                                                      panel_->LabelVerJa()->text()));
+    // What an estimate saved from these results records; a new calculation adopts row 1.
+    lastConditions_ = conditions;
+    lastDebrisWork_ = panel_->ComboBoxGaraHassei()->currentIndex();
+    lastLoading_ = panel_->ComboBoxTsumikomi()->currentIndex();
+    lastX_ = x;
+    lastY_ = y;
+    results_->SetAdoptedSite(QString());
     results_->Calculate(conditions, x, y, changed);
     lastCostItemIndex_ = conditions.costItem;
 }
@@ -223,9 +245,20 @@ void TMainForm::FitToScreen(const QRect &screen, const QRect &available, const Q
     fitScreen_ = screen;
     fitAvailable_ = available;
     fitFrame_ = frame;
-    resize(fit.client);
-    // A top-level window's position is that of its frame.
-    move(fit.outer.topLeft());
+    // The client area is placed where the assumed frame leaves it inside the fitted outer
+    // rectangle. Placing the frame instead (move) depends on the window system knowing the
+    // frame, which it does not before the window is shown: a window manager would then put
+    // the client area at the frame's place and the title bar above the screen's top edge.
+    setGeometry(QRect(fit.outer.topLeft() + QPoint(frame.left(), frame.top()), fit.client));
+}
+
+void TMainForm::WatchFrame()
+{
+    RefitToReportedFrame();
+    // Done once a frame has been reported (a window manager is there) or after the last look
+    // (none is: the window has no frame).
+    if (++frameChecks_ >= kFrameChecks || ReportedFrame() != QMargins())
+        frameWatch_.stop();
 }
 
 void TMainForm::moveEvent(QMoveEvent *event)
@@ -262,6 +295,11 @@ void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     RefitToReportedFrame();
+    // A window manager frames the window a moment after it is shown, and the frame may not
+    // move the client area (so no move event follows): the frame is looked at again for a
+    // while, and the window fitted to it once it is known.
+    frameChecks_ = 0;
+    frameWatch_.start();
     raise();
     activateWindow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimate/ConditionModel.h"
 #include "forms/WindowFit.h"
 #include "forms/widgets/BrowserFactory.h"
 #include "forms/widgets/DesignedControls.h"
@@ -10,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <boost/shared_ptr.hpp>
 
@@ -25,7 +27,9 @@ class MapTab;
 class RouteTab;
 class TConditionPanel;
 class TResultsTab;
-struct CalcConditions;
+class TEstimatesTab;
+struct EstimateRecord;
+class EstimateStore;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
 // results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It builds
@@ -74,6 +78,20 @@ public:
     BiddingPane &Bidding() const { return *bidding_; }
     RouteTab &Route() const { return *routeTab_; }
     MapTab &Map() const { return *map_; }
+    TEstimatesTab &Estimates() const { return *estimatesTab_; }
+    QStatusBar *StatusLine() const { return statusBar_; }
+
+    // "見積を保存" and Ctrl+S: the shown results, their conditions and job name, and the
+    // adopted site saved as an estimate (TMainFormEstimates.cpp). True when saved.
+    bool SaveEstimate();
+    // The saved estimates, opened at their first use (not at start-up: a file that needs
+    // attention is reported when the estimator turns to it). nullptr when it cannot be opened.
+    EstimateStore *SavedEstimates();
+    // "開く" on the list: the saved conditions, job name and job site back on the panel, then
+    // calculated again with the data loaded now, the given haul distances and fees put back
+    // and the prices that differ from the saved ones marked. False (with a message) when the
+    // current lists no longer hold the saved choices; the saved table can still be exported.
+    bool OpenEstimate(const EstimateRecord &record);
 
 signals:
     // The user confirmed closing: the program is to end (also while a web action waits).
@@ -90,8 +108,12 @@ private:
     void ConnectFeatures();
     QMargins ReportedFrame() const;
     void RefitToReportedFrame();
+    // One look at the frame after the window was shown (see showEvent).
+    void WatchFrame();
     // The calculation button: conditions to the driver, the job site, the results refilled.
     void RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText);
+    // The tab "見積一覧" and the Ctrl+S shortcut.
+    void CreateEstimates();
 
     TPageControl *pageControl_ = nullptr;
     QWidget *tabMain_ = nullptr;
@@ -105,6 +127,12 @@ private:
     boost::shared_ptr<CWebDataDef> webDataDef_; // the web definitions the browsers open
 
     std::unique_ptr<COutputDataManager> outputData_;
+    // Saved estimates: the store, and what the last calculation was given.
+    TEstimatesTab *estimatesTab_ = nullptr;
+    std::unique_ptr<EstimateStore> estimateStore_;
+    CalcConditions lastConditions_;
+    int lastDebrisWork_ = -1, lastLoading_ = -1; // list positions of the package choices
+    double lastX_ = 0.0, lastY_ = 0.0;           // metres, plane rectangular zone VI
     int lastCostItemIndex_ = 0;
     bool activated_ = false;
     int browserWidthLoss_ = 0; // pixels the browser panel gave up to a narrow screen
@@ -113,4 +141,10 @@ private:
     bool contentsFitted_ = false;
     QRect fitScreen_, fitAvailable_;
     QMargins fitFrame_;
+    // Looks at the frame after the window is shown: every kFrameCheckMs, at most kFrameChecks
+    // times (2 s), until a window manager has framed the window.
+    static constexpr int kFrameCheckMs = 50;
+    static constexpr int kFrameChecks = 40;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
 };

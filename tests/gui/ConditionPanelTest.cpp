@@ -29,8 +29,14 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
+
+#include "estimate/ResultConditions.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +421,120 @@ TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
     EXPECT_EQ(window->Panel().EditX()->text(), Q("32"));
 }
 
+// Types text key by key as a keyboard does: ASCII by its key, other characters (what an input
+// method left on types) with their text only. "^A" is Control+A, "^H" Home.
+void TypeKeys(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'^' && i + 1 < text.size()) {
+            const QChar k = text[++i];
+            if (k == u'A')
+                QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+            else if (k == u'H')
+                QTest::keyClick(widget, Qt::Key_Home);
+            continue;
+        }
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+TEST_F(ConditionPanel, TypingOverTheOldValueKeepsTheMinusAndFullWidthInputCounts)
+{
+    const struct {
+        const char *before;
+        const char *keys;
+        const char *after;
+    } cases[] = {
+        // Select all, type the new value: its minus stays.
+        {"-150000", "^A-150000", "-150000"},
+        {"-150000", "^A-149000.5", "-149000.5"},
+        {"150000", "^A-30000", "-30000"},
+        // At the start of a value, the minus gives it its sign; elsewhere, or twice, it is refused.
+        {"150000", "^H-", "-150000"},
+        {"-150000", "^H-", "-150000"},
+        {"150", "-", "150"},
+        // Full-width digits, minus signs and point, as typed with the input method on.
+        {"", "－１５００００．５", "-150000.5"},
+        {"", "ー３００００", "-30000"},
+        {"", "−１２。５", "-12.5"},
+        {"-1", "^A－２", "-2"},
+        {"", "１２ａＢ３", "123"}, // letters stay refused, full-width or not
+        {"12", "．．５", "12.5"},  // one point
+    };
+    for (QLineEdit *edit : {window->Panel().EditX(), window->Panel().EditY()}) {
+        for (const auto &c : cases) {
+            edit->setText(Q(c.before));
+            TypeKeys(edit, Q(c.keys));
+            EXPECT_EQ(edit->text(), Q(c.after)) << c.before << " + " << c.keys;
+        }
+    }
+    // Control+A selects all without changing the text.
+    QLineEdit *x = window->Panel().EditX();
+    x->setText(Q("-150000"));
+    x->setCursorPosition(3);
+    QTest::keyClick(x, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(x->selectedText(), Q("-150000"));
+    EXPECT_EQ(x->text(), Q("-150000"));
+
+    // What an input method commits goes through the same rules.
+    x->setText(Q("5"));
+    x->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(Q("－１２ａ．５．"));
+    QCoreApplication::sendEvent(x, &commit);
+    EXPECT_EQ(x->text(), Q("-12.5"));
+    // A paste converts full-width digits and signs too (and is otherwise unfiltered).
+    QGuiApplication::clipboard()->setText(Q("－１５００００ｍ"));
+    QTest::keyClick(x, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(x->text(), Q("-150000ｍ"));
+}
+
+TEST_F(ConditionPanel, TheDisabledCalculationButtonSaysWhichFieldStopsIt)
+{
+    const struct {
+        const char *x, *y;
+        const char *reason; // hint of the button; empty: enabled
+    } cases[] = {
+        {"", "", "X座標が入力されていません。\nY座標が入力されていません。"},
+        {"-150000", "", "Y座標が入力されていません。"},
+        {"-", "30000", "X座標「-」は数値ではありません。"},
+        {"-150000", "0.0", "Y座標が0です。0以外の数値を入力してください。"},
+        {"-150000", "30000", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+        TypeCoordinates(Q(c.x), Q(c.y));
+        EXPECT_EQ(window->Panel().ButtonCalc()->isEnabled(), *c.reason == '\0');
+        EXPECT_EQ(window->Panel().ButtonCalc()->toolTip(), Q(c.reason));
+        EXPECT_EQ(window->StatusLine()->currentMessage(), Q(c.reason).replace(u'\n', u'　'));
+    }
+    // The hint shows over the disabled button.
+    TypeCoordinates(Q("-150000"), QString());
+    QPushButton *button = window->Panel().ButtonCalc();
+    const QPoint centre = button->rect().center();
+    QHelpEvent help(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+    QCoreApplication::sendEvent(button, &help);
+    EXPECT_EQ(QToolTip::text(), Q("Y座標が入力されていません。"));
+    QToolTip::hideText();
+}
+
+TEST_F(ConditionPanel, EnterInYRunsTheCalculationWhenTheButtonIsEnabled)
+{
+    TypeCoordinates(kJobX, Q(""));
+    QTest::keyClick(window->Panel().EditY(), Qt::Key_Return);
+    EXPECT_EQ(window->Results().ResultList(), nullptr) << "calculated without Y";
+    EXPECT_EQ(window->Panel().EditY()->text(), QString());
+    QTest::keyClicks(window->Panel().EditY(), kJobY);
+    QTest::keyClick(window->Panel().EditY(), Qt::Key_Return);
+    ASSERT_NE(window->Results().ResultList(), nullptr);
+    EXPECT_EQ(window->OutputData()->JobSite().GetY(), kJobY);
+    EXPECT_EQ(window->Panel().EditY()->text(), kJobY);
+}
+
 TEST_F(ConditionPanel, ControlVReplacesTheTextByAtMostHundredCharactersUnfiltered)
 {
     window->Panel().EditY()->setText(Q("30000"));
@@ -697,3 +817,66 @@ TEST_F(ConditionPanel, SameCostItemKeepsTypedFeesAnotherClearsThem)
 }
 
 } // namespace
+
+TEST_F(ConditionPanel, SavedConditionsComeBackOnThePanelFromAnyOtherState)
+{
+    // Each saved state is chosen by hand, kept as the calculation button hands it on, the
+    // panel moved elsewhere, and the state shown again: the same conditions, the same panel.
+    const struct {
+        const char *name;
+        bool package;
+        int costItem, haulType, debrisWork, loading;
+        bool did, dumpTruckLent;
+    } cases[] = {
+        {"package, debris work 1 and its second loading", true, 2, 0, 1, 1, true, false},
+        {"package, refuse and a lent dump truck", true, 2, 1, -1, -1, false, true},
+        {"package, load class", true, 2, 3, -1, -1, true, false},
+        {"labour productivity", false, 1, 2, -1, -1, true, false},
+    };
+    TConditionPanel &panel = window->Panel();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.package ? panel.RadioButtonSP() : panel.RadioButtonBugakari());
+        Choose(panel.ComboBoxArea(), 2);
+        Choose(panel.ComboBoxSyobunHimoku(), c.costItem);
+        Choose(panel.ComboBoxUnpanSyubetsu(), c.haulType);
+        if (c.debrisWork >= 0) {
+            Choose(panel.ComboBoxGaraHassei(), c.debrisWork);
+            Choose(panel.ComboBoxTsumikomi(), c.loading);
+        }
+        if (c.dumpTruckLent)
+            Click(panel.RadioButtonDTLend());
+        Click(c.did ? panel.RadioButtonDIDTrue() : panel.RadioButtonDIDFalse());
+        const CalcConditions saved = panel.ShownConditions();
+        const QString shown = Shown();
+        const int top = CommonTop();
+        const int debris = panel.ComboBoxGaraHassei()->currentIndex();
+        const int loading = panel.ComboBoxTsumikomi()->currentIndex();
+
+        // Elsewhere: the other method, another district and cost item.
+        Click(c.package ? panel.RadioButtonBugakari() : panel.RadioButtonSP());
+        Choose(panel.ComboBoxArea(), 0);
+        Choose(panel.ComboBoxSyobunHimoku(), 0);
+        Click(panel.RadioButtonDTCarry());
+
+        panel.ShowConditions(saved, debris, loading, Q("県道改良"), QStringLiteral("-150000"), QStringLiteral("30000"));
+        // What the calculation uses: the choices by place and by text, the further choices
+        // of the haul type and DID (boxes the haul type hides do not count).
+        const CalcConditions now = panel.ShownConditions();
+        EXPECT_EQ(now.method, saved.method);
+        EXPECT_EQ(now.district, saved.district);
+        EXPECT_EQ(now.costItem, saved.costItem);
+        EXPECT_EQ(now.haulType, saved.haulType);
+        EXPECT_EQ(now.did, saved.did);
+        EXPECT_EQ(DescribeConditions(now, QString(), QString(), 0, 0, QString()),
+                  DescribeConditions(saved, QString(), QString(), 0, 0, QString()));
+        EXPECT_EQ(Shown(), shown);
+        EXPECT_EQ(CommonTop(), top);
+        if (c.debrisWork >= 0) {
+            EXPECT_EQ(panel.ComboBoxGaraHassei()->currentIndex(), debris);
+            EXPECT_EQ(panel.ComboBoxTsumikomi()->currentIndex(), loading);
+        }
+        EXPECT_EQ(panel.EditJobName()->text(), Q("県道改良"));
+        EXPECT_TRUE(panel.ButtonCalc()->isEnabled());
+    }
+}

@@ -62,9 +62,10 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_TRUE(DecodedTablesLeft().isEmpty()) << DecodedTablesLeft().join(u',').toStdString();
     ASSERT_NE(window->OutputData(), nullptr);
     EXPECT_EQ(window->windowTitle(), Q("ラビネク"));
-    EXPECT_EQ(window->PageControl()->count(), 4);
+    EXPECT_EQ(window->PageControl()->count(), 5);
     EXPECT_EQ(window->PageControl()->tabText(1), Q("計算結果"));
     EXPECT_EQ(window->PageControl()->tabText(3), Q("地図"));
+    EXPECT_EQ(window->PageControl()->tabText(4), Q("見積一覧"));
     EXPECT_GT(window->Panel().ComboBoxArea()->count(), 3);
     EXPECT_EQ(window->Panel().ComboBoxArea()->currentIndex(), 3); // no saved district: the fourth
     EXPECT_GT(window->Panel().ComboBoxSyobunHimoku()->count(), 0);

@@ -6,6 +6,9 @@
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/ResultPrint.h"
 #include "forms/results/TResultsTab.h"
+#include "forms/estimates/TEstimatesTab.h"
+#include "records/EstimateStore.h"
+#include "estimate/ResultConditions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,8 +27,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include "forms/results/ResultGrid.h"
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -204,9 +211,10 @@ protected:
     {
         QString text = Q("\t名称\t直接参考距離\t運搬距離\t確定距離\t方向\t処分費\t単位\t出典\t処分"
                          "費手入力\t確定処分費\t運搬費\t合計\t順位\t"
-                         "運搬費が変更となる距離\n");
+                         "運搬費が変更となる距離\t値の出所\n");
+        // Nothing typed and no road distance: the source column stays empty.
         for (int r : rows)
-            text += GridRow(r).join(QLatin1Char('\t')) + QLatin1Char('\n');
+            text += GridRow(r).join(QLatin1Char('\t')) + QStringLiteral("\t\n");
         return text;
     }
 
@@ -275,8 +283,13 @@ TEST_F(ResultExport, SavedCsvReadBackEqualsTheGridInBothOrdersAndAfterEdits)
         EXPECT_EQ(records[11], QStringList{QString()});
         EXPECT_EQ(records[12][1], Q("名称"));
         EXPECT_EQ(records[12][2], Q("直接参考距離"));
-        for (int r = 0; r < Grid()->rowCount(); ++r)
-            EXPECT_EQ(records[13 + r], GridRow(r)) << "row " << r;
+        EXPECT_EQ(records[12][15], Q("値の出所"));
+        // The grid's cells, then where the typed row's values came from.
+        for (int r = 0; r < Grid()->rowCount(); ++r) {
+            EXPECT_EQ(records[13 + r].mid(0, 15), GridRow(r)) << "row " << r;
+            const bool typed = c.edit && GridRow(r)[1] == Q(kThirdCheapest);
+            EXPECT_EQ(records[13 + r].value(15), typed ? Q("手入力") : QString()) << "row " << r;
+        }
     }
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -304,6 +317,109 @@ TEST_F(ResultExport, SaveButtonProposesANameFromTheConditionsAndWritesTheChosenF
     EXPECT_EQ(QFileInfo(proposedPaths[1]).absolutePath(), QDir(out.path()).absolutePath());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultExport, TheJobNameHeadsTheCsvTitlesThePdfAndLeadsTheProposedName)
+{
+    Start();
+    QLineEdit *jobName = window->Panel().EditJobName();
+    // Typed after the calculation too: what is saved carries the name shown now.
+    CalculateThroughThePanel();
+    jobName->setFocus();
+    // Japanese comes in as the input method's committed text.
+    const auto type = [jobName](const QString &text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(jobName, &commit);
+    };
+    type(QString(kJobNameLength + 5, QChar(0x5de5)));
+    EXPECT_EQ(jobName->text().size(), kJobNameLength); // the field takes 100 characters
+    jobName->clear();
+    type(Q("県道1号/改良"));
+
+    const QString csv = out.filePath(QStringLiteral("job.csv"));
+    ASSERT_TRUE(window->Results().SaveResultsTo(csv));
+    const QList<QStringList> records = ParseCsv(QString::fromUtf8(ReadFile(csv).mid(3)));
+    ASSERT_GT(records.size(), 2);
+    EXPECT_EQ(records[0], (QStringList{Q("工事名"), Q("県道1号/改良")}));
+    EXPECT_EQ(records[1][0], Q("作成日"));
+
+    chosenPath.clear();
+    window->Results().ButtonSaveResults()->click();
+    ASSERT_EQ(proposedPaths.size(), 1);
+    EXPECT_TRUE(QFileInfo(proposedPaths[0]).fileName().startsWith(Q("県道1号_改良_20260401_")))
+        << proposedPaths[0].toStdString();
+
+    const QString pdf = out.filePath(QStringLiteral("job.pdf"));
+    ASSERT_TRUE(window->Results().SaveResultsTo(pdf));
+    EXPECT_TRUE(HasWord(PdfPageWords(pdf, 1), Q("工事名：県道1号/改良")));
+    EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {pdf}).contains(Q("計算結果　県道1号/改良")));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ResultExport, SaveEstimateKeepsTheTableTheJobNameAndTheAdoptedSite)
+{
+    Start();
+    // Ctrl+S is the window's own shortcut. (The offscreen platform has no active window to
+    // deliver a key press to shortcuts: the shortcut is looked up and activated.)
+    QShortcut *ctrlS = nullptr;
+    for (QShortcut *s : window->findChildren<QShortcut *>())
+        if (s->key() == QKeySequence(Qt::CTRL | Qt::Key_S) && s->parent() == window.get())
+            ctrlS = s;
+    ASSERT_NE(ctrlS, nullptr);
+    // Before any calculation, and without a job name: said, nothing saved.
+    emit ctrlS->activated();
+    CalculateThroughThePanel();
+    window->Results().ButtonSaveEstimate()->click();
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text, Q("保存する計算結果がありません。"));
+    EXPECT_EQ(messages.messages[1].text, Q("工事名を入力してください。"));
+    window->Panel().EditJobName()->setText(Q("県道改良"));
+
+    // 採用 from the context menu of the third cheapest site's row.
+    const int row = RowOf(Q(kThirdCheapest));
+    ASSERT_GE(row, 0);
+    const QRect cell = Grid()->visualRect(Grid()->model()->index(row, 1));
+    bool adopted = false;
+    QTimer::singleShot(0, [&adopted] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            if (action->text() == Q("採用") && action->isEnabled()) {
+                action->trigger();
+                adopted = true;
+            }
+        menu->close();
+    });
+    emit Grid()->customContextMenuRequested(cell.center());
+    ASSERT_TRUE(adopted);
+    EXPECT_TRUE(Grid()->model()->index(row, 1).data(Qt::FontRole).value<QFont>().underline());
+
+    messages.messages.clear();
+    emit ctrlS->activated();
+    window->Results().ButtonSaveEstimate()->click(); // again: the next version
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages.messages[1].text, Q("見積「県道改良」を保存しました (版 2)。"));
+
+    EstimateStore *store = window->SavedEstimates();
+    ASSERT_NE(store, nullptr);
+    const QList<EstimateSummary> saved = store->List();
+    ASSERT_EQ(saved.size(), 2);
+    const std::optional<EstimateRecord> record = store->Load(saved[1].id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->version, 1);
+    EXPECT_EQ(record->rows[record->chosenRow].name, Q(kThirdCheapest));
+    EXPECT_EQ(saved[1].chosenSite, Q(kThirdCheapest));
+    // The table as shown, with the head the CSV export writes.
+    EXPECT_EQ(SavedTable(*record).rows, window->Results().ShownTable().rows);
+    EXPECT_EQ(record->shown, window->Results().Conditions());
+    EXPECT_EQ(record->conditions.method, kBugakariMethod);
+
+    // The list tab shows both.
+    window->PageControl()->setCurrentWidget(&window->Estimates());
+    EXPECT_EQ(window->Estimates().List()->model()->rowCount(), 2);
 }
 
 TEST_F(ResultExport, NothingToSaveOrAnUnwritablePlaceIsSaidAndChangesNothing)
@@ -464,7 +580,7 @@ TEST_F(ResultExport, PrintedPdfIsLandscapeWithTheConditionsRankColoursAndPageNum
     for (const QString &expected :
          {Q("計算結果"), Q("作成日：2026/04/01"), Q("計算方式：歩掛方式"), Q("X座標：-150000"),
           Q("Y座標：30000"), Q("地区：") + window->Panel().ComboBoxArea()->currentText(),
-          GridRow(0)[1], GridRow(rows - 2)[1]})
+          GridRow(0)[1], GridRow(rows - 2)[1], Q("出所")})
         EXPECT_TRUE(HasWord(first, expected)) << expected.toStdString();
     EXPECT_FALSE(HasWord(first, GridRow(rows - 1)[1]));
     const QSet<QString> second = PdfPageWords(pdf, 2);
@@ -551,3 +667,104 @@ TEST_F(ResultExport, LongListPrintsFortyRowsAPageWithPageNumbers)
 }
 
 } // namespace
+
+TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValuesAndMarks)
+{
+    Start();
+    TConditionPanel &panel = window->Panel();
+    CalculateThroughThePanel();
+    panel.EditJobName()->setText(Q("県道改良"));
+    // A typed fee, a road distance on another row and an adopted site other than row 1.
+    TypeAndEnter(RowOf(Q(kThirdCheapest)), 9, QStringLiteral("1500"));
+    const QString roadSite = GridRow(0)[1];
+    window->Results().ApplyRoadDistance(RowOf(roadSite) + 1, 9.5);
+    window->Results().SetAdoptedSite(GridRow(1)[1]);
+    const QString adoptedSite = GridRow(1)[1];
+    const CalcConditions savedConditions = panel.ShownConditions();
+    messages.answers.clear();
+    ASSERT_TRUE(window->SaveEstimate());
+    EstimateStore *store = window->SavedEstimates();
+    ASSERT_NE(store, nullptr);
+    const qint64 id = store->List().value(0).id;
+    const std::optional<EstimateRecord> record = store->Load(id);
+    ASSERT_TRUE(record);
+
+    // Other work since: another district, method and job site, no job name.
+    panel.RadioButtonSP()->click();
+    panel.ComboBoxArea()->setCurrentIndex(1);
+    panel.EditX()->setText(QStringLiteral("-140000"));
+    panel.EditY()->setText(QStringLiteral("20000"));
+    panel.EditJobName()->clear();
+    panel.ButtonCalc()->click();
+
+    // Opened from the list: the panel as saved, the rows as saved, the values given to them
+    // with their sources, the adopted site underlined; the same data: nothing marked.
+    messages.messages.clear();
+    window->PageControl()->setCurrentWidget(&window->Estimates());
+    window->Estimates().SelectId(id);
+    ASSERT_TRUE(window->Estimates().ButtonOpen()->isEnabled());
+    window->Estimates().ButtonOpen()->click();
+    EXPECT_EQ(panel.ShownConditions(), savedConditions);
+    EXPECT_EQ(panel.EditJobName()->text(), Q("県道改良"));
+    EXPECT_EQ(panel.EditX()->text(), QStringLiteral("-150000"));
+    EXPECT_EQ(panel.EditY()->text(), QStringLiteral("30000"));
+    EXPECT_EQ(window->Results().ShownTable().rows, SavedTable(*record).rows);
+    EXPECT_TRUE(GridRow(RowOf(roadSite)).join(QString()).contains(Q("9.5")));
+    EXPECT_EQ(window->Results().Row(RowOf(roadSite) + 1)->GetHaulDistanceSource(), ValueSource::Road);
+    EXPECT_EQ(window->Results().Row(RowOf(Q(kThirdCheapest)) + 1)->GetDisposalFeeSource(), ValueSource::Typed);
+    EXPECT_EQ(window->Results().AdoptedSite(), adoptedSite);
+    EXPECT_TRUE(Grid()->model()->index(RowOf(adoptedSite), 1).data(Qt::FontRole).value<QFont>().underline());
+    EXPECT_EQ(window->Results().StringGrid()->Model()->RowsDifferingFromSaved(), 0);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(window->StatusLine()->currentMessage().contains(Q("保存時と価格の違う行はありません")))
+        << window->StatusLine()->currentMessage().toStdString();
+    EXPECT_EQ(record->shown, window->Results().Conditions());
+
+    // An estimate saved under other prices (as under older data): the differing prices in
+    // red with the saved value beside them, the row number red, the estimator told.
+    EstimateRecord older = *record;
+    const int priced = 2; // the third row as saved
+    older.rows[priced].total += 100;
+    older.rows[priced].haulCost += 100;
+    older.shown.dataVersion = Q("2023年04月版");
+    ASSERT_TRUE(store->Save(older));
+    window->Estimates().Refresh();
+    window->Estimates().SelectId(older.id);
+    window->Estimates().ButtonOpen()->click();
+    ResultTableModel *model = Grid()->Model();
+    EXPECT_EQ(model->RowsDifferingFromSaved(), 1);
+    const int row = RowOf(older.rows[priced].name);
+    ASSERT_GE(row, 0);
+    const QModelIndex total = model->index(row, static_cast<int>(ResultColumn::Total));
+    EXPECT_EQ(total.data(Qt::DisplayRole).toString(),
+              QStringLiteral("%1 (保存時 %2)").arg(record->rows[priced].total).arg(older.rows[priced].total));
+    EXPECT_EQ(total.data(Qt::EditRole).toString(), QString::number(record->rows[priced].total));
+    EXPECT_EQ(total.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(model->index(row, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(model->index(row, static_cast<int>(ResultColumn::ConfirmedFee)).data(Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model->index(row == 0 ? 1 : 0, 0).data(Qt::ForegroundRole).isValid());
+    // What leaves the program is the current table, without the marks.
+    EXPECT_EQ(window->Results().ShownTable().rows, SavedTable(*record).rows);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("データ 2023年04月版 → ")));
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("保存時と価格の違う行が 1 行あります")));
+    // Saving it again is a new version of the job with the current prices.
+    ASSERT_TRUE(window->SaveEstimate());
+    EXPECT_EQ(store->Load(store->List().value(0).id)->rows, record->rows);
+    // A new calculation compares with nothing.
+    panel.ButtonCalc()->click();
+    EXPECT_EQ(model->RowsDifferingFromSaved(), 0);
+
+    // A saved choice the current lists do not hold: not priced as another cost item.
+    EstimateRecord foreign = *record;
+    foreign.shown.costItem = Q("廃止された費目");
+    ASSERT_TRUE(store->Save(foreign));
+    const QStringList before = GridRow(0);
+    messages.messages.clear();
+    EXPECT_FALSE(window->OpenEstimate(foreign));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("処分費目: 「廃止された費目」→")));
+    EXPECT_EQ(GridRow(0), before);
+}

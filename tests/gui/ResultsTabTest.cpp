@@ -12,12 +12,14 @@
 #include "forms/conditions/TConditionPanel.h"
 #include "forms/results/TResultsTab.h"
 #include "geo/CCoordinatesConvert.h"
+#include "platform/Conversions.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPixmap>
@@ -184,9 +186,6 @@ TEST_F(ResultsTab, DrawnColoursFollowColumnsRanksAndTheCurrentRow)
 {
     ShowWindow();
     Calculate(kJobX, kJobY);
-    Grid()->setCurrentCell(5, 0);
-    Settle();
-    const QImage image = Grid()->viewport()->grab().toImage();
     const QColor red(255, 0, 0), orange(255, 200, 40), yellow(255, 255, 0);
     const QColor cyan(217, 255, 255), green(0, 255, 0), pink(255, 197, 255);
     const QColor highlight = Grid()->palette().color(QPalette::Active, QPalette::Highlight);
@@ -197,6 +196,16 @@ TEST_F(ResultsTab, DrawnColoursFollowColumnsRanksAndTheCurrentRow)
         int row, column;
         QColor colour;
     };
+    // Right after the calculation row 1 is current: its rank colour shows all the same.
+    ASSERT_EQ(Grid()->currentRow(), 0);
+    QImage image = Grid()->viewport()->grab().toImage();
+    for (const Case &c : {Case{0, 0, red}, Case{0, 1, red}, Case{0, 12, red}, Case{0, 3, green}, Case{0, 13, pink}}) {
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(c.row, c.column));
+        EXPECT_EQ(Rgb(DominantColour(image, cell)), Rgb(c.colour)) << "current row 1, column " << c.column;
+    }
+    Grid()->setCurrentCell(5, 0);
+    Settle();
+    image = Grid()->viewport()->grab().toImage();
     const Case cases[] = {
         // Ranks 1 to 3: the rank's colour outside the two editable columns and the rank column.
         {0, 0, red}, {0, 1, red}, {0, 8, red}, {0, 14, red}, {0, 3, green}, {0, 9, green}, {0, 13, pink},
@@ -204,13 +213,23 @@ TEST_F(ResultsTab, DrawnColoursFollowColumnsRanksAndTheCurrentRow)
         {2, 4, yellow}, {2, 10, yellow}, {2, 9, green}, {2, 13, pink},
         // Rank 5: the columns' own colours.
         {4, 0, cyan}, {4, 1, cyan}, {4, 6, cyan}, {4, 14, cyan}, {4, 3, green}, {4, 9, green}, {4, 13, pink},
-        // The current row, every column.
-        {5, 0, highlight}, {5, 1, highlight}, {5, 3, highlight}, {5, 9, highlight}, {5, 13, highlight},
+        // The current row keeps its colours inside its frame.
+        {5, 0, cyan}, {5, 3, green}, {5, 13, pink},
     };
     for (const Case &c : cases) {
         const QRect cell = Grid()->visualRect(Grid()->model()->index(c.row, c.column));
         ASSERT_TRUE(image.rect().contains(cell)) << c.row << "," << c.column;
         EXPECT_EQ(Rgb(DominantColour(image, cell)), Rgb(c.colour)) << "row " << c.row << " column " << c.column;
+    }
+    // The frame: the highlight along the current row's top and bottom edges, in every column.
+    for (int column : {0, 3, 9, 13, 14}) {
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(5, column));
+        EXPECT_EQ(Rgb(DominantColour(image, QRect(cell.left() + 2, cell.top(), cell.width() - 4, 1))), Rgb(highlight))
+            << "top, column " << column;
+        EXPECT_EQ(Rgb(DominantColour(image, QRect(cell.left() + 2, cell.bottom(), cell.width() - 4, 1))), Rgb(highlight))
+            << "bottom, column " << column;
+        const QRect above = Grid()->visualRect(Grid()->model()->index(4, column));
+        EXPECT_NE(Rgb(DominantColour(image, QRect(above.left() + 2, above.top(), above.width() - 4, 1))), Rgb(highlight));
     }
     // The header texts are drawn: dark pixels in each line's band of the three-line header.
     QHeaderView *header = Grid()->horizontalHeader();
@@ -226,23 +245,70 @@ TEST_F(ResultsTab, DrawnColoursFollowColumnsRanksAndTheCurrentRow)
     }
 }
 
-TEST_F(ResultsTab, HaulDistanceAbove60IsRefusedOnEnterAndTheCellReadsZero)
+TEST_F(ResultsTab, ARefusedEditPutsBackTheValueTheRowIsPricedWithAndSaysWhy)
 {
     Calculate(kJobX, kJobY);
-    const QString name = Cell(2, 1);
-    QLineEdit *editor = Select(2, 3);
+    const QString site = Q(kThirdCheapest);
+    // Steps on one site's row; each starts from what the one before left.
+    const struct {
+        int column;
+        const char *typed;
+        const char *distance, *fee; // cells 3 and 9 afterwards: what the row is priced with
+        const char *said;           // piece of the refusal message; empty: none
+    } steps[] = {
+        {3, "12.5", "12.5", "0", ""},
+        {3, "75", "12.5", "0", "運搬距離は0km以上60km以下を入力してください。\r\n「75」は範囲外の値のため、運搬距離を元の「12.5」に戻しました。"},
+        {9, "1500.5", "12.5", "0", "処分費手入力は1円単位の0以上の整数で入力してください。\r\n「1500.5」は小数を含む値のため、処分費手入力を元の「0」に戻しました。"},
+        {9, "1500", "12.5", "1500", ""},
+        {9, "1600.5", "12.5", "1500", "「1600.5」は小数を含む値"},
+        {3, ".", "12.5", "1500", "「.」は数値ではない値"},
+        {3, "60", "60", "1500", ""},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.typed);
+        messages.messages.clear();
+        int row = RowOf(site);
+        const QString totalBefore = Cell(row, 12);
+        QLineEdit *editor = Select(row, s.column);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier); // the old value, to type over
+        Type(editor, QString::fromLatin1(s.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        row = RowOf(site);
+        const CDisplayCalcResultData *result = window->Results().ResultList()->FindByName(site);
+        EXPECT_EQ(Cell(row, 3), Q(s.distance));
+        EXPECT_EQ(Cell(row, 9), Q(s.fee));
+        EXPECT_EQ(FloatToText(result->GetHaulDistance()), Q(s.distance));
+        EXPECT_EQ(QString::number(result->GetManualDisposalFee()), Q(s.fee));
+        EXPECT_EQ(Cell(row, 4), FloatToText(result->GetConfirmedDistance()));
+        EXPECT_EQ(Cell(row, 10), QString::number(result->GetConfirmedDisposalFee()));
+        EXPECT_EQ(Cell(row, 12), QString::number(result->GetTotal()));
+        if (*s.said == '\0') {
+            EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].caption, Q("無効な値"));
+        EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(messages.messages[0].text.contains(Q(s.said))) << messages.messages[0].text.toStdString();
+        EXPECT_EQ(Cell(row, 12), totalBefore) << "a refused value changed the price";
+    }
+}
+
+TEST_F(ResultsTab, HaulDistanceAbove60WithNoResultRowIsRefusedAndTheCellReadsZero)
+{
+    // A calculation that found no site leaves one empty row, still the selected one.
+    Calculate(kJobX, kJobY);
+    Calculate(kJobX + 400000, kJobY + 400000);
+    messages.messages.clear();
+    window->Results().SetSelectedRow(1);
+    QLineEdit *editor = Select(0, 3);
     ASSERT_NE(editor, nullptr);
     Type(editor, QStringLiteral("75"));
-    EXPECT_EQ(Cell(2, 3), Q("75"));
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].caption, Q("無効な値"));
     EXPECT_EQ(messages.messages[0].text, Q("運搬距離は0km以上60km以下を入力してください。"));
-    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(Cell(2, 3), Q("0"));
-    EXPECT_EQ(editor->text(), Q("0"));
-    EXPECT_EQ(Cell(2, 1), name); // not re-ordered
-    EXPECT_EQ(window->Results().ResultList()->FindByName(name)->GetHaulDistance(), 0.0);
+    EXPECT_EQ(Cell(0, 3), Q("0"));
 }
 
 TEST_F(ResultsTab, HaulDistanceWithinRangeRepricesReordersAndKeepsTheSiteSelected)
@@ -276,27 +342,46 @@ TEST_F(ResultsTab, HaulDistanceWithinRangeRepricesReordersAndKeepsTheSiteSelecte
     EXPECT_NE(Grid()->indexWidget(Grid()->model()->index(row, 3)), nullptr);
 }
 
-TEST_F(ResultsTab, ManualFeeIsAppliedAsAnIntegerOnly)
+TEST_F(ResultsTab, TypedValuesAndRoadDistancesAreMarkedInTheGrid)
 {
-    struct Case {
-        const char *typed;
-        qint32 fee;
-    };
-    const Case cases[] = {{"1500", 1500}, {"15.5", 0}};
     Calculate(kJobX, kJobY);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
-        const int row = RowOf(Q(kThirdCheapest));
-        QLineEdit *editor = Select(row, 9);
-        ASSERT_NE(editor, nullptr);
-        Type(editor, QString::fromLatin1(c.typed));
-        QTest::keyClick(editor, Qt::Key_Return);
-        const CDisplayCalcResultData *result = window->Results().ResultList()->FindByName(Q(kThirdCheapest));
-        EXPECT_EQ(result->GetManualDisposalFee(), c.fee);
-        EXPECT_EQ(result->GetConfirmedDisposalFee(), c.fee ? c.fee : 2050);
-        EXPECT_EQ(Cell(RowOf(Q(kThirdCheapest)), 10), QString::number(result->GetConfirmedDisposalFee()));
+    const QString typed = Q(kThirdCheapest);
+    const QString road = Q(kCheapest);
+    QLineEdit *editor = Select(RowOf(typed), 9);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, QStringLiteral("1500"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // A road distance as the route page gives it.
+    window->Results().ApplyRoadDistance(RowOf(road) + 1, 9.5);
+    const auto font = [this](const QString &name, int column) {
+        return Grid()->model()->index(RowOf(name), column).data(Qt::FontRole).value<QFont>();
+    };
+    const struct {
+        QString name;
+        int column;
+        bool bold, italic;
+    } cases[] = {
+        {typed, 9, true, false},  {typed, 10, true, false}, {typed, 3, false, false}, {typed, 6, false, false},
+        {road, 3, false, true},   {road, 4, false, true},   {road, 9, false, false},  {road, 2, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(font(c.name, c.column).bold(), c.bold) << c.name.toStdString() << " column " << c.column;
+        EXPECT_EQ(font(c.name, c.column).italic(), c.italic) << c.name.toStdString() << " column " << c.column;
     }
+    // Typed back to none: the mark goes with it.
+    editor = Select(RowOf(typed), 9);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    Type(editor, QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(font(typed, 9).bold());
     EXPECT_TRUE(messages.messages.empty());
+    // The legend under the grid, on one line.
+    const QLabel *legend = window->Results().LabelLegend();
+    EXPECT_TRUE(legend->text().contains(Q("手入力")));
+    EXPECT_TRUE(legend->text().contains(Q("道のり")));
+    EXPECT_FALSE(legend->wordWrap());
+    EXPECT_GT(legend->y(), Grid()->geometry().bottom());
 }
 
 TEST_F(ResultsTab, KeyRulesOfTheEditableCells)
@@ -312,7 +397,8 @@ TEST_F(ResultsTab, KeyRulesOfTheEditableCells)
         {9, "12\b", "1"},
         {3, "1.5.", "1.5"}, // one decimal point
         {9, "4a-x", "4"},   // letters and signs refused
-        {3, "3５", "3"},   // full-width digits refused in the grid
+        {3, "3５．５", "35.5"}, // full-width digits and point count as ASCII
+        {9, "１ａ２", "12"},
         {9, "08", "08"},
     };
     Calculate(kJobX, kJobY);

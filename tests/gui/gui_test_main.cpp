@@ -15,6 +15,9 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir screenConfig;
+    // Saved estimates go to a data folder of this run, never the user's own.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen") {
         const QString path = screenConfig.filePath(QStringLiteral("screens.json"));

@@ -55,7 +55,9 @@ TEST(RoutePageStub, DistanceArrivesAfterTheSendWithinTheReads)
 
 TEST(RoutePageStub, APageThatNeverAnswersCostsTenReads)
 {
-    VirtualClock clock;
+    // Fine poll steps: the page's first load (a new renderer process) takes real seconds on a
+    // busy machine, and the 30 s load bound must not run out in virtual time before it ends.
+    VirtualClock clock(10);
     WebEngineBrowserControl browser;
     RoutePage page(browser, FixtureUrl("route-silent.html"), kCalc);
     page.Reload();

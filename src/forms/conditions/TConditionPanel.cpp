@@ -4,6 +4,7 @@
 
 #include "estimate/ConditionModel.h"
 #include "estimate/InitialDistrict.h"
+#include "estimate/NumberEntry.h"
 #include "estimate/RowSources.h"
 #include "forms/widgets/ComboChoiceTarget.h"
 #include "forms/widgets/ComboDropDownWatcher.h"
@@ -11,12 +12,14 @@
 #include "platform/SystemReason.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
+#include "platform/NumericInput.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,17 +75,12 @@ QChar TypedCharacter(const QKeyEvent &event)
     return text.isEmpty() ? QChar() : text.at(0);
 }
 
-// Whether a coordinate field holding text accepts the typed character c: digits, one "."
-// after at least one character, and "-" only as the first character.
-bool AcceptsCoordinateCharacter(const QString &text, QChar c)
+// Where a character typed into the edit goes: over its selection, else at the cursor.
+FieldEdit EditAtCursor(const QLineEdit *edit)
 {
-    if (c == u'\b')
-        return true;
-    if (c == u'.')
-        return !text.isEmpty() && !text.contains(u'.');
-    if (c == u'-')
-        return text.isEmpty();
-    return c >= u'0' && c <= u'9';
+    if (edit->hasSelectedText())
+        return {edit->text(), edit->selectionStart(), edit->selectionLength()};
+    return {edit->text(), edit->cursorPosition(), 0};
 }
 
 } // namespace
@@ -114,6 +112,8 @@ bool TConditionPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == editX_ || watched == editY_))
         return CoordinateKeyFilter(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::InputMethod && (watched == editX_ || watched == editY_))
+        CoordinateInputFilter(static_cast<QLineEdit *>(watched), static_cast<QInputMethodEvent *>(event));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -293,10 +293,12 @@ void TConditionPanel::FitDropDownWidth(QComboBox *box)
 
 void TConditionPanel::UpdateCalcButton()
 {
-    // Not a number, or empty, counts as 0.
-    const double x = TextToNumberOr(editX_->text(), 0.0);
-    const double y = TextToNumberOr(editY_->text(), 0.0);
-    buttonCalc_->setEnabled(x != 0.0 && y != 0.0);
+    // Enabled while both fields hold numbers other than 0 (empty or not a number counts as
+    // 0); while disabled, its hint and the status line say which field stops it.
+    const QString reason = CalcBlockedReason(editX_->text(), editY_->text());
+    buttonCalc_->setEnabled(reason.isEmpty());
+    buttonCalc_->setToolTip(reason);
+    emit CalcBlockedReasonChanged(reason);
 }
 
 void TConditionPanel::ButtonAreaSaveClick()
@@ -338,9 +340,8 @@ void TConditionPanel::SaveConditions()
     }
 }
 
-void TConditionPanel::RunCalculation()
+CalcConditions TConditionPanel::ShownConditions() const
 {
-    SaveConditions();
     CalcConditions conditions;
     conditions.method = calcMode_;
     conditions.district = comboBoxArea_->currentIndex();
@@ -354,19 +355,96 @@ void TConditionPanel::RunCalculation()
     conditions.refuseTypeText = comboBoxJinkai_->currentText();
     conditions.dumpTruckBrought = radioButtonDTCarry_->isChecked();
     conditions.loadClassText = comboBoxSekisai_->currentText();
-    emit CalculationRequested(conditions, editX_->text(), editY_->text());
+    return conditions;
+}
+
+void TConditionPanel::RunCalculation()
+{
+    SaveConditions();
+    emit CalculationRequested(ShownConditions(), editX_->text(), editY_->text());
+}
+
+void TConditionPanel::ShowConditions(const CalcConditions &c, int debrisWorkIndex, int loadingIndex,
+                                     const QString &jobName, const QString &x, const QString &y)
+{
+    comboBoxArea_->setCurrentIndex(c.district);
+    if (c.method == kPackageMethod) {
+        // The package method puts back the choices it remembers: these become them.
+        CCalcConditionData &saved = conditions_;
+        saved.SetPackageCostItem(c.costItem);
+        saved.SetPackageHaulType(c.haulType);
+        saved.SetPackageDebrisWork(debrisWorkIndex);
+        saved.SetPackageLoading(loadingIndex);
+        saved.SetPackageRefuseType(std::max(0, comboBoxJinkai_->findText(c.refuseTypeText)));
+        saved.SetPackageLoadClass(std::max(0, comboBoxSekisai_->findText(c.loadClassText)));
+        saved.SetPackageDumpTruckBrought(c.dumpTruckBrought);
+        saved.SetPackageDid(c.did);
+        calcMode_ = kPackageMethod;
+        radioButtonSP_->setChecked(true);
+        ApplyCalcMode();
+        lastPackageCostItemChoice_ = comboBoxSyobunHimoku_->currentIndex();
+    } else {
+        conditions_.SetBugakariDid(c.did);
+        calcMode_ = kBugakariMethod;
+        radioButtonBugakari_->setChecked(true);
+        ApplyCalcMode();
+        comboBoxSyobunHimoku_->setCurrentIndex(c.costItem);
+        ComboBoxSyobunHimokuChange(comboBoxSyobunHimoku_->currentIndex());
+        comboBoxUnpanSyubetsu_->setCurrentIndex(c.haulType);
+    }
+    UpdateComboHint(comboBoxGaraHassei_);
+    UpdateComboHint(comboBoxTsumikomi_);
+    editJobName_->setText(jobName);
+    editX_->setText(x);
+    editY_->setText(y);
 }
 
 bool TConditionPanel::CoordinateKeyFilter(QLineEdit *edit, QKeyEvent *event)
 {
-    // Control+V replaces the whole text by the clipboard's, unfiltered; the control character
-    // the combination would type is dropped.
+    // Control+V replaces the whole text by the clipboard's, unfiltered but for full-width
+    // digits and signs, which become ASCII as when typed; the control character the
+    // combination would type is dropped.
     if (event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier)) {
-        edit->setText(QGuiApplication::clipboard()->text().left(kPasteLimit));
+        edit->setText(NumericInputToAscii(QGuiApplication::clipboard()->text().left(kPasteLimit)));
+        return true;
+    }
+    // Selecting all is no edit: the old value can then be typed over.
+    if (event->matches(QKeySequence::SelectAll))
+        return false;
+    // Enter in Y starts the calculation, as the button would.
+    if (edit == editY_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (buttonCalc_->isEnabled())
+            buttonCalc_->click();
         return true;
     }
     const QChar typed = TypedCharacter(*event);
     if (typed.isNull())
         return false;
-    return !AcceptsCoordinateCharacter(edit->text(), typed);
+    const QChar ascii = NumericInputCharacter(typed);
+    if (!AcceptsCoordinateCharacter(EditAtCursor(edit), ascii))
+        return true;
+    if (ascii == typed)
+        return false; // the edit types it itself
+    edit->insert(QString(ascii)); // over the selection, as typing does
+    return true;
+}
+
+void TConditionPanel::CoordinateInputFilter(QLineEdit *edit, QInputMethodEvent *event)
+{
+    // What the input method commits goes in character by character under the key rules; the
+    // text being composed is left to the input method.
+    if (event->commitString().isEmpty())
+        return;
+    FieldEdit at = EditAtCursor(edit);
+    QString taken;
+    for (QChar c : event->commitString()) {
+        const QChar ascii = NumericInputCharacter(c);
+        if (!AcceptsCoordinateCharacter(at, ascii))
+            continue;
+        taken.append(ascii);
+        at.text = at.Remaining().insert(at.selectionStart, ascii);
+        at.selectionStart += 1;
+        at.selectionLength = 0;
+    }
+    event->setCommitString(taken, event->replacementStart(), event->replacementLength());
 }

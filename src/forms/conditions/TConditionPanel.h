@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,15 @@ public:
     void SetVersionTexts(const QString &japanese, const QString &english, const QString &notice);
 
     CalcMethod CalcMode() const { return calcMode_; }
+    // The conditions as the panel shows them, as the calculation button hands them on.
+    CalcConditions ShownConditions() const;
+    // A saved estimate's conditions put back as if chosen here: method, district, cost item,
+    // haul type and its further choices (debris work and loading by list position, the refuse
+    // type and load class by text), DID, job name and job site. Runs no calculation; the
+    // caller compares ShownConditions with what was saved, since the lists of newer data may
+    // not hold the same choices at the same places.
+    void ShowConditions(const CalcConditions &conditions, int debrisWorkIndex, int loadingIndex,
+                        const QString &jobName, const QString &x, const QString &y);
     const CCalcConditionData &Conditions() const { return conditions_; }
 
     // Controls, for the window's key routing and for tests.
@@ -54,6 +64,8 @@ public:
     QComboBox *ComboBoxTsumikomi() const { return comboBoxTsumikomi_; }
     QComboBox *ComboBoxSekisai() const { return comboBoxSekisai_; }
     QComboBox *ComboBoxJinkai() const { return comboBoxJinkai_; }
+    // 工事名: the job the estimate is for (free text, up to kJobNameLength characters).
+    QLineEdit *EditJobName() const { return editJobName_; }
     QLineEdit *EditX() const { return editX_; }
     QLineEdit *EditY() const { return editY_; }
     QRadioButton *RadioButtonSP() const { return radioButtonSP_; }
@@ -78,11 +90,16 @@ public:
 signals:
     // The calculation button: the conditions as shown, and the coordinate fields' texts.
     void CalculationRequested(const CalcConditions &conditions, const QString &x, const QString &y);
+    // The job name was edited: it heads every table saved or printed from now on.
+    void JobNameChanged(const QString &jobName);
     // "座標取得": the job site's coordinates are wanted from the bidding browser's map.
     void CoordinateCaptureRequested();
     // "入札情報サービスシステム（公共調達）": the bidding browser's start page.
     void BiddingStartPageRequested();
     void CloseRequested();
+    // Why the calculation button is disabled, naming the fields (empty while it is enabled),
+    // for the window's status line; raised with each change of the coordinate fields.
+    void CalcBlockedReasonChanged(const QString &reason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -109,6 +126,8 @@ private:
     void RunCalculation();
     // Key rules of the coordinate fields; true when the key was consumed.
     bool CoordinateKeyFilter(QLineEdit *edit, QKeyEvent *event);
+    // Text an input method commits into a coordinate field, under the same rules.
+    void CoordinateInputFilter(QLineEdit *edit, QInputMethodEvent *event);
 
     // The cost-item index last chosen by the user in each method; -1 at start.
     int lastPackageCostItemChoice_ = -1;
@@ -122,6 +141,7 @@ private:
     QLabel *labelVerJa_ = nullptr, *labelVerEn_ = nullptr;
     QComboBox *comboBoxArea_ = nullptr;
     QPushButton *buttonAreaSave_ = nullptr;
+    QLineEdit *editJobName_ = nullptr;
     QLineEdit *editX_ = nullptr, *editY_ = nullptr;
     QPushButton *buttonGetCoord_ = nullptr;
     QComboBox *comboBoxSyobunHimoku_ = nullptr, *comboBoxUnpanSyubetsu_ = nullptr;

@@ -2,6 +2,7 @@
 // its start-up state and its lifetime.
 #include "forms/conditions/TConditionPanel.h"
 
+#include "estimate/ResultConditions.h"
 #include "estimate/RowSources.h"
 #include "forms/widgets/ComboChoiceTarget.h"
 #include "forms/widgets/DesignedControls.h"
@@ -42,6 +43,7 @@ TConditionPanel::TConditionPanel(QWidget *parent) : QWidget(parent)
     connect(buttonCloseMainTab_, &QPushButton::clicked, this, &TConditionPanel::CloseRequested);
     connect(buttonNyusatsu_, &QPushButton::clicked, this, &TConditionPanel::BiddingStartPageRequested);
     connect(buttonGetCoord_, &QPushButton::clicked, this, &TConditionPanel::CoordinateCaptureRequested);
+    connect(editJobName_, &QLineEdit::textChanged, this, &TConditionPanel::JobNameChanged);
 }
 
 TConditionPanel::~TConditionPanel()
@@ -78,7 +80,8 @@ void TConditionPanel::Load(const QStringList &districts, int initialDistrict)
     radioButtonSP_->click();
     radioButtonDIDFalse_->setChecked(true);
     radioButtonDTCarry_->setChecked(true);
-    buttonCalc_->setEnabled(false);
+    UpdateCalcButton(); // disabled, its hint naming the empty fields
+
 }
 
 void TConditionPanel::SetVersionTexts(const QString &japanese, const QString &english, const QString &notice)
@@ -99,9 +102,17 @@ void TConditionPanel::CreateControls()
     labelVerJa_ = MakeLabel(QStringLiteral("未設定"), p, 29, 60, 130);
     labelVerEn_ = MakeLabel(QStringLiteral("未設定"), p, 164, 60, 120);
 
+    // The district's save button sits beside the district, which leaves the row above the
+    // coordinates to the job name.
     MakeLabel(QStringLiteral("地区"), p, 5, 92);
-    comboBoxArea_ = MakeCombo(p, 52, 88, 229);
-    buttonAreaSave_ = MakeButton(QStringLiteral("初期地区保存"), p, 92, 116, 129, 25);
+    comboBoxArea_ = MakeCombo(p, 52, 88, 138);
+    buttonAreaSave_ = MakeButton(QStringLiteral("初期地区保存"), p, 194, 87, 87, 25);
+
+    MakeLabel(QStringLiteral("工事名"), p, 5, 122);
+    editJobName_ = new QLineEdit(p);
+    editJobName_->setGeometry(72, 118, 209, 23);
+    editJobName_->setMaxLength(kJobNameLength);
+    editJobName_->setObjectName(QStringLiteral("EditJobName"));
 
     MakeLabel(QStringLiteral("X座標"), p, 5, 156);
     editX_ = new QLineEdit(p);

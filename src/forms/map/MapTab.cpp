@@ -1,18 +1,22 @@
 #include "forms/map/MapTab.h"
 
 #include "estimate/ResultMapData.h"
+#include "forms/widgets/DesignedControls.h"
 #include "platform/AppFolder.h"
 #include "web/BrowserControl.h"
 #include "web/CWebDataDef.h"
 #include "web/WebDataDefNames.h"
 #include "web/PageScripts.h"
 
+#include <QPushButton>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace
 {
+// Height of the strip above the map (px): the close button, 33 px, with 8 px above and below.
+constexpr int kStripHeight = 49;
 // The query item by which the page reports a click on a site: ?select=<grid row>.
 const QLatin1String kSelectItem("select");
 } // namespace
@@ -24,6 +28,13 @@ MapTab::MapTab(BrowserFactory makeBrowser, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A strip above the map holds the close button where the other tabs have theirs.
+    auto *strip = new QWidget(this);
+    strip->setFixedHeight(kStripHeight);
+    buttonCloseMapTab_ = MakeButton(QStringLiteral("プログラムの終了"), strip, 8, 8, 126, 33);
+    connect(buttonCloseMapTab_, &QPushButton::clicked, this, &MapTab::CloseRequested);
+    layout->addWidget(strip);
 }
 
 MapTab::~MapTab()

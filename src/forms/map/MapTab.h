@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class BrowserControl;
+class QPushButton;
 class CDisplayCalcResultList;
 class COutputDataManager;
 
@@ -39,12 +40,15 @@ public:
     void CentreOnRow(int row);
 
     BrowserControl *Browser() const { return browser_; }
+    QPushButton *ButtonCloseMapTab() const { return buttonCloseMapTab_; }
     // The page has loaded and takes scripts.
     bool PageReady() const { return pageReady_; }
 
 signals:
     // The user clicked the site of grid row (1-based) on the map.
     void RowClicked(int row);
+    // "プログラムの終了", in the same place as on the other tabs.
+    void CloseRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,6 +63,7 @@ private:
     void SendTiles();
 
     BrowserFactory makeBrowser_;
+    QPushButton *buttonCloseMapTab_ = nullptr;
     BrowserControl *browser_ = nullptr;
     QString page_; // the address loaded
     bool pageReady_ = false;

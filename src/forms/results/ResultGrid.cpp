@@ -1,7 +1,13 @@
 #include "forms/results/ResultGrid.h"
 
+#include <QColor>
+#include <QFont>
+
 #include "calc/CDisplayCalcResultList.h"
 #include "forms/results/ResultGridDelegate.h"
+
+#include <QColor>
+#include <QFont>
 
 ResultTableModel::ResultTableModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -63,9 +69,117 @@ int ResultTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant ResultTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return QVariant();
-    return Text(index.row(), static_cast<ResultColumn>(index.column()));
+    const int row = index.row();
+    const auto column = static_cast<ResultColumn>(index.column());
+    switch (role) {
+    case Qt::FontRole:
+        return CellFont(row, index.column());
+    case Qt::DisplayRole:
+        if (const std::optional<qint32> saved = SavedPriceDiffering(row, column))
+            return QStringLiteral("%1 (保存時 %2)").arg(Text(row, column)).arg(*saved);
+        return Text(row, column);
+    case Qt::EditRole:
+        return Text(row, column);
+    case Qt::ForegroundRole:
+        if (SavedPriceDiffering(row, column) || (column == ResultColumn::RowNumber && DiffersFromSaved(row)))
+            return QColor(Qt::red);
+        return QVariant();
+    case Qt::ToolTipRole:
+        if (const std::optional<qint32> saved = SavedPriceDiffering(row, column))
+            return QStringLiteral("保存した見積では %1 円でした（今のデータでは %2 円）。").arg(*saved).arg(Text(row, column));
+        if (column == ResultColumn::RowNumber && DiffersFromSaved(row))
+            return QStringLiteral("保存した見積と価格が違います（赤字の欄の括弧内が保存時の値）。");
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+void ResultTableModel::SetAdoptedName(const QString &name)
+{
+    adoptedName_ = name;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, static_cast<int>(ResultColumn::Name)),
+                         index(rowCount() - 1, static_cast<int>(ResultColumn::Name)), {Qt::FontRole});
+}
+
+void ResultTableModel::SetSavedPrices(const QHash<QString, SavedPrices> &saved)
+{
+    saved_ = saved;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kResultColumnCount - 1),
+                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+std::optional<qint32> ResultTableModel::SavedPriceDiffering(int row, ResultColumn column) const
+{
+    if (saved_.isEmpty() || !list_ || row < 0 || row >= ResultRows())
+        return std::nullopt;
+    const CDisplayCalcResultData *result = list_->Row(row);
+    if (!result)
+        return std::nullopt;
+    const auto saved = saved_.constFind(result->GetName());
+    if (saved == saved_.cend())
+        return std::nullopt;
+    qint32 then = 0, now = 0;
+    switch (column) {
+    case ResultColumn::ConfirmedFee:
+        then = saved->confirmedFee;
+        now = result->GetConfirmedDisposalFee();
+        break;
+    case ResultColumn::HaulCost:
+        then = saved->haulCost;
+        now = result->GetHaulCost();
+        break;
+    case ResultColumn::Total:
+        then = saved->total;
+        now = result->GetTotal();
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (then == now)
+        return std::nullopt;
+    return then;
+}
+
+bool ResultTableModel::DiffersFromSaved(int row) const
+{
+    for (ResultColumn column : {ResultColumn::ConfirmedFee, ResultColumn::HaulCost, ResultColumn::Total})
+        if (SavedPriceDiffering(row, column))
+            return true;
+    return false;
+}
+
+int ResultTableModel::RowsDifferingFromSaved() const
+{
+    int rows = 0;
+    for (int row = 0; row < ResultRows(); ++row)
+        rows += DiffersFromSaved(row) ? 1 : 0;
+    return rows;
+}
+
+QVariant ResultTableModel::CellFont(int row, int column) const
+{
+    // A value the estimator typed shows bold, a road distance italic (the legend under the
+    // grid says so); computed values in the view's own font. The adopted site's name is
+    // underlined. Only those properties are set: the view's font gives the rest.
+    const CDisplayCalcResultData *result = list_ ? list_->Row(row) : nullptr;
+    const ValueSource source = result ? ResultCellSource(*result, column) : ValueSource::Computed;
+    const bool adopted = result && column == ColumnIndex(ResultColumn::Name) && !adoptedName_.isEmpty() &&
+                         result->GetName() == adoptedName_;
+    if (source == ValueSource::Computed && !adopted)
+        return QVariant();
+    QFont font;
+    if (source == ValueSource::Typed)
+        font.setBold(true);
+    else if (source == ValueSource::Road)
+        font.setItalic(true);
+    if (adopted)
+        font.setUnderline(true);
+    return font;
 }
 
 bool ResultTableModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -7,9 +7,18 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <optional>
 #include <vector>
 
 class CDisplayCalcResultList;
+
+// The prices a saved estimate gave a site (yen), shown beside the prices of the current data
+// where they differ.
+struct SavedPrices {
+    qint32 confirmedFee = 0;
+    qint32 haulCost = 0;
+    qint32 total = 0;
+};
 
 // The results table over the result list, in the list's order: one row per result, or one
 // empty row when there are none. A row's texts (ResultCells) are formed when the row is first
@@ -26,6 +35,17 @@ public:
     int ResultRows() const;
     // The text of a cell as shown, typed text included; empty outside the rows.
     QString Text(int row, ResultColumn column) const;
+    // The site adopted for an estimate (採用), its name underlined; empty: none marked.
+    void SetAdoptedName(const QString &name);
+    // The prices of a reopened estimate, by site name (empty: none). A confirmed fee, haul
+    // cost or total that differs now shows in red with the saved value beside it, and the
+    // row's number in red: the data changed since the estimate was saved (or a value was
+    // given anew).
+    void SetSavedPrices(const QHash<QString, SavedPrices> &saved);
+    // The saved value of a cell whose price differs now; nullopt for every other cell.
+    std::optional<qint32> SavedPriceDiffering(int row, ResultColumn column) const;
+    // Rows whose price differs from the saved estimate's.
+    int RowsDifferingFromSaved() const;
     // Text typed into an edit column.
     void SetTypedText(int row, ResultColumn column, const QString &text);
 
@@ -37,11 +57,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // The font of a cell: bold for a typed value, italic for a road distance, the adopted
+    // site's name underlined.
+    QVariant CellFont(int row, int column) const;
+    bool DiffersFromSaved(int row) const;
+
     const CDisplayCalcResultList *list_ = nullptr;
     mutable std::vector<QStringList> texts_; // by row; empty until the row is shown
     mutable FloatTextMemo memo_;
     QHash<qint64, QString> typed_; // by row * columns + column
     QStringList headers_;          // line breaks as "\n"
+    QString adoptedName_;
+    QHash<QString, SavedPrices> saved_;
 };
 
 // The results grid: a table view over ResultTableModel, with the cell helpers the results tab

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kRankColumn = ColumnIndex(ResultColumn::Rank);
 constexpr int kTextInset = 2; // px between a cell's left edge and its text
+constexpr int kFrameWidth = 2; // px of the current row's frame
+constexpr int kSelectionVeilAlpha = 80; // of 255: how strongly selected cells are tinted
 
 void DrawCellText(QPainter *painter, const QRect &rect, const QString &text, const QColor &colour)
 {
@@ -59,22 +61,42 @@ void ResultGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int column = index.column();
     const QRect &rect = option.rect;
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QColor textColour = grid_->palette().color(QPalette::Text);
+    // Red for a price that differs from a reopened estimate's.
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    const QColor textColour =
+        foreground.isValid() ? foreground.value<QColor>() : grid_->palette().color(QPalette::Text);
+    const QColor highlight = grid_->palette().color(QPalette::Active, QPalette::Highlight);
 
     painter->save();
-    painter->fillRect(rect, ResultColumnBackground(column));
-    DrawCellText(painter, rect, text, textColour);
-    if (index.row() == grid_->currentIndex().row() || (option.state & QStyle::State_Selected)) {
-        // The whole current row, the editable columns included, so the estimator sees which
-        // site the route-page button will send; and the cells selected for copying.
-        painter->fillRect(rect, grid_->palette().color(QPalette::Active, QPalette::Highlight));
-        DrawCellText(painter, rect, text, textColour);
-    } else if (!IsResultEditColumn(column) && column != kRankColumn) {
+    // Typed values and road distances come with their own font (bold, italic).
+    if (const QVariant font = index.data(Qt::FontRole); font.isValid())
+        painter->setFont(font.value<QFont>().resolve(grid_->font()));
+    QColor background = ResultColumnBackground(column);
+    if (!IsResultEditColumn(column) && column != kRankColumn) {
         const QColor rank = ResultRankColour(index.siblingAtColumn(kRankColumn).data(Qt::DisplayRole).toString());
-        if (rank.isValid()) {
-            painter->fillRect(rect, rank);
-            DrawCellText(painter, rect, text, textColour);
-        }
+        if (rank.isValid())
+            background = rank;
+    }
+    painter->fillRect(rect, background);
+    const bool current = index.row() == grid_->currentIndex().row();
+    if ((option.state & QStyle::State_Selected) && !current) {
+        // Cells selected for copying: the highlight laid thinly over the colour, which stays
+        // recognisable.
+        QColor veil = highlight;
+        veil.setAlpha(kSelectionVeilAlpha);
+        painter->fillRect(rect, veil);
+    }
+    DrawCellText(painter, rect, text, textColour);
+    if (current) {
+        // The current row, whose site the route-page button sends, is framed rather than
+        // filled, so that the rank colours of the cheapest sites stay in sight right after a
+        // calculation, when row 1 is current.
+        painter->fillRect(QRect(rect.left(), rect.top(), rect.width(), kFrameWidth), highlight);
+        painter->fillRect(QRect(rect.left(), rect.bottom() - kFrameWidth + 1, rect.width(), kFrameWidth), highlight);
+        if (column == 0)
+            painter->fillRect(QRect(rect.left(), rect.top(), kFrameWidth, rect.height()), highlight);
+        if (column == index.model()->columnCount() - 1)
+            painter->fillRect(QRect(rect.right() - kFrameWidth + 1, rect.top(), kFrameWidth, rect.height()), highlight);
     }
     painter->restore();
 }

@@ -24,12 +24,14 @@ bool IsResultEditColumn(int column);
 
 // Draws the cells of the results table and makes its in-place editor.
 //
-// Each data cell is filled with its column's colour and its text drawn on one line, left
-// aligned and vertically centred. Every cell of the table's current row is then painted over
-// in the selection-highlight colour, and so is every selected cell (cells selected across
-// rows choose the rows to copy); in other rows ranked 1 to 3 the cells outside the haul
-// distance, manual fee and rank columns get the rank's colour. Qt's own selection drawing is
-// not used: the highlight always follows the current row.
+// Each data cell is filled with its column's colour, or in rows ranked 1 to 3 outside the haul
+// distance, manual fee and rank columns with the rank's colour, and its text drawn on one
+// line, left aligned and vertically centred, in the cell's font (typed values and road
+// distances are marked by theirs) and colour (red: a price that differs from a reopened
+// estimate's). The table's current row is framed in the selection-highlight colour and other
+// selected cells (cells selected across rows choose the rows to copy) are tinted with it, so
+// that the rank colours stay visible on selected rows. Qt's own selection drawing is not
+// used: the frame always follows the current row.
 //
 // The editor writes every change straight into its cell, so the cell always holds what the
 // estimator sees, and hands each key press to keyFilter first (a true answer drops the key).

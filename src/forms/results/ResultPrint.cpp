@@ -62,15 +62,22 @@ QFont SizedFont(double points, bool bold = false)
     return font;
 }
 
-// Column edges (device pixels, from the left margin), the screen's designed widths scaled to
-// the page.
-QList<double> ColumnEdges(double pageWidth)
+// Designed width (screen pixels) of the printed source column, which the grid does not have:
+// room for "道のり・手入力".
+constexpr int kSourceColumnWidth = 80;
+
+// Column edges (device pixels, from the left margin) of the table's columns: the screen's
+// designed widths, then the source column's, scaled to the page.
+QList<double> ColumnEdges(double pageWidth, qsizetype columns)
 {
-    const int *widths = TResultsTab::kColumnWidths;
-    const int total = std::accumulate(widths, widths + 15, 0);
+    QList<int> widths(std::begin(TResultsTab::kColumnWidths), std::end(TResultsTab::kColumnWidths));
+    while (widths.size() < columns)
+        widths.append(kSourceColumnWidth);
+    widths.resize(columns);
+    const int total = std::max(1, std::accumulate(widths.begin(), widths.end(), 0));
     QList<double> edges = {0.0};
-    for (int c = 0; c < 15; ++c)
-        edges.append(edges.back() + pageWidth * widths[c] / total);
+    for (int w : widths)
+        edges.append(edges.back() + pageWidth * w / total);
     return edges;
 }
 
@@ -101,14 +108,15 @@ double DrawConditions(QPainter &painter, const PageGeometry &page, double top,
 void DrawPage(QPainter &painter, const PageGeometry &page, const ResultConditions &conditions,
               QDate made, const ResultTable &table, int pageIndex, int pageCount)
 {
-    const QList<double> edges = ColumnEdges(page.Width());
+    const QList<double> edges = ColumnEdges(page.Width(), table.headers.size());
+    const int columns = static_cast<int>(edges.size()) - 1;
     const QPen gridPen(QColor(96, 96, 96), page.Px(0.15));
     double y = 0.0;
 
     painter.setFont(SizedFont(kTitlePointSize, true));
     const QFontMetricsF title(painter.font(), painter.device());
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(0.0, y + title.ascent()), QStringLiteral("計算結果"));
+    painter.drawText(QPointF(0.0, y + title.ascent()), ResultTitle(conditions));
     y += title.height() * 1.2;
     y += DrawConditions(painter, page, y, ConditionLines(conditions, made));
     y += page.Px(kGapMm);
@@ -117,7 +125,7 @@ void DrawPage(QPainter &painter, const PageGeometry &page, const ResultCondition
     painter.setFont(SizedFont(kCellPointSize));
     const QFontMetricsF cell(painter.font(), painter.device());
     const double headerHeight = page.Px(3 * kHeaderLineMm + 1.0);
-    for (int c = 0; c < 15; ++c) {
+    for (int c = 0; c < columns; ++c) {
         const QRectF rect(edges[c], y, edges[c + 1] - edges[c], headerHeight);
         painter.fillRect(rect, QColor(230, 230, 230));
         QString text = c < table.headers.size() ? table.headers[c] : QString();
@@ -145,7 +153,7 @@ void DrawPage(QPainter &painter, const PageGeometry &page, const ResultCondition
     for (int r = first; r < last; ++r) {
         const QStringList &cells = table.rows[r];
         const QColor rank = ResultRankColour(cells.value(13));
-        for (int c = 0; c < 15; ++c) {
+        for (int c = 0; c < columns; ++c) {
             const QRectF rect(edges[c], y, edges[c + 1] - edges[c], rowHeight);
             // The three cheapest keep their colour outside the two typed columns and the rank,
             // as on screen.
@@ -207,7 +215,7 @@ bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QD
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setTitle(QStringLiteral("計算結果"));
+        writer.setTitle(ResultTitle(conditions));
         writer.setCreator(QStringLiteral("ラビネク"));
         if (!PrintResultTable(writer, conditions, made, table)) {
             error = QStringLiteral("Cannot write file \"%1\". The pages could not be drawn.")

@@ -7,16 +7,20 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/CalculationRun.h"
+#include "estimate/NumberEntry.h"
 #include "estimate/ResultCells.h"
-#include "datastore/UnicodeStrFunc.h"
 #include "forms/results/ResultGrid.h"
 #include "forms/results/ResultGridDelegate.h"
 #include "forms/widgets/BusyCursor.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
+#include "platform/NumericInput.h"
+#include "records/SavedEstimateRun.h"
 #include "forms/widgets/DesignedControls.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -25,7 +29,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,8 +83,9 @@ bool IsAsciiDigit(QChar c)
 // window's designed client area.
 class ResultPanelAnchors : public QObject {
 public:
-    ResultPanelAnchors(QWidget *panel, QWidget *rightEdge, const QList<QWidget *> &middle, int designedWidth)
-        : QObject(panel), designedWidth_(designedWidth), rightEdge_(rightEdge)
+    ResultPanelAnchors(QWidget *panel, QWidget *rightEdge, const QList<QWidget *> &middle, int designedWidth,
+                       std::function<void()> placed)
+        : QObject(panel), designedWidth_(designedWidth), rightEdge_(rightEdge), placed_(std::move(placed))
     {
         rightMargin_ = designedWidth - rightEdge->geometry().right() - 1;
         for (QWidget *w : middle)
@@ -95,6 +103,8 @@ protected:
                 const double centre = m.designedCentre * width / designedWidth_;
                 m.widget->move(static_cast<int>(centre - m.widget->width() / 2.0 + 0.5), m.widget->y());
             }
+            if (placed_)
+                placed_();
         }
         return false;
     }
@@ -106,6 +116,7 @@ private:
     };
     int designedWidth_;
     QWidget *rightEdge_;
+    std::function<void()> placed_; // after each placing, for what needs its neighbours in place
     int rightMargin_ = 0;
     QList<Middle> middle_;
 };
@@ -159,7 +170,7 @@ void TResultsTab::Connect()
     new ResultPanelAnchors(panelCalcResult_, radioGroupSortMode_,
                            {buttonSendLaLo_, labelCalcResult1_, labelCalcResult2_, editGetLowest_, labelCalcResult3_,
                             bitBtnGetLowest_},
-                           kDesignedClientWidth);
+                           kDesignedClientWidth, [this] { FitHint(); });
 
     stringGrid_->installEventFilter(this);
     stringGrid_->viewport()->installEventFilter(this);
@@ -167,6 +178,31 @@ void TResultsTab::Connect()
     // Digits come as key presses, through the field's rules, not as composed input.
     editGetLowest_->setAttribute(Qt::WA_InputMethodEnabled, false);
     ConnectExport();
+}
+
+void TResultsTab::FitHint()
+{
+    // The blue hint under the route-page button lies between the save, print and save-estimate
+    // buttons on its left and the lowest-price button on its right. On a narrow window that gap is
+    // narrower than the hint at the designed font: the hint then takes a smaller font
+    // (a pixel at a time, not below kSmallestHintPx), so that it stays whole, and keeps
+    // within the gap.
+    constexpr int kGap = 6;           // px kept free on each side
+    constexpr int kSmallestHintPx = 8; // px
+    QLabel *hint = labelCalcResult1_;
+    const int left = std::max({buttonSaveResults_->geometry().right(), buttonPrint_->geometry().right(),
+                               buttonSaveEstimate_->geometry().right()}) + 1 + kGap;
+    const int right = bitBtnGetLowest_->x() - kGap; // first pixel not to use
+    QFont font = hint->parentWidget()->font();
+    const int designedPx = QFontInfo(font).pixelSize();
+    font.setPixelSize(designedPx);
+    while (QFontMetrics(font).horizontalAdvance(hint->text()) > right - left && font.pixelSize() > kSmallestHintPx)
+        font.setPixelSize(font.pixelSize() - 1);
+    // A font of no setting of its own inherits the panel's again.
+    hint->setFont(font.pixelSize() < designedPx ? font : QFont());
+    hint->adjustSize();
+    const int centre = hint->x() + hint->width() / 2;
+    hint->move(std::clamp(centre - hint->width() / 2, left, std::max(left, right - hint->width())), hint->y());
 }
 
 void TResultsTab::ShowResults(bool changed)
@@ -196,6 +232,7 @@ void TResultsTab::Refill(const QString &prev)
         emit ResultsShown();
         return;
     }
+    MarkAdoptedSite();
     ReselectRow(prev, column);
     stringGrid_->viewport()->update();
     emit ResultsShown();
@@ -207,10 +244,35 @@ void TResultsTab::Calculate(const CalcConditions &conditions, double x, double y
     if (!run_)
         return; // the reference data did not load: there is nothing to calculate with
     run_->SetConditions(conditions);
+    model_->SetSavedPrices({}); // a new calculation compares with no saved estimate
     // The results re-select the site that was in the first row.
     selectedRow_ = 1;
     run_->SetJobSite(x, y);
     ShowResults(conditionsChanged);
+}
+
+int TResultsTab::ShowSaved(const EstimateRecord &record, bool conditionsChanged)
+{
+    if (!run_)
+        return 0;
+    sortMode_ = record.sortMode;
+    {
+        // The saved order, without ordering rows that are about to be replaced.
+        const QSignalBlocker amount(radioSortAmount_), distance(radioSortDistance_);
+        (record.sortMode == SortMode::ByDistance ? radioSortDistance_ : radioSortAmount_)->setChecked(true);
+    }
+    {
+        const BusyCursor busy;
+        resultList_ = RecalculateSaved(*run_, record, conditionsChanged);
+    }
+    QHash<QString, SavedPrices> saved;
+    for (const EstimateRow &row : record.rows)
+        saved.insert(row.name, SavedPrices{row.confirmedFee, row.haulCost, row.total});
+    model_->SetSavedPrices(saved);
+    adoptedSite_ = record.rows.value(record.chosenRow).name;
+    selectedRow_ = 1;
+    Refill(QString());
+    return model_->RowsDifferingFromSaved();
 }
 
 int TResultsTab::RowCount() const
@@ -335,30 +397,11 @@ void TResultsTab::RadioGroupSortModeClick(SortMode order)
     Refill(prev);
 }
 
-bool TResultsTab::StringGridKeyPress(QKeyEvent *event)
+bool TResultsTab::StringGridKeyPress(QObject *watched, QKeyEvent *event)
 {
     const int row = selectedRow_ - 1;
     if (IsEnterKey(event)) {
-        // A haul distance and a manual fee typed into the selected row are applied and the
-        // table re-priced and re-ordered.
-        const double km = TextToNumberOr(model_->Text(row, ResultColumn::HaulDistance), 0.0);
-        if (km > kHaulReachKm || km < 0.0) {
-            ShowWarning(QStringLiteral("無効な値"), QStringLiteral("運搬距離は0km以上60km以下を入力してください。"));
-            model_->SetTypedText(row, ResultColumn::HaulDistance, QStringLiteral("0"));
-            return true;
-        }
-        const QString name = model_->Text(row, ResultColumn::Name);
-        CDisplayCalcResultData *result = resultList_ ? resultList_->FindByName(name) : nullptr;
-        if (!result || !run_)
-            return true;
-        qint32 fee = 0;
-        if (!TryTextToInt(model_->Text(row, ResultColumn::ManualFee), fee))
-            fee = 0; // a fee typed with a "." is no fee
-        {
-            const BusyCursor busy;
-            resultList_ = run_->ApplyEdit(*result, km, fee);
-        }
-        Refill(name);
+        ApplyTypedRow(row);
         return true;
     }
     const int column = stringGrid_->currentColumn();
@@ -371,17 +414,62 @@ bool TResultsTab::StringGridKeyPress(QKeyEvent *event)
         }
         return false;
     }
-    if (IsNonCharacterKey(event))
+    // Selecting all is no edit: the old value can then be typed over.
+    if (IsNonCharacterKey(event) || event->matches(QKeySequence::SelectAll))
         return false;
     const QString typed = event->text();
-    if (typed == QLatin1String("."))
-        return cell.contains(QLatin1Char('.'));
-    return !(typed.size() == 1 && IsAsciiDigit(typed[0]));
+    const QString ascii = NumericInputToAscii(typed);
+    auto *editor = qobject_cast<QLineEdit *>(watched);
+    // The character replaces the editor's selection (all of the text when the editor opens).
+    FieldEdit at{cell, cell.size(), 0};
+    if (editor && editor->hasSelectedText())
+        at = {editor->text(), editor->selectionStart(), editor->selectionLength()};
+    else if (editor)
+        at = {editor->text(), editor->cursorPosition(), 0};
+    if (ascii.size() != 1 || !AcceptsResultCellCharacter(at, ascii[0]))
+        return true;
+    if (ascii == typed)
+        return false; // the editor types it itself
+    if (!editor)
+        return true; // a full-width character reaches only the editor, which converts it
+    editor->insert(ascii);
+    model_->SetTypedText(row, static_cast<ResultColumn>(column), editor->text()); // the cell follows the editor
+    return true;
+}
+
+void TResultsTab::ApplyTypedRow(int row)
+{
+    // The haul distance and manual fee typed into the selected row are judged by the pricing
+    // rules; what they take is applied and the table re-priced and re-ordered. The grid is
+    // refilled in any case, so that every cell shows the value its row is priced with; a
+    // refused value is put back and the message says why.
+    const QString km = model_->Text(row, ResultColumn::HaulDistance);
+    const QString name = model_->Text(row, ResultColumn::Name);
+    CDisplayCalcResultData *result = resultList_ ? resultList_->FindByName(name) : nullptr;
+    if (!result || !run_) {
+        // No row to give the values to (grid emptied, no calculation yet).
+        const QString refusal = CalculationRun::HaulDistanceRefusal(km);
+        if (!refusal.isEmpty()) {
+            ShowWarning(QStringLiteral("無効な値"), refusal);
+            model_->SetTypedText(row, ResultColumn::HaulDistance, QStringLiteral("0"));
+        }
+        return;
+    }
+    TypedEditOutcome outcome;
+    {
+        const BusyCursor busy;
+        outcome = run_->ApplyTypedEdit(*result, {km, model_->Text(row, ResultColumn::ManualFee)});
+        if (outcome.list)
+            resultList_ = outcome.list;
+    }
+    Refill(name);
+    if (!outcome.refusals.isEmpty())
+        ShowWarning(QStringLiteral("無効な値"), outcome.refusals.join(QStringLiteral("\r\n\r\n")));
 }
 
 bool TResultsTab::EditGetLowestKeyPress(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Backspace || event->text() == QLatin1String("."))
+    if (event->key() == Qt::Key_Backspace)
         return false;
     if (IsEnterKey(event)) {
         bitBtnGetLowest_->setFocus();
@@ -389,11 +477,18 @@ bool TResultsTab::EditGetLowestKeyPress(QKeyEvent *event)
     }
     if (IsNonCharacterKey(event))
         return false;
+    // Full-width digits and point typed with the input method on count as their ASCII forms,
+    // as in every numeric field.
+    const QString ascii = NumericInputToAscii(event->text());
+    if (ascii == QLatin1String(".")) {
+        if (event->text() == ascii)
+            return false;
+        editGetLowest_->insert(ascii);
+        return true;
+    }
     if (editGetLowest_->text().size() >= kTopNMaxLength)
         return true;
-    // Full-width digits typed on a Japanese keyboard count as their half-width forms.
-    const QString half = ToHalfWidth(event->text());
-    if (half.size() == 1 && IsAsciiDigit(half[0]))
-        editGetLowest_->insert(half);
+    if (ascii.size() == 1 && IsAsciiDigit(ascii[0]))
+        editGetLowest_->insert(ascii);
     return true;
 }

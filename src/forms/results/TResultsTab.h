@@ -23,6 +23,7 @@ class QRadioButton;
 class CDisplayCalcResultData;
 class CDisplayCalcResultList;
 struct CalcConditions;
+struct EstimateRecord;
 class CalculationRun;
 class ResultGrid;
 class ResultTableModel;
@@ -51,8 +52,14 @@ public:
 
     // The conditions of the calculation the table shows, for the head of a saved or printed
     // table; the window gives them with each calculation.
-    void SetResultConditions(const ResultConditions &conditions) { resultConditions_ = conditions; }
+    void SetResultConditions(const ResultConditions &conditions)
+    {
+        resultConditions_ = conditions;
+        resultConditions_.jobName = jobName_;
+    }
     const ResultConditions &Conditions() const { return resultConditions_; }
+    // The job name (工事名) for the head, title and file name of what is saved or printed.
+    void SetJobName(const QString &jobName) { jobName_ = jobName; resultConditions_.jobName = jobName; }
     // The table as shown (empty before the first calculation and when nothing is in reach).
     ResultTable ShownTable() const;
     // "結果を保存" to a file: a PDF when the name ends in ".pdf", else the CSV. Says so in a
@@ -90,6 +97,10 @@ public:
     void ApplyRoadDistances(const std::vector<std::pair<int, double>> &distances);
     // Orders the rows by amount (the sort choice included) and shows them again.
     void OrderByAmount();
+    // A saved estimate calculated again with the data loaded now (its conditions, job site,
+    // order and the values given to its rows), shown with its adopted site and with the prices
+    // that differ from the saved ones marked. Answers the number of such rows.
+    int ShowSaved(const EstimateRecord &record, bool conditionsChanged);
     // A calculation has run: there is a result list, perhaps empty.
     bool Calculated() const { return resultList_ != nullptr; }
 
@@ -110,9 +121,18 @@ public:
     QPushButton *ButtonCloseCalcResultTab() const { return buttonCloseCalcResultTab_; }
     QPushButton *ButtonSaveResults() const { return buttonSaveResults_; }
     QPushButton *ButtonPrint() const { return buttonPrint_; }
+    QPushButton *ButtonSaveEstimate() const { return buttonSaveEstimate_; }
+
+    // The site the estimator adopted with a right click (採用), by name; empty: the first
+    // row, the cheapest. Kept over re-sorting and edits; the window clears it with each new
+    // calculation.
+    const QString &AdoptedSite() const { return adoptedSite_; }
+    void SetAdoptedSite(const QString &name);
     QGroupBox *RadioGroupSortMode() const { return radioGroupSortMode_; }
     QRadioButton *RadioSortAmount() const { return radioSortAmount_; }
     QRadioButton *RadioSortDistance() const { return radioSortDistance_; }
+    QLabel *LabelHint() const { return labelCalcResult1_; }
+    QLabel *LabelLegend() const { return labelLegend_; }
 
     // Column widths of the results grid as designed (pixels).
     static const int kColumnWidths[15];
@@ -132,6 +152,8 @@ signals:
     void ResultsShown();
     // The user made grid row (1-based) current; not raised by the re-selection of a refill.
     void RowSelected(int row);
+    // "見積を保存": the window saves the table as an estimate.
+    void SaveEstimateRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,6 +161,8 @@ protected:
 private:
     void CreateControls();
     void Connect();
+    // Keeps the hint under the route-page button whole between its neighbours.
+    void FitHint();
     // Shows the result list as it now stands and selects again the row of site prev (the
     // first row when it is gone): every change of the rows ends here.
     void Refill(const QString &prev);
@@ -147,7 +171,9 @@ private:
     void StringGridSelectCell(int row, int column);
     void StringGridDblClick();
     // Key rules of the grid and the top-N field; true when the key was consumed.
-    bool StringGridKeyPress(QKeyEvent *event);
+    bool StringGridKeyPress(QObject *watched, QKeyEvent *event);
+    // Enter in the grid: the typed haul distance and fee of grid row (0-based) to its result.
+    void ApplyTypedRow(int row);
     bool EditGetLowestKeyPress(QKeyEvent *event);
     // Saving, copying and printing the table (TResultsTabExport.cpp).
     void ConnectExport();
@@ -155,12 +181,16 @@ private:
     void ButtonPrintClick();
     void StringGridContextMenu(const QPoint &at);
     bool HasResults() const;
+    // Underlines the adopted site's name.
+    void MarkAdoptedSite();
+    QString CellTextAt(int gridRow) const; // the name cell of a grid row (0-based)
 
     int selectedRow_ = -1;
     CDisplayCalcResultList *resultList_ = nullptr;
     SortMode sortMode_ = SortMode::ByAmount;
     std::unique_ptr<CalculationRun> run_;
     ResultConditions resultConditions_;
+    QString jobName_; // kept over each calculation's new conditions
     std::function<QDate()> today_;
     SavePathChooser chooseSavePath_;
     QString saveFolder_; // where the last table was saved; the documents folder at first
@@ -168,8 +198,10 @@ private:
     QWidget *panelCalcResult_ = nullptr;
     QPushButton *buttonCloseCalcResultTab_ = nullptr, *buttonToMain_ = nullptr,
                 *buttonSendLaLo_ = nullptr, *bitBtnGetLowest_ = nullptr;
-    QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr;
+    QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr, *buttonSaveEstimate_ = nullptr;
+    QString adoptedSite_;
     QLabel *labelCalcResult1_ = nullptr, *labelCalcResult2_ = nullptr, *labelCalcResult3_ = nullptr;
+    QLabel *labelLegend_ = nullptr;
     QLineEdit *editGetLowest_ = nullptr;
     QGroupBox *radioGroupSortMode_ = nullptr;
     QRadioButton *radioSortAmount_ = nullptr, *radioSortDistance_ = nullptr;

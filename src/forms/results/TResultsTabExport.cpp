@@ -68,6 +68,7 @@ void TResultsTab::ConnectExport()
 
     connect(buttonSaveResults_, &QPushButton::clicked, this, &TResultsTab::ButtonSaveResultsClick);
     connect(buttonPrint_, &QPushButton::clicked, this, &TResultsTab::ButtonPrintClick);
+    connect(buttonSaveEstimate_, &QPushButton::clicked, this, &TResultsTab::SaveEstimateRequested);
     // Rows are chosen for copying by selecting cells across them (a drag, Shift or Control
     // with a click); a lone cell is only the cursor.
     stringGrid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -85,7 +86,7 @@ ResultTable TResultsTab::ShownTable() const
 {
     if (!resultList_) {
         ResultTable empty;
-        empty.headers = ResultHeaders();
+        empty.headers = ShownResultHeaders();
         return empty;
     }
     return ShownResultTable(*resultList_);
@@ -188,9 +189,31 @@ void TResultsTab::StringGridContextMenu(const QPoint &at)
     copy->setShortcut(QKeySequence::Copy); // shown as a hint; the grid's key handler copies
     copy->setEnabled(HasResults());
     connect(copy, &QAction::triggered, this, &TResultsTab::CopyToClipboard);
+    // 採用: the estimator picks the site the estimate is to use, whatever its rank.
+    const QModelIndex clicked = stringGrid_->indexAt(at);
+    QAction *adopt = menu.addAction(QStringLiteral("採用"));
+    adopt->setEnabled(HasResults() && clicked.isValid());
+    const QString site = clicked.isValid() ? CellTextAt(clicked.row()) : QString();
+    connect(adopt, &QAction::triggered, this, [this, site] { SetAdoptedSite(site); });
     QAction *save = menu.addAction(kSaveCaption + QStringLiteral("..."));
     connect(save, &QAction::triggered, this, &TResultsTab::ButtonSaveResultsClick);
     QAction *print = menu.addAction(kPrintCaption + QStringLiteral("..."));
     connect(print, &QAction::triggered, this, &TResultsTab::ButtonPrintClick);
     menu.exec(stringGrid_->viewport()->mapToGlobal(at));
+}
+
+QString TResultsTab::CellTextAt(int gridRow) const
+{
+    return stringGrid_->CellText(gridRow, static_cast<int>(ResultColumn::Name));
+}
+
+void TResultsTab::SetAdoptedSite(const QString &name)
+{
+    adoptedSite_ = name;
+    MarkAdoptedSite();
+}
+
+void TResultsTab::MarkAdoptedSite()
+{
+    stringGrid_->Model()->SetAdoptedName(adoptedSite_);
 }

@@ -59,7 +59,7 @@ bool TResultsTab::eventFilter(QObject *watched, QEvent *event)
                 CopyToClipboard();
                 return true;
             }
-            return StringGridKeyPress(key);
+            return StringGridKeyPress(watched, key);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -72,8 +72,10 @@ void TResultsTab::CreateControls()
     buttonCloseCalcResultTab_ = MakeButton(QStringLiteral("プログラムの終了"), panelCalcResult_, 8, 8, 126, 33);
     buttonToMain_ = MakeButton(QStringLiteral("計算条件再選択"), panelCalcResult_, 168, 8, 129, 33);
     // Under the two left buttons, where the panel has room: the table out of the program.
-    buttonSaveResults_ = MakeButton(QStringLiteral("結果を保存"), panelCalcResult_, 8, 52, 126, 25);
-    buttonPrint_ = MakeButton(QStringLiteral("印刷"), panelCalcResult_, 168, 52, 129, 25);
+    buttonSaveResults_ = MakeButton(QStringLiteral("結果を保存"), panelCalcResult_, 8, 52, 96, 25);
+    buttonPrint_ = MakeButton(QStringLiteral("印刷"), panelCalcResult_, 108, 52, 56, 25);
+    buttonSaveEstimate_ = MakeButton(QStringLiteral("見積を保存"), panelCalcResult_, 168, 52, 129, 25);
+    buttonSaveEstimate_->setToolTip(QStringLiteral("この計算結果を見積として保存します (Ctrl+S)"));
     buttonSendLaLo_ = MakeButton(QStringLiteral("GoogleMapsサイトを開き、座標情報を送る"), panelCalcResult_, 416, 8, 265, 41);
     labelCalcResult1_ = MakeLabel(QStringLiteral("※距離を調べたい処分場にカーソルをあわせてから上のボタンを押してください。"),
                                   panelCalcResult_, 360, 56);
@@ -97,9 +99,18 @@ void TResultsTab::CreateControls()
     stringGrid_->verticalHeader()->setDefaultSectionSize(16);
     stringGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
+    // One line under the grid says how typed values and road distances are marked.
+    labelLegend_ = new QLabel(this);
+    labelLegend_->setTextFormat(Qt::RichText);
+    labelLegend_->setText(QStringLiteral("凡例：<b>太字</b>＝手入力した値　<i>斜体</i>＝道のり距離（GoogleMapsで取得）"
+                                         "　それ以外は計算した値　<u>下線</u>＝採用した処分場"
+                                         "　<font color=\"red\">赤字</font>＝開いた見積と違う価格（括弧内が保存時）"));
+    labelLegend_->setContentsMargins(4, 1, 4, 1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(panelCalcResult_);
     layout->addWidget(stringGrid_, 1);
+    layout->addWidget(labelLegend_);
 }

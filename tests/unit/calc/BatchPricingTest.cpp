@@ -156,22 +156,7 @@ QStringList BatchRows(const BatchPricing &pricing, const BatchPricing::Job &job)
 {
     QStringList rows;
     for (const BatchPricing::Row &r : job.rows) {
-        const BatchPricing::Site &site = pricing.Sites()[static_cast<size_t>(r.site)];
-        CDisplayCalcResultData row;
-        row.SetSite(site.data);
-        row.SetStraightDistance(r.km);
-        row.UpdateConfirmedDistance();
-        row.SetCompassPoint(r.compassPoint);
-        row.SetDisposalFee(r.fee);
-        row.UpdateConfirmedDisposalFee();
-        row.SetHaulCost(r.haulCost);
-        row.SetChangeDistanceText(r.tenths >= 0 ? pricing.ChangeText(r.tenths)
-                                                : job.oddTexts[static_cast<size_t>(r.oddText)]);
-        row.SetTotal(r.total);
-        row.SetRank(r.rank);
-        row.SetSiteX(site.x);
-        row.SetSiteY(site.y);
-        rows << Describe(row, r.rowNumber);
+        rows << Describe(pricing.RowData(job, r), r.rowNumber);
     }
     return rows;
 }

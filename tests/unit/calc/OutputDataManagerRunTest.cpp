@@ -274,7 +274,7 @@ TEST_F(RunFixture, SameJobSiteKeepsTheRowsWithTheUsersValues)
     EXPECT_EQ(Shown(list), QStringLiteral("丙:2171 乙:2271 甲:2371"));
     list->FindByName(Q("甲"))->SetManualDisposalFee(500);
     CDisplayCalcResultData *kept = list->FindByName(Q("丙"));
-    kept->SetHaulDistance(70); // a road distance beyond the tables
+    kept->SetHaulDistance(70, ValueSource::Road); // a road distance beyond the tables
     list = Run(0, false);
     EXPECT_EQ(Shown(list), QStringLiteral("甲:1871 乙:2271 丙:0"));
     EXPECT_EQ(list->FindByName(Q("丙")), kept); // the same row, re-priced in place
@@ -290,7 +290,7 @@ TEST_F(RunFixture, NewJobSiteRebuildsAndLosesTheUsersValues)
 {
     CDisplayCalcResultList *list = Run(0, true);
     list->FindByName(Q("甲"))->SetManualDisposalFee(500);
-    list->FindByName(Q("乙"))->SetHaulDistance(30);
+    list->FindByName(Q("乙"))->SetHaulDistance(30, ValueSource::Typed);
     list = Run(0, false, kJobX + 0.001); // any change of the X text
     EXPECT_EQ(Shown(list), QStringLiteral("丙:2171 乙:2271 甲:2371"));
     EXPECT_EQ(list->FindByName(Q("乙"))->GetHaulDistance(), 0.0);
@@ -301,7 +301,7 @@ TEST_F(RunFixture, NewCostItemKeepsRowsWhenEverySiteIsRegisteredAndClearsTypedFe
 {
     CDisplayCalcResultList *list = Run(0, true);
     list->FindByName(Q("甲"))->SetManualDisposalFee(500);
-    list->FindByName(Q("乙"))->SetHaulDistance(30);
+    list->FindByName(Q("乙"))->SetHaulDistance(30, ValueSource::Typed);
     list = Run(1, true);
     // 丁 is registered only for the new cost item: not added. 甲 takes its new fee, keeps
     // its unit and source; the typed fee is gone, the haul distance stays.
@@ -314,11 +314,39 @@ TEST_F(RunFixture, NewCostItemKeepsRowsWhenEverySiteIsRegisteredAndClearsTypedFe
     EXPECT_EQ(list->FindByName(Q("乙"))->GetConfirmedDistance(), 30.0);
 }
 
+TEST_F(RunFixture, EachRowKnowsWhereItsHaulDistanceAndFeeCameFrom)
+{
+    CDisplayCalcResultList *list = Run(0, true);
+    CDisplayCalcResultData *a = list->FindByName(Q("甲"));
+    CDisplayCalcResultData *b = list->FindByName(Q("乙"));
+    CDisplayCalcResultData *c = list->FindByName(Q("丙"));
+    EXPECT_EQ(a->GetHaulDistanceSource(), ValueSource::Computed);
+    EXPECT_EQ(a->GetDisposalFeeSource(), ValueSource::Computed);
+    a->SetManualDisposalFee(500);
+    a->SetHaulDistance(3.5, ValueSource::Typed);
+    b->SetHaulDistance(4.2, ValueSource::Road);
+    c->SetHaulDistance(0.0, ValueSource::Road); // no distance read: none to mark
+    list = Run(0, false); // re-priced in place: the sources stay
+    EXPECT_EQ(a->GetHaulDistanceSource(), ValueSource::Typed);
+    EXPECT_EQ(a->GetDisposalFeeSource(), ValueSource::Typed);
+    EXPECT_EQ(b->GetHaulDistanceSource(), ValueSource::Road);
+    EXPECT_EQ(c->GetHaulDistanceSource(), ValueSource::Computed);
+    // Another cost item clears the typed fees and keeps the distances with their source.
+    list = Run(1, true);
+    EXPECT_EQ(list->FindByName(Q("甲"))->GetDisposalFeeSource(), ValueSource::Computed);
+    EXPECT_EQ(list->FindByName(Q("甲"))->GetHaulDistanceSource(), ValueSource::Typed);
+    EXPECT_EQ(list->FindByName(Q("乙"))->GetHaulDistanceSource(), ValueSource::Road);
+    // A new job site starts every row afresh.
+    list = Run(1, false, kJobX + 0.001);
+    for (list->First(); !list->IsEnd(); list->Next())
+        EXPECT_EQ(list->Current()->GetHaulDistanceSource(), ValueSource::Computed) << list->Current()->GetName().toStdString();
+}
+
 TEST_F(RunFixture, NewCostItemRebuildsWhenAListedSiteIsMissing)
 {
     CDisplayCalcResultList *list = Run(1, true);
     EXPECT_EQ(Shown(list), QStringLiteral("丁:1401 丙:2101 乙:2201 甲:3301"));
-    list->FindByName(Q("乙"))->SetHaulDistance(30);
+    list->FindByName(Q("乙"))->SetHaulDistance(30, ValueSource::Typed);
     list = Run(0, true); // 丁 is not registered for cost item 0
     EXPECT_EQ(Shown(list), QStringLiteral("丙:2171 乙:2271 甲:2371"));
     EXPECT_EQ(list->FindByName(Q("乙"))->GetHaulDistance(), 0.0);

@@ -87,7 +87,7 @@ TEST(CDisplayCalcResultData, ConfirmedValuesPreferTheUsersOwn)
     row.UpdateConfirmedDisposalFee();
     EXPECT_EQ(row.GetConfirmedDistance(), 12.3);
     EXPECT_EQ(row.GetConfirmedDisposalFee(), 0);
-    row.SetHaulDistance(15.25);
+    row.SetHaulDistance(15.25, ValueSource::Typed);
     row.SetManualDisposalFee(800);
     row.UpdateConfirmedDistance();
     row.UpdateConfirmedDisposalFee();

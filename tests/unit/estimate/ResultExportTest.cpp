@@ -1,5 +1,6 @@
 // The results table's ways out of the program: the conditions at its head, the proposed file
 // name, the saved CSV and the clipboard text.
+#include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
 #include "estimate/ResultConditions.h"
 #include "estimate/ResultTable.h"
@@ -117,6 +118,22 @@ TEST(ResultConditions, HeadLinesNameTheJobSiteInBothCoordinateSystems)
     EXPECT_EQ(lines[9].second, Q("1=殻運搬(ｱｽﾌｧﾙﾄ殻)"));
 }
 
+TEST(ResultConditions, AJobNameComesFirstInTheHeadTheTitleAndTheFileName)
+{
+    ResultConditions named = SomeConditions();
+    named.jobName = Q("県道1号 改良\"第2工区\"");
+    const Lines lines = ConditionLines(named, QDate(2026, 4, 1));
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[0], (std::pair{Q("工事名"), named.jobName}));
+    EXPECT_EQ(lines[1].first, Q("作成日"));
+    EXPECT_EQ(ResultTitle(named), Q("計算結果　県道1号 改良\"第2工区\""));
+    EXPECT_EQ(ResultTitle(SomeConditions()), Q("計算結果"));
+    EXPECT_EQ(ProposedResultFileName(named, QDate(2026, 4, 1), Q("pdf")),
+              Q("県道1号 改良_第2工区__20260401_中央地区_") + named.costItem + Q(".pdf"));
+    named.jobName = QString(60, QChar(0x5de5)); // long names give 40 characters, as a district
+    EXPECT_TRUE(ProposedResultFileName(named, QDate(2026, 4, 1), Q("csv")).startsWith(QString(40, QChar(0x5de5)) + Q("_2026")));
+}
+
 TEST(ResultConditions, ProposedFileNameIsMadeSafe)
 {
     struct Case {
@@ -192,6 +209,47 @@ TEST(ResultTable, ClipboardTextHasTheHeaderAndTheChosenRowsAsCells)
         EXPECT_EQ(line.count(QLatin1Char('\t')), 14) << line.toStdString();
 }
 
+TEST(ResultTable, ShownTableEndsWithWhereEachRowsValuesCameFrom)
+{
+    CDisplayCalcResultList list;
+    const struct {
+        double km;
+        ValueSource kmSource;
+        qint32 fee;
+        const char *sourceColumn;
+        ValueSource distanceCells, feeCells; // columns 3, 4 and 9, 10
+    } cases[] = {
+        {0.0, ValueSource::Typed, 0, "", ValueSource::Computed, ValueSource::Computed},
+        {12.5, ValueSource::Typed, 0, "手入力", ValueSource::Typed, ValueSource::Computed},
+        {8.25, ValueSource::Road, 0, "道のり", ValueSource::Road, ValueSource::Computed},
+        {8.25, ValueSource::Road, 1500, "道のり・手入力", ValueSource::Road, ValueSource::Typed},
+        {0.0, ValueSource::Road, 1500, "手入力", ValueSource::Computed, ValueSource::Typed},
+        {12.5, ValueSource::Typed, 1500, "手入力", ValueSource::Typed, ValueSource::Typed},
+    };
+    for (const auto &c : cases) {
+        CDisplayCalcResultData &row = list.AddNew();
+        row.SetHaulDistance(c.km, c.kmSource);
+        row.SetManualDisposalFee(c.fee);
+    }
+    const ResultTable table = ShownResultTable(list);
+    ASSERT_EQ(table.headers.size(), 16);
+    EXPECT_EQ(table.headers.last(), Q("値の\r\n出所"));
+    EXPECT_EQ(OneLineHeader(table.headers.last()), Q("値の出所"));
+    ASSERT_EQ(table.rows.size(), static_cast<qsizetype>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        const CDisplayCalcResultData &row = *list.Row(static_cast<int>(i));
+        EXPECT_EQ(table.rows[static_cast<qsizetype>(i)].size(), 16);
+        EXPECT_EQ(table.rows[static_cast<qsizetype>(i)].last(), Q(c.sourceColumn)) << i;
+        EXPECT_EQ(ResultCellSource(row, 3), c.distanceCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 4), c.distanceCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 9), c.feeCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 10), c.feeCells) << i;
+        EXPECT_EQ(ResultCellSource(row, 2), ValueSource::Computed) << i;
+        // The command-line tool's cells stay the grid's 15.
+        EXPECT_EQ(ResultCells(row, 1).size(), 15);
+    }
+}
 TEST(ResultTable, CsvFieldOverBytesIsCsvFieldInUtf8)
 {
     // Cells of every kind a batch writes: plain job ids and numbers, and every character

@@ -50,7 +50,7 @@ TEST(ResultMarkerTooltip, NamesTotalAndTheThreeDistances)
     CDisplayCalcResultData row = Row(5230, 2);
     row.SetSite(Site(QStringLiteral("m3")));
     row.SetStraightDistance(12.3);
-    row.SetHaulDistance(15.5);
+    row.SetHaulDistance(15.5, ValueSource::Typed);
     row.SetConfirmedDistance(15.5);
     EXPECT_EQ(ResultMarkerTooltip(row),
               QStringLiteral("みどり処分場\n合計：5230 円/m3（2位）\n"

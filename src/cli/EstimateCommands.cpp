@@ -1,0 +1,265 @@
+#include "cli/EstimateCommands.h"
+
+#include "calc/CDisplayCalcResultData.h"
+#include "calc/CDisplayCalcResultList.h"
+#include "cli/CliOptions.h"
+#include "datastore/CWemrixVersionIniManager.h"
+#include "estimate/ResultConditions.h"
+#include "estimate/RowSources.h"
+#include "estimate/ResultTable.h"
+#include "platform/Conversions.h"
+#include "records/EstimateStore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace
+{
+
+constexpr int kOk = 0;
+constexpr int kDataError = 1;
+constexpr int kBadArguments = 2;
+
+void Err(const QString &text)
+{
+    QString oneLine = text;
+    oneLine.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    std::fprintf(stderr, "rabineku-calc: %s\n", oneLine.toUtf8().constData());
+}
+
+bool Write(const QByteArray &bytes)
+{
+    return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) ==
+               static_cast<size_t>(bytes.size()) &&
+           std::fflush(stdout) == 0;
+}
+
+int Written(const QByteArray &bytes)
+{
+    if (Write(bytes))
+        return kOk;
+    Err(QStringLiteral("cannot write to standard output"));
+    return kDataError;
+}
+
+// Terminal cells of a text: East Asian wide and full-width characters take two.
+int DisplayWidth(const QString &text)
+{
+    int width = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+QString LocalTime(const QDateTime &utc)
+{
+    return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+const QStringList kListColumns = {
+    QStringLiteral("id"),       QStringLiteral("job_name"),    QStringLiteral("version"),
+    QStringLiteral("saved_at"), QStringLiteral("district"),    QStringLiteral("cost_item"),
+    QStringLiteral("chosen_site"), QStringLiteral("total"),    QStringLiteral("data_version"),
+};
+
+QStringList ListCells(const EstimateSummary &s)
+{
+    return {QString::number(s.id), s.jobName, QString::number(s.version), LocalTime(s.savedAt),
+            s.district, s.costItem, s.chosenSite,
+            s.chosenTotal == 0 ? QString() : QString::number(s.chosenTotal), s.dataVersion};
+}
+
+QByteArray ListText(const QList<EstimateSummary> &list, OutputFormat format)
+{
+    if (format == OutputFormat::Json) {
+        QJsonArray array;
+        for (const EstimateSummary &s : list) {
+            QJsonObject o;
+            o.insert(QStringLiteral("id"), static_cast<double>(s.id));
+            o.insert(QStringLiteral("job_name"), s.jobName);
+            o.insert(QStringLiteral("version"), s.version);
+            o.insert(QStringLiteral("saved_at"), s.savedAt.toString(Qt::ISODateWithMs));
+            o.insert(QStringLiteral("district"), s.district);
+            o.insert(QStringLiteral("cost_item"), s.costItem);
+            o.insert(QStringLiteral("chosen_site"), s.chosenSite);
+            o.insert(QStringLiteral("total"), s.chosenTotal == 0 ? QJsonValue() : QJsonValue(s.chosenTotal));
+            o.insert(QStringLiteral("data_version"), s.dataVersion);
+            array.append(o);
+        }
+        return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    }
+    QList<QStringList> rows = {kListColumns};
+    for (const EstimateSummary &s : list)
+        rows.append(ListCells(s));
+    QString text;
+    if (format == OutputFormat::Csv) {
+        for (const QStringList &row : rows) {
+            QStringList fields;
+            for (const QString &cell : row)
+                fields.append(CsvField(cell));
+            text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+        }
+        return text.toUtf8();
+    }
+    QList<int> widths(kListColumns.size(), 0);
+    for (const QStringList &row : rows)
+        for (int i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+    for (const QStringList &row : rows) {
+        QString line;
+        for (int i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size())
+                line += QString(widths[i] - DisplayWidth(row[i]) + 2, QLatin1Char(' '));
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+const char *SourceName(ValueSource s)
+{
+    switch (s) {
+    case ValueSource::Typed:
+        return "typed";
+    case ValueSource::Road:
+        return "road_distance";
+    case ValueSource::Computed:
+        break;
+    }
+    return "computed";
+}
+
+QByteArray EstimateJson(const EstimateRecord &r)
+{
+    QJsonObject head;
+    for (const auto &[label, value] : ConditionLines(r.shown, r.savedAt.toLocalTime().date()))
+        head.insert(label, value);
+    const ResultTable table = SavedTable(r);
+    QJsonArray rows;
+    for (int i = 0; i < table.rows.size(); ++i) {
+        QJsonObject row;
+        for (int c = 0; c < table.headers.size(); ++c)
+            row.insert(c == 0 ? QStringLiteral("#") : OneLineHeader(table.headers[c]), table.rows[i][c]);
+        row.insert(QStringLiteral("haul_distance_from"), QLatin1String(SourceName(r.rows[i].haulSource)));
+        row.insert(QStringLiteral("fee_from"), QLatin1String(SourceName(r.rows[i].feeSource)));
+        rows.append(row);
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), static_cast<double>(r.id));
+    o.insert(QStringLiteral("job_name"), r.shown.jobName);
+    o.insert(QStringLiteral("version"), r.version);
+    o.insert(QStringLiteral("saved_at"), r.savedAt.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("conditions"), head);
+    o.insert(QStringLiteral("chosen_row"), r.chosenRow + 1);
+    o.insert(QStringLiteral("rows"), rows);
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+EstimateArgument ParseEstimateArgument(const QString &a, const std::function<bool(QString &)> &next,
+                                       EstimateOptions &o, QString &error)
+{
+    QString v;
+    if (a == QLatin1String("--estimates")) {
+        o.list = true;
+        return EstimateArgument::Taken;
+    }
+    if (a != QLatin1String("--save-estimate") && a != QLatin1String("--estimate"))
+        return EstimateArgument::NotMine;
+    if (!next(v)) {
+        error = QStringLiteral("%1 needs a value").arg(a);
+        return EstimateArgument::Refused;
+    }
+    if (a == QLatin1String("--estimate")) {
+        bool ok = false;
+        const qint64 id = v.toLongLong(&ok);
+        if (!ok || id <= 0) {
+            error = QStringLiteral("--estimate: '%1' is not an estimate id (1, 2, ...)").arg(v);
+            return EstimateArgument::Refused;
+        }
+        o.showId = id;
+        return EstimateArgument::Taken;
+    }
+    if (v.trimmed().isEmpty() || v.size() > kJobNameLength) {
+        error = QStringLiteral("--save-estimate: the job name must have 1 to %1 characters").arg(kJobNameLength);
+        return EstimateArgument::Refused;
+    }
+    o.saveName = v;
+    return EstimateArgument::Taken;
+}
+
+QString CheckEstimateOptions(const CliOptions &o)
+{
+    const EstimateOptions &e = o.estimates;
+    if (e.list && e.showId)
+        return QStringLiteral("--estimates and --estimate cannot be combined");
+    if (e.IsQuery() && (o.x || o.y || !o.jobsFile.isEmpty() || e.saveName))
+        return QStringLiteral("--estimates and --estimate price nothing: give no job site and no --save-estimate");
+    if (e.showId && o.formatGiven && o.format == OutputFormat::Table)
+        return QStringLiteral("--estimate prints csv or json");
+    if (e.saveName && !o.jobsFile.isEmpty())
+        return QStringLiteral("--save-estimate saves a single job site, not --jobs");
+    return QString();
+}
+
+QString EstimateUsage()
+{
+    return QStringLiteral(
+        "       rabineku-calc ... --x X --y Y [conditions] --save-estimate NAME\n"
+        "       rabineku-calc --estimates [--format table|csv|json]\n"
+        "       rabineku-calc --estimate ID [--format csv|json]\n"
+        "saved estimates are kept in %1\n")
+        .arg(EstimateStore::DefaultPath());
+}
+
+int RunEstimateQuery(const CliOptions &o)
+{
+    EstimateStore store;
+    if (!store.IsOpen())
+        return kDataError; // the store has said why
+    if (o.estimates.list)
+        return Written(ListText(store.List(), o.formatGiven ? o.format : OutputFormat::Table));
+    const std::optional<EstimateRecord> record = store.Load(*o.estimates.showId);
+    if (!record) {
+        Err(QStringLiteral("--estimate %1: no saved estimate has that id").arg(*o.estimates.showId));
+        return kBadArguments;
+    }
+    return Written(o.formatGiven && o.format == OutputFormat::Json ? EstimateJson(*record) : SavedCsv(*record));
+}
+
+int SavePricedJob(const CliOptions &o, const PricedJob &job, const CDisplayCalcResultList &list)
+{
+    if (list.Count() == 0) {
+        Err(QStringLiteral("--save-estimate: no site was priced; nothing saved"));
+        return kDataError;
+    }
+    const QStringList costItems = job.conditions.method == kPackageMethod ? CSPHimokuRowSource().Items()
+                                                                         : CHimokuRowSource().Items();
+    ResultConditions shown = DescribeConditions(job.conditions, job.district,
+                                                costItems.value(job.conditions.costItem), job.x, job.y,
+                                                CWemrixVersionIniManager().JapaneseVersionLabel());
+    shown.jobName = *o.estimates.saveName;
+    EstimateRecord record = RecordOf(job.conditions, shown, job.x, job.y, o.sortMode, list, 0);
+    // Every haul distance here was given with --haul: typed, as into the grid.
+    record.debrisWorkIndex = job.debrisWorkIndex;
+    record.loadingIndex = job.loadingIndex;
+    EstimateStore store;
+    if (!store.IsOpen() || !store.Save(record))
+        return kDataError; // the store has said why
+    Err(QStringLiteral("estimate %1 saved: %2, version %3")
+            .arg(record.id)
+            .arg(record.shown.jobName)
+            .arg(record.version));
+    return kOk;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "estimate/ConditionModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class CDisplayCalcResultList;
+struct CliOptions;
+
+// The saved-estimate options of rabineku-calc:
+//   --save-estimate NAME   saves the job just priced as an estimate of job name NAME
+//   --estimates            lists the saved estimates (table, csv or json)
+//   --estimate ID          prints one saved estimate as it was saved (csv or json)
+struct EstimateOptions {
+    std::optional<QString> saveName;
+    bool list = false;
+    std::optional<qint64> showId;
+
+    // --estimates or --estimate: the run reads the saved estimates and prices nothing.
+    bool IsQuery() const { return list || showId.has_value(); }
+};
+
+// Takes argument a (and its value through next) when it is a saved-estimate option.
+enum class EstimateArgument { NotMine, Taken, Refused };
+EstimateArgument ParseEstimateArgument(const QString &a, const std::function<bool(QString &)> &next,
+                                       EstimateOptions &o, QString &error);
+// The combinations with the other options that are refused; empty when all is well.
+QString CheckEstimateOptions(const CliOptions &o);
+QString EstimateUsage();
+
+// --estimates / --estimate: prints to standard output, returns the exit status.
+int RunEstimateQuery(const CliOptions &o);
+
+// What the priced job was, in the words of the condition panel, for saving it.
+struct PricedJob {
+    CalcConditions conditions;
+    int debrisWorkIndex = -1;
+    int loadingIndex = -1;
+    QString district; // the district's name
+    double x = 0.0, y = 0.0; // metres, plane rectangular zone VI
+};
+// --save-estimate: saves the rows of list as the estimate of job; returns the exit status.
+int SavePricedJob(const CliOptions &o, const PricedJob &job, const CDisplayCalcResultList &list);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "records/EstimateRecord.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// One line of the list of saved estimates.
+struct EstimateSummary {
+    qint64 id = 0;
+    QString jobName;
+    int version = 0;
+    QDateTime savedAt; // UTC
+    QString district;
+    QString costItem;
+    QString chosenSite; // name of the adopted site; empty when the estimate has no rows
+    qint32 chosenTotal = 0; // its total, yen per unit (0 = not priced)
+    QString dataVersion;
+};
+
+// The saved estimates of this user: one SQLite file (through Qt SQL), written in
+// write-ahead-log mode so that the command-line tool may read while the window writes.
+// Every save is one transaction: after a crash or a kill the file holds an estimate whole
+// or not at all. A file that cannot be opened or fails its integrity check is moved aside
+// (kept, with the date and time in its name), the user is told, and a new one is started.
+class EstimateStore {
+public:
+    // Where the estimates are kept: estimates.sqlite in the user's data folder.
+    static QString DefaultPath();
+
+    // Opens path, creating it (mode 0600, its folder 0700) when missing and bringing an
+    // older file up to the current layout. When it cannot be had, IsOpen() is false and the
+    // user has been told why through the message service.
+    explicit EstimateStore(const QString &path = DefaultPath());
+    ~EstimateStore();
+    EstimateStore(const EstimateStore &) = delete;
+    EstimateStore &operator=(const EstimateStore &) = delete;
+
+    bool IsOpen() const { return open_; }
+    const QString &Path() const { return path_; }
+    // Where a broken file was moved this time (empty when none was).
+    const QString &MovedAsidePath() const { return movedAside_; }
+
+    // Saves record as a new estimate (the next version of its job name) and gives it its id,
+    // version and, when it has none, the saving time. False, with the message shown and
+    // nothing written, when the save failed.
+    bool Save(EstimateRecord &record);
+    // The estimate with that id, as saved; nothing when there is none.
+    std::optional<EstimateRecord> Load(qint64 id);
+    // Every saved estimate, newest first.
+    QList<EstimateSummary> List();
+    // Removes the estimate with that id; false when there was none or removing failed.
+    bool Remove(qint64 id);
+
+    // The layout version this program writes (PRAGMA user_version).
+    static int SchemaVersion();
+
+private:
+    bool Open();
+    bool OpenConnection(QString &failure, bool &broken);
+    bool MoveAside();
+    void Close();
+    void Report(const QString &text) const;
+
+    QString path_;
+    QString connection_;
+    QString movedAside_;
+    bool open_ = false;
+};

@@ -1,0 +1,120 @@
+// rabineku-calc's saved estimates: --save-estimate saves the job just priced, --estimates
+// lists, --estimate ID prints one as saved; in a data folder of the test's own.
+#include "CalcRun.h"
+
+#include "records/EstimateStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString Q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QStringList kSite = {Q("--x"), Q("-150000"), Q("--y"), Q("30000")};
+
+// Points XDG_DATA_HOME at a temporary folder for the test's lifetime: the tool and the store
+// opened by the test use the same file there, never the user's own.
+class OwnDataHome {
+public:
+    OwnDataHome() : previous_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", dir_.path().toUtf8()); }
+    ~OwnDataHome() { qputenv("XDG_DATA_HOME", previous_); }
+    QString DbPath() const { return dir_.path() + Q("/rabineku/estimates.sqlite"); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+};
+
+} // namespace
+
+TEST(CalcToolEstimates, SavedJobsAreListedAndPrintedExactlyAsPriced)
+{
+    OwnDataHome home;
+    const CalcRun priced = RunShipped(kSite + QStringList{Q("--format"), Q("csv")});
+    ASSERT_EQ(priced.exitCode, 0) << priced.err.toStdString();
+    const CsvTable table = ParseCsvTable(priced.out);
+    ASSERT_GE(table.rows.size(), 2u);
+    const QString second = table.Cell(1, Q("name"));
+
+    const CalcRun first = RunShipped(kSite + QStringList{Q("--save-estimate"), Q("県道改良")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(Q("estimate 1 saved: 県道改良, version 1"))) << first.err.toStdString();
+    const CalcRun again = RunShipped(kSite + QStringList{Q("--haul"), second + Q("=1.5"), Q("--save-estimate"),
+                                                         Q("県道改良"), Q("--format"), Q("csv")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(Q("version 2")));
+    const CsvTable edited = ParseCsvTable(again.out);
+
+    const CalcRun list = RunCalc({Q("--estimates"), Q("--format"), Q("csv")});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const CsvTable saved = ParseCsvTable(list.out);
+    ASSERT_EQ(saved.rows.size(), 2u);
+    EXPECT_EQ(saved.Column(Q("id")), (QStringList{Q("2"), Q("1")})); // newest first
+    EXPECT_EQ(saved.Column(Q("version")), (QStringList{Q("2"), Q("1")}));
+    EXPECT_EQ(saved.Cell(1, Q("chosen_site")), table.Cell(0, Q("name")));
+    EXPECT_EQ(saved.Cell(1, Q("total")), table.Cell(0, Q("total")));
+    // The haul distance made the second site the cheapest: adopted as row 1.
+    EXPECT_EQ(saved.Cell(0, Q("chosen_site")), second);
+    EXPECT_EQ(saved.Cell(0, Q("total")), edited.Cell(0, Q("total")));
+
+    // Printed as saved: the window's CSV, with the job name at its head and the typed distance.
+    const CalcRun shown = RunCalc({Q("--estimate"), Q("2"), Q("--format"), Q("csv")});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EstimateStore store(home.DbPath());
+    const std::optional<EstimateRecord> record = store.Load(2);
+    ASSERT_TRUE(record);
+    // (The output read back as text has lost its byte-order mark.)
+    EXPECT_EQ(shown.out.toUtf8(), SavedCsv(*record).mid(3));
+    EXPECT_TRUE(shown.out.startsWith(Q("工事名,県道改良\r\n")));
+    ASSERT_FALSE(record->rows.isEmpty());
+    EXPECT_EQ(record->rows[0].name, second);
+    EXPECT_EQ(record->rows[0].haulKm, 1.5);
+    EXPECT_EQ(record->rows[0].haulSource, ValueSource::Typed);
+    EXPECT_EQ(record->shown.dataVersion, Q("2024年04月版"));
+
+    const CalcRun json = RunCalc({Q("--estimate"), Q("2"), Q("--format"), Q("json")});
+    ASSERT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.out.contains(Q("\"haul_distance_from\": \"typed\"")));
+    EXPECT_TRUE(json.out.contains(Q("\"工事名\": \"県道改良\"")));
+
+    const CalcRun people = RunCalc({Q("--estimates")});
+    ASSERT_EQ(people.exitCode, 0);
+    EXPECT_TRUE(people.out.split(Q("\n"))[1].startsWith(Q("2   県道改良  2 ")))
+        << people.out.toStdString();
+}
+
+TEST(CalcToolEstimates, RefusalsKeepTheToolsExitStatuses)
+{
+    OwnDataHome home;
+    const struct {
+        QStringList args;
+        int status;
+        const char *names;
+    } cases[] = {
+        {{Q("--estimate"), Q("7")}, 2, "no saved estimate has that id"},
+        {{Q("--estimate"), Q("abc")}, 2, "is not an estimate id"},
+        {{Q("--estimate")}, 2, "--estimate needs a value"},
+        {{Q("--estimate"), Q("1"), Q("--format"), Q("table")}, 2, "--estimate prints csv or json"},
+        {{Q("--estimates"), Q("--estimate"), Q("1")}, 2, "cannot be combined"},
+        {kSite + QStringList{Q("--estimates")}, 2, "price nothing"},
+        {kSite + QStringList{Q("--save-estimate"), Q("")}, 2, "1 to 100 characters"},
+        {kSite + QStringList{Q("--save-estimate"), QString(101, QChar(0x5de5))}, 2, "1 to 100 characters"},
+        {{Q("--jobs"), Q("-"), Q("--save-estimate"), Q("a")}, 2, "not --jobs"},
+        // No site within reach: the results are the tool's usual empty table, nothing saved.
+        {{Q("--x"), Q("100000"), Q("--y"), Q("100000"), Q("--save-estimate"), Q("遠方")}, 1, "nothing saved"},
+    };
+    for (const auto &c : cases) {
+        const CalcRun run = RunShipped(c.args);
+        EXPECT_EQ(run.exitCode, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(Q(c.names))) << run.err.toStdString();
+    }
+    const CalcRun list = RunCalc({Q("--estimates"), Q("--format"), Q("json")});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out.trimmed(), Q("[\n]"));
+}
