@@ -137,7 +137,12 @@ void TMainForm::ConnectFeatures()
 TMainForm::~TMainForm()
 {
     estimatesTab_->SetStore(nullptr);
-    bidding_->ClosePopup();
+    // The bidding pane's rules listen to the bidding browser, which lives on the main tab.
+    // Made after the tabs, the pane would be deleted after them, its rules then unhooking
+    // themselves from a browser already gone: the pane (its popup first) goes now.
+    pageControl_->Changing = nullptr;
+    delete bidding_;
+    bidding_ = nullptr;
     // The driver with all tables and results goes before the features' own state; the
     // controls go with the window.
     results_->SetDriver(nullptr);

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 QString Q(const char *utf8)
@@ -293,4 +294,29 @@ TEST(MainWindow, WebAddressesWithoutSchemeStayInsideTheProgramsFolder)
             EXPECT_TRUE(messages.messages.empty()) << c.value;
         }
     }
+}
+
+TEST(MainWindowLifetime, TheBiddingRulesLetGoOfTheBrowserBeforeItsTabGoes)
+{
+    // A browser that lives as long as its widget, as the engine's does: the bidding pane's
+    // rules, which unhook themselves from the browser when they go, must go before the tab
+    // that holds the browser's widget.
+    RuntimeCopy runtime;
+    std::vector<std::unique_ptr<FakeBrowserControl>> browsers;
+    bool biddingBrowserGone = false;
+    const BrowserFactory factory = [&](QWidget *parent, QWidget *&widget) -> BrowserControl * {
+        widget = new QWidget(parent);
+        browsers.push_back(std::make_unique<FakeBrowserControl>());
+        if (browsers.size() == 1)
+            QObject::connect(widget, &QObject::destroyed, [&biddingBrowserGone] { biddingBrowserGone = true; });
+        return browsers.back().get();
+    };
+    std::unique_ptr<TMainForm> window = MakeStartedWindow(factory);
+    std::optional<bool> browserGoneBeforeThePane;
+    QObject::connect(&window->Bidding(), &QObject::destroyed,
+                     [&] { browserGoneBeforeThePane = biddingBrowserGone; });
+    window.reset();
+    ASSERT_TRUE(browserGoneBeforeThePane.has_value());
+    EXPECT_FALSE(*browserGoneBeforeThePane);
+    EXPECT_TRUE(biddingBrowserGone);
 }
