@@ -727,6 +727,8 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     older.rows[priced].total += 100;
     older.rows[priced].haulCost += 100;
     older.shown.dataVersion = Q("2023年04月版");
+    const int totalColumn = static_cast<int>(ResultColumn::Total);
+    const int designedTotalWidth = Grid()->columnWidth(totalColumn);
     ASSERT_TRUE(store->Save(older));
     window->Estimates().Refresh();
     window->Estimates().SelectId(older.id);
@@ -739,6 +741,9 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     EXPECT_EQ(total.data(Qt::DisplayRole).toString(),
               QStringLiteral("%1 (保存時 %2)").arg(record->rows[priced].total).arg(older.rows[priced].total));
     EXPECT_EQ(total.data(Qt::EditRole).toString(), QString::number(record->rows[priced].total));
+    // The saved value shows whole beside the current one: the column grew for it.
+    EXPECT_GE(Grid()->columnWidth(totalColumn),
+              Grid()->fontMetrics().horizontalAdvance(total.data(Qt::DisplayRole).toString()));
     EXPECT_EQ(total.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(model->index(row, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(model->index(row, static_cast<int>(ResultColumn::ConfirmedFee)).data(Qt::ForegroundRole).isValid());
@@ -755,6 +760,7 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     // A new calculation compares with nothing.
     panel.ButtonCalc()->click();
     EXPECT_EQ(model->RowsDifferingFromSaved(), 0);
+    EXPECT_EQ(Grid()->columnWidth(totalColumn), designedTotalWidth); // its width back
 
     // A saved choice the current lists do not hold: not priced as another cost item.
     EstimateRecord foreign = *record;

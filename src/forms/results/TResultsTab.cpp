@@ -244,7 +244,7 @@ void TResultsTab::Calculate(const CalcConditions &conditions, double x, double y
     if (!run_)
         return; // the reference data did not load: there is nothing to calculate with
     run_->SetConditions(conditions);
-    model_->SetSavedPrices({}); // a new calculation compares with no saved estimate
+    EndSavedComparison(); // a new calculation compares with no saved estimate
     // The results re-select the site that was in the first row.
     selectedRow_ = 1;
     run_->SetJobSite(x, y);
@@ -272,7 +272,42 @@ int TResultsTab::ShowSaved(const EstimateRecord &record, bool conditionsChanged)
     adoptedSite_ = record.rows.value(record.chosenRow).name;
     selectedRow_ = 1;
     Refill(QString());
+    WidenComparedColumns();
     return model_->RowsDifferingFromSaved();
+}
+
+void TResultsTab::WidenComparedColumns()
+{
+    // The saved value stands beside the current one in the cell: the price columns grow
+    // until every such text shows whole, and get their widths back with the next calculation.
+    const ResultColumn priced[] = {ResultColumn::ConfirmedFee, ResultColumn::HaulCost, ResultColumn::Total};
+    constexpr int kPadding = 8; // px: the text's inset and a little air
+    for (ResultColumn column : priced) {
+        const int c = ColumnIndex(column);
+        int needed = 0;
+        for (int row = 0; row < model_->ResultRows(); ++row) {
+            if (!model_->SavedPriceDiffering(row, column))
+                continue;
+            const QModelIndex cell = model_->index(row, c);
+            const QVariant font = cell.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>().resolve(stringGrid_->font())
+                                                      : stringGrid_->font());
+            needed = std::max(needed, metrics.horizontalAdvance(cell.data(Qt::DisplayRole).toString()) + kPadding);
+        }
+        if (needed <= stringGrid_->columnWidth(c))
+            continue;
+        if (!widthsBeforeComparison_.contains(c))
+            widthsBeforeComparison_.insert(c, stringGrid_->columnWidth(c));
+        stringGrid_->setColumnWidth(c, needed);
+    }
+}
+
+void TResultsTab::EndSavedComparison()
+{
+    model_->SetSavedPrices({});
+    for (auto width = widthsBeforeComparison_.cbegin(); width != widthsBeforeComparison_.cend(); ++width)
+        stringGrid_->setColumnWidth(width.key(), width.value());
+    widthsBeforeComparison_.clear();
 }
 
 int TResultsTab::RowCount() const

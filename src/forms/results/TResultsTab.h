@@ -5,6 +5,7 @@
 #include "estimate/ResultTable.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QWidget>
 
@@ -181,6 +182,10 @@ private:
     void ButtonPrintClick();
     void StringGridContextMenu(const QPoint &at);
     bool HasResults() const;
+    // The price columns made wide enough for the saved values shown beside the current ones.
+    void WidenComparedColumns();
+    // No saved estimate to compare with any more: the marks go, the columns get their widths back.
+    void EndSavedComparison();
     // Underlines the adopted site's name.
     void MarkAdoptedSite();
     QString CellTextAt(int gridRow) const; // the name cell of a grid row (0-based)
@@ -200,6 +205,7 @@ private:
                 *buttonSendLaLo_ = nullptr, *bitBtnGetLowest_ = nullptr;
     QPushButton *buttonSaveResults_ = nullptr, *buttonPrint_ = nullptr, *buttonSaveEstimate_ = nullptr;
     QString adoptedSite_;
+    QMap<int, int> widthsBeforeComparison_; // column -> width before a reopened estimate widened it
     QLabel *labelCalcResult1_ = nullptr, *labelCalcResult2_ = nullptr, *labelCalcResult3_ = nullptr;
     QLabel *labelLegend_ = nullptr;
     QLineEdit *editGetLowest_ = nullptr;
