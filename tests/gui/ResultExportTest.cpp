@@ -773,4 +773,27 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(messages.messages[0].text.contains(Q("処分費目: 「廃止された費目」→")));
     EXPECT_EQ(GridRow(0), before);
+
+    // Places the lists do not have (a damaged file): refused by name, every box keeps a
+    // choice, and the next calculation runs on what the panel shows.
+    for (const bool package : {false, true}) {
+        SCOPED_TRACE(package ? "package" : "labour productivity");
+        EstimateRecord damaged = *record;
+        damaged.conditions.method = package ? kPackageMethod : kBugakariMethod;
+        damaged.conditions.district = 99;
+        damaged.conditions.costItem = 99;
+        damaged.conditions.haulType = -5;
+        damaged.debrisWorkIndex = 42;
+        damaged.loadingIndex = -3;
+        messages.messages.clear();
+        EXPECT_FALSE(window->OpenEstimate(damaged));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.contains(Q("計算し直せません")));
+        EXPECT_TRUE(messages.messages[0].text.contains(Q("地区: 「")));
+        for (QComboBox *box : {panel.ComboBoxArea(), panel.ComboBoxSyobunHimoku(), panel.ComboBoxUnpanSyubetsu(),
+                               panel.ComboBoxGaraHassei(), panel.ComboBoxTsumikomi()})
+            EXPECT_GE(box->currentIndex(), 0) << box->objectName().toStdString();
+        panel.ButtonCalc()->click();
+        EXPECT_GT(window->Results().RowCount(), 0);
+    }
 }

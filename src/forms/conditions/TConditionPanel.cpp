@@ -392,6 +392,23 @@ void TConditionPanel::ShowConditions(const CalcConditions &c, int debrisWorkInde
         ComboBoxSyobunHimokuChange(comboBoxSyobunHimoku_->currentIndex());
         comboBoxUnpanSyubetsu_->setCurrentIndex(c.haulType);
     }
+    // A place the lists do not have (a saved estimate of other data, or a damaged one) leaves
+    // no box without a choice: its first item stands in, the lists below it follow, and the
+    // caller's comparison of the texts finds the difference.
+    const auto chooseFirstIfNone = [](QComboBox *box) {
+        if (box->currentIndex() >= 0 || box->count() == 0)
+            return false;
+        box->setCurrentIndex(0);
+        return true;
+    };
+    chooseFirstIfNone(comboBoxArea_);
+    if (chooseFirstIfNone(comboBoxSyobunHimoku_))
+        ComboBoxSyobunHimokuChange(0);
+    if (chooseFirstIfNone(comboBoxUnpanSyubetsu_))
+        ComboBoxUnpanSyubetsuChange(0);
+    if (chooseFirstIfNone(comboBoxGaraHassei_))
+        ComboBoxGaraHasseiChange(0);
+    chooseFirstIfNone(comboBoxTsumikomi_);
     UpdateComboHint(comboBoxGaraHassei_);
     UpdateComboHint(comboBoxTsumikomi_);
     editJobName_->setText(jobName);
