@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -114,8 +115,13 @@ void TEstimatesTab::CreateControls()
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->horizontalHeader()->setStretchLastSection(true);
-    list_->setColumnWidth(JobName, 260);
-    list_->setColumnWidth(ChosenSite, 260);
+    // Wide enough for a date and time on one line and a total in yen; names take the rest.
+    list_->setColumnWidth(JobName, 240);
+    list_->setColumnWidth(Version, 40);
+    list_->setColumnWidth(SavedAt, QFontMetrics(list_->font()).horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + 16);
+    list_->setColumnWidth(ChosenSite, 240);
+    list_->setColumnWidth(Total, 80);
+    list_->setWordWrap(false);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("絞り込み"), this));
