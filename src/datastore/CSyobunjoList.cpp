@@ -3,6 +3,7 @@
 #include "datastore/CSyobunjoSource.h"
 #include "datastore/DataFolder.h"
 #include "datastore/IniReader.h"
+#include "datastore/MixBits.h"
 #include "datastore/UnicodeStrFunc.h"
 
 #include <cstring>
@@ -18,16 +19,10 @@ quint64 Bits(double v)
 }
 
 // A well-mixed hash of a place: coordinates in whole metres have all-zero low mantissa bits,
-// so every bit of both is spread over the low bits that choose the slot (splitmix64 finish).
+// so every bit of both is spread over the low bits that choose the slot.
 size_t PlaceHash(double x, double y)
 {
-    quint64 h = Bits(x) ^ (Bits(y) * 0x9E3779B97F4A7C15ull);
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBull;
-    h ^= h >> 31;
-    return static_cast<size_t>(h);
+    return static_cast<size_t>(MixBits(Bits(x) ^ (Bits(y) * 0x9E3779B97F4A7C15ull)));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "datastore/IniReader.h"
 
 #include "datastore/Cp932.h"
+#include "datastore/MixBits.h"
 #include "datastore/TextRules.h"
 
 #include <QFile>
@@ -75,13 +76,7 @@ size_t FoldedHash(QStringView text, size_t seed)
         }
         h = (h ^ QChar::toCaseFolded(c)) * 0x100000001b3ull;
     }
-    // splitmix64's finish: the low bits that choose the slot depend on every bit.
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBull;
-    h ^= h >> 31;
-    return static_cast<size_t>(h);
+    return static_cast<size_t>(MixBits(h));
 }
 
 bool SameIgnoringCase(QStringView a, QStringView b)
