@@ -9,6 +9,7 @@
 #include "calc/BatchPricing.h"
 #include "cli/BatchRun.h"
 #include "cli/CliOptions.h"
+#include "cli/CliReport.h"
 #include "cli/EstimateCommands.h"
 #include "cli/JobsFile.h"
 #include "cli/ResultWriter.h"
@@ -29,19 +30,8 @@
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kDataError = 1;
-constexpr int kBadArguments = 2;
-
 const QString kNoSiteMessage = QStringLiteral(
     "60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。");
-
-void Err(const QString &text)
-{
-    QString oneLine = text;
-    oneLine.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    std::fprintf(stderr, "rabineku-calc: %s\n", oneLine.toUtf8().constData());
-}
 
 // An index into a choice list: a bad argument when the list has no such item, a data error
 // when the list itself is empty (its file or section is missing).
@@ -221,7 +211,7 @@ CDisplayCalcResultList *ApplyEdit(CalculationRun &run, CDisplayCalcResultList *l
 int RunSingle(const CliOptions &o, CalculationRun &run, const PricedJob &job)
 {
     CDisplayCalcResultList *list = CalculateJob(run, o.sortMode, *o.x, *o.y);
-    ResultWriter writer(stdout, o.format, o.best, false);
+    ResultWriter writer(stdout, o.format, o.best);
     if (IsEmpty(list)) {
         Err(kNoSiteMessage);
     } else {
@@ -233,7 +223,7 @@ int RunSingle(const CliOptions &o, CalculationRun &run, const PricedJob &job)
     if (StrictStop(o))
         return kDataError;
     writer.Begin();
-    writer.WriteJob(QString(), *list);
+    writer.WriteRows(*list);
     if (!writer.End())
         return OutputFailed();
     return o.estimates.saveName ? SavePricedJob(o, job, *list) : kOk;

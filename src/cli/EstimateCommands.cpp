@@ -1,13 +1,12 @@
 #include "cli/EstimateCommands.h"
 
-#include "calc/CDisplayCalcResultData.h"
 #include "calc/CDisplayCalcResultList.h"
 #include "cli/CliOptions.h"
+#include "cli/CliReport.h"
 #include "datastore/CWemrixVersionIniManager.h"
 #include "estimate/ResultConditions.h"
 #include "estimate/RowSources.h"
 #include "estimate/ResultTable.h"
-#include "platform/Conversions.h"
 #include "records/EstimateStore.h"
 
 #include <QJsonArray>
@@ -18,17 +17,6 @@
 
 namespace
 {
-
-constexpr int kOk = 0;
-constexpr int kDataError = 1;
-constexpr int kBadArguments = 2;
-
-void Err(const QString &text)
-{
-    QString oneLine = text;
-    oneLine.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    std::fprintf(stderr, "rabineku-calc: %s\n", oneLine.toUtf8().constData());
-}
 
 bool Write(const QByteArray &bytes)
 {
@@ -43,21 +31,6 @@ int Written(const QByteArray &bytes)
         return kOk;
     Err(QStringLiteral("cannot write to standard output"));
     return kDataError;
-}
-
-// Terminal cells of a text: East Asian wide and full-width characters take two.
-int DisplayWidth(const QString &text)
-{
-    int width = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
-                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
-                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
-                          (u >= 0xFFE0 && u <= 0xFFE6);
-        width += wide ? 2 : 1;
-    }
-    return width;
 }
 
 QString LocalTime(const QDateTime &utc)

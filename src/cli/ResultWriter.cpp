@@ -1,6 +1,7 @@
 #include "cli/ResultWriter.h"
 
 #include "calc/CDisplayCalcResultList.h"
+#include "cli/CliReport.h"
 #include "estimate/ResultCells.h"
 #include "estimate/ResultTable.h"
 #include "platform/Conversions.h"
@@ -24,21 +25,6 @@ const QStringList &TableHeaders()
         QStringLiteral("合計"),       QStringLiteral("順位"),     QStringLiteral("変更距離"),
     };
     return headers;
-}
-
-// Display width in terminal cells: East Asian wide and full-width characters take two.
-int DisplayWidth(const QString &text)
-{
-    int width = 0;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF)
-            || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF)
-            || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-            || (u >= 0xFFE0 && u <= 0xFFE6);
-        width += wide ? 2 : 1;
-    }
-    return width;
 }
 
 QJsonValue JsonNumberOrNull(const QString &cell)
@@ -96,8 +82,8 @@ const QStringList &CsvColumns()
     return columns;
 }
 
-ResultWriter::ResultWriter(std::FILE *out, OutputFormat format, bool best, bool withJobColumn)
-    : out_(out), format_(format), best_(best), withJob_(withJobColumn)
+ResultWriter::ResultWriter(std::FILE *out, OutputFormat format, bool best)
+    : out_(out), format_(format), best_(best)
 {
 }
 
@@ -110,10 +96,7 @@ void ResultWriter::Write(const QString &text)
 void ResultWriter::Begin()
 {
     if (format_ == OutputFormat::Csv) {
-        QStringList header = CsvColumns();
-        if (withJob_)
-            header.prepend(QStringLiteral("job"));
-        WriteCsvLine(header);
+        WriteCsvLine(CsvColumns());
     } else if (format_ == OutputFormat::Json) {
         Write(QStringLiteral("["));
     }
@@ -142,7 +125,7 @@ void ResultWriter::WriteCsvLine(const QStringList &cells)
     Write(line);
 }
 
-void ResultWriter::WriteJob(const QString &jobId, CDisplayCalcResultList &list)
+void ResultWriter::WriteRows(CDisplayCalcResultList &list)
 {
     std::vector<QStringList> rows;
     int rowNumber = 0;
@@ -157,20 +140,10 @@ void ResultWriter::WriteJob(const QString &jobId, CDisplayCalcResultList &list)
     }
     switch (format_) {
     case OutputFormat::Csv:
-        for (QStringList &cells : rows) {
-            if (withJob_)
-                cells.prepend(jobId);
+        for (const QStringList &cells : rows)
             WriteCsvLine(cells);
-        }
         break;
     case OutputFormat::Json: {
-        if (withJob_) {
-            const QByteArray item = JsonJobItem(jobId, rows);
-            Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
-            firstJson_ = false;
-            Write(QString::fromUtf8(item));
-            break;
-        }
         for (const QStringList &cells : rows) {
             Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
             firstJson_ = false;

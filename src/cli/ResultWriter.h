@@ -13,15 +13,15 @@
 class CDisplayCalcResultData;
 class CDisplayCalcResultList;
 
-// Writes result tables to a stream as they are produced (a batch never keeps more than one
-// job's rows): aligned text for people, CSV (RFC 4180 quoting, LF line ends) or JSON, UTF-8.
+// Writes the result table of one job site to a stream: aligned text for people, CSV (RFC 4180
+// quoting, LF line ends) or JSON, UTF-8. (A batch of job sites writes through BatchOutput.)
 class ResultWriter {
 public:
-    ResultWriter(std::FILE *out, OutputFormat format, bool best, bool withJobColumn);
+    ResultWriter(std::FILE *out, OutputFormat format, bool best);
 
     void Begin();
-    // Writes the rows of one job (all of them, or only rank 1 with --best).
-    void WriteJob(const QString &jobId, CDisplayCalcResultList &rows);
+    // Writes the rows (all of them, or only rank 1 with --best).
+    void WriteRows(CDisplayCalcResultList &rows);
     // Ends the output and flushes it: false when any write failed.
     [[nodiscard]] bool End();
 
@@ -33,7 +33,6 @@ private:
     std::FILE *out_;
     OutputFormat format_;
     bool best_;
-    bool withJob_;
     bool firstJson_ = true;
     FloatTextMemo floatTexts_;
 };

@@ -56,14 +56,14 @@ void CSekouPackageData::CheckBlocks() const
     // A block is a title line (the first line, or one after an empty line), its package row
     // and its band rows. A table without a single usable package row prices nothing, and a
     // last line shorter than its row needs means the file ends inside a block.
-    int usable = 0;
-    for (qsizetype i = 0; i + 1 < Lines.size(); ++i) {
+    // The first usable package row settles it: the rest are read when priced.
+    bool usable = false;
+    for (qsizetype i = 0; i + 1 < Lines.size() && !usable; ++i) {
         qint32 truckClass = 0;
         double numbers[9] = {};
-        if (IsTitleLine(i) && ReadPackageRow(SplitCommaText(Lines.at(i + 1)), truckClass, numbers).isEmpty())
-            ++usable;
+        usable = IsTitleLine(i) && ReadPackageRow(SplitCommaText(Lines.at(i + 1)), truckClass, numbers).isEmpty();
     }
-    if (usable == 0)
+    if (!usable)
         ReportFileProblem(QFileInfo(path_).absoluteFilePath(),
                           QStringLiteral("使用できるパッケージが 1 つもありません "
                                          "(表題の行の次に %1 個の欄のパッケージの行がありません)。")

@@ -93,7 +93,9 @@ bool TMainForm::SaveEstimate()
     EstimateStore *store = SavedEstimates();
     if (!store || !store->Save(record))
         return false; // the store has said why
-    estimatesTab_->SetStore(store);
+    // The list reads the store again whenever its tab is shown; shown now, it shows the save.
+    if (pageControl_->currentWidget() == estimatesTab_)
+        estimatesTab_->SetStore(store);
     ShowInformation(kCaption, QStringLiteral("見積「%1」を保存しました (版 %2)。").arg(jobName).arg(record.version));
     return true;
 }

@@ -36,8 +36,7 @@ QStringList SavedCells(const EstimateRow &row, int rowNumber)
     };
 }
 
-} // namespace
-
+// A row as shown, with the sources of its haul distance and fee.
 EstimateRow RowOf(const CDisplayCalcResultData &row)
 {
     EstimateRow r;
@@ -61,6 +60,8 @@ EstimateRow RowOf(const CDisplayCalcResultData &row)
     r.feeSource = row.GetDisposalFeeSource();
     return r;
 }
+
+} // namespace
 
 EstimateRecord RecordOf(const CalcConditions &conditions, const ResultConditions &shown, double x,
                         double y, SortMode sortMode, const CDisplayCalcResultList &list,

@@ -62,9 +62,6 @@ struct EstimateRecord {
     bool operator==(const EstimateRecord &) const = default;
 };
 
-// A row as shown, with the sources of its haul distance and fee.
-EstimateRow RowOf(const CDisplayCalcResultData &row);
-
 // What a calculated result list becomes when saved, each row with where its haul distance
 // and fee came from. chosenRow: index of the adopted row (row 0, the cheapest, unless the
 // estimator adopted another).

@@ -203,7 +203,8 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
             freshLoadStarted_ = false;
             show();
         }
-        StartupTrace::Step("page loaded", info.url().toString());
+        if (StartupTrace::Enabled()) // the address text only when someone reads it
+            StartupTrace::Step("page loaded", info.url().toString());
         navigatePending_ = false;
         readyState_ = ReadyStateComplete;
         busy_ = false;

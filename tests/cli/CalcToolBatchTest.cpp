@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <tuple>
@@ -173,13 +172,11 @@ TEST(CalcToolBatch, RareJobSitesGetTheRowsOfASingleRun)
         std::vector<QStringList> expected;
         for (const auto &[id, x, y] : {std::tuple{"odd", "-96203.000000005", "45488.1"},
                                        std::tuple{"long", "-150000.12345678901234", "30000.98765432109876"},
-                                       std::tuple{"=again, \"quoted\"", "-150000.12345678901234", "30000.98765432109876"}})
+                                       // an id that a spreadsheet would run as a formula keeps a mark
+                                       std::tuple{"'=again, \"quoted\"", "-150000.12345678901234", "30000.98765432109876"}})
             for (const QStringList &row : SingleRows(QString::fromLatin1(x), QString::fromLatin1(y), extra))
                 expected.push_back(QStringList{QString::fromUtf8(id)} + row);
-        std::vector<QStringList> rows = ParseCsvTable(run.out).rows;
-        for (QStringList &row : rows)
-            row[0].remove(QRegularExpression(QStringLiteral("^'"))); // a mark against formulas, if any
-        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(ParseCsvTable(run.out).rows, expected);
     }
 }
 

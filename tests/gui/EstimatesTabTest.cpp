@@ -158,3 +158,18 @@ TEST_F(EstimatesTab, OpensDeletesAfterConfirmationAndExportsAsSaved)
     EXPECT_EQ(Column(TEstimatesTab::JobName), (QStringList{Q("県道改良"), Q("県道改良")}));
     EXPECT_FALSE(tab.ButtonDelete()->isEnabled());
 }
+
+TEST_F(EstimatesTab, AnEstimateGoneSinceTheListWasReadIsSaidAndTheListReadAgain)
+{
+    // Deleted elsewhere (the command-line tool, or another window's session) after the list
+    // was read: opening it says so, and the list no longer offers it.
+    QObject::connect(&tab, &TEstimatesTab::OpenRequested, [](const EstimateRecord &) { FAIL() << "nothing to open"; });
+    tab.SelectId(ids[1]);
+    EstimateStore elsewhere(dir.filePath(Q("estimates.sqlite")));
+    ASSERT_TRUE(elsewhere.Remove(ids[1]));
+    ASSERT_TRUE(tab.ButtonOpen()->isEnabled());
+    tab.ButtonOpen()->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(Column(TEstimatesTab::JobName), (QStringList{Q("県道改良"), Q("県道改良")}));
+}

@@ -8,6 +8,7 @@
 #include "estimate/RowSources.h"
 #include "forms/widgets/ComboChoiceTarget.h"
 #include "forms/widgets/ComboDropDownWatcher.h"
+#include "forms/widgets/FieldEditAt.h"
 #include "platform/AppError.h"
 #include "platform/SystemReason.h"
 #include "platform/Conversions.h"
@@ -73,14 +74,6 @@ QChar TypedCharacter(const QKeyEvent &event)
         return QChar(static_cast<char16_t>(key - Qt::Key_A + 1));
     const QString text = event.text();
     return text.isEmpty() ? QChar() : text.at(0);
-}
-
-// Where a character typed into the edit goes: over its selection, else at the cursor.
-FieldEdit EditAtCursor(const QLineEdit *edit)
-{
-    if (edit->hasSelectedText())
-        return {edit->text(), edit->selectionStart(), edit->selectionLength()};
-    return {edit->text(), edit->cursorPosition(), 0};
 }
 
 } // namespace
@@ -438,7 +431,7 @@ bool TConditionPanel::CoordinateKeyFilter(QLineEdit *edit, QKeyEvent *event)
     if (typed.isNull())
         return false;
     const QChar ascii = NumericInputCharacter(typed);
-    if (!AcceptsCoordinateCharacter(EditAtCursor(edit), ascii))
+    if (!AcceptsCoordinateCharacter(FieldEditAt(*edit), ascii))
         return true;
     if (ascii == typed)
         return false; // the edit types it itself
@@ -452,7 +445,7 @@ void TConditionPanel::CoordinateInputFilter(QLineEdit *edit, QInputMethodEvent *
     // text being composed is left to the input method.
     if (event->commitString().isEmpty())
         return;
-    FieldEdit at = EditAtCursor(edit);
+    FieldEdit at = FieldEditAt(*edit);
     QString taken;
     for (QChar c : event->commitString()) {
         const QChar ascii = NumericInputCharacter(c);

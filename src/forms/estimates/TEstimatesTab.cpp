@@ -227,8 +227,10 @@ void TEstimatesTab::Open()
         return;
     if (const std::optional<EstimateRecord> record = store_->Load(id))
         emit OpenRequested(*record);
-    else
+    else {
         ShowWarning(kCaption, QStringLiteral("この見積は読み込めませんでした。一覧を更新します。"));
+        Refresh();
+    }
 }
 
 bool TEstimatesTab::DeleteWithConfirmation(qint64 id)
@@ -262,7 +264,7 @@ void TEstimatesTab::Export(const QString &suffix)
         QDir(folder).filePath(ProposedResultFileName(record->shown, record->savedAt.toLocalTime().date(), suffix));
     const QString path = chooseSavePath_(proposed);
     if (!path.isEmpty())
-        ExportTo(id, path);
+        ExportRecord(*record, path);
 }
 
 bool TEstimatesTab::ExportTo(qint64 id, const QString &path)
@@ -272,16 +274,21 @@ bool TEstimatesTab::ExportTo(qint64 id, const QString &path)
         ShowWarning(kCaption, QStringLiteral("出力する見積がありません。"));
         return false;
     }
+    return ExportRecord(*record, path);
+}
+
+bool TEstimatesTab::ExportRecord(const EstimateRecord &record, const QString &path)
+{
     QString error;
-    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+    if (IsPdfPath(path)) {
         // The date at the head is the day it was saved, as in its CSV.
-        if (!ExportResultPdf(path, record->shown, record->savedAt.toLocalTime().date(), SavedTable(*record), error)) {
+        if (!ExportResultPdf(path, record.shown, record.savedAt.toLocalTime().date(), SavedTable(record), error)) {
             ShowErrorMessage(kCaption, error);
             return false;
         }
         return true;
     }
-    error = ReplaceFileContents(path, SavedCsv(*record));
+    error = ReplaceFileContents(path, SavedCsv(record));
     if (!error.isEmpty()) {
         ShowErrorMessage(kCaption, error);
         return false;

@@ -2,7 +2,6 @@
 
 #include "records/EstimateRecord.h"
 
-#include <QDate>
 #include <QString>
 #include <QWidget>
 
@@ -67,6 +66,8 @@ private:
     void CreateControls();
     void Open();
     void Export(const QString &suffix);
+    // The estimate as saved to path (see ExportTo), once it is read.
+    bool ExportRecord(const EstimateRecord &record, const QString &path);
     void UpdateButtons();
 
     EstimateStore *store_ = nullptr;

@@ -1,8 +1,5 @@
 #include "forms/results/ResultGrid.h"
 
-#include <QColor>
-#include <QFont>
-
 #include "calc/CDisplayCalcResultList.h"
 #include "forms/results/ResultGridDelegate.h"
 

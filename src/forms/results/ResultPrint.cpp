@@ -203,6 +203,11 @@ bool PrintResultTable(QPagedPaintDevice &device, const ResultConditions &conditi
     return painter.end();
 }
 
+bool IsPdfPath(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
 bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QDate made,
                      const ResultTable &table, QString &error)
 {

@@ -21,6 +21,9 @@ int ResultPageCount(int rows);
 bool PrintResultTable(QPagedPaintDevice &device, const ResultConditions &conditions, QDate made,
                       const ResultTable &table);
 
+// A path that names a PDF (".pdf" in any case); a table saved elsewhere is CSV.
+bool IsPdfPath(const QString &path);
+
 // The table as a PDF file of A4 pages at path, without a printer dialog, through the safe
 // replace of platform/SafeFile (an existing file is replaced only by a complete one). On
 // failure error names the file and the reason.

@@ -12,6 +12,7 @@
 #include "forms/results/ResultGrid.h"
 #include "forms/results/ResultGridDelegate.h"
 #include "forms/widgets/BusyCursor.h"
+#include "forms/widgets/FieldEditAt.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 #include "platform/NumericInput.h"
@@ -456,11 +457,7 @@ bool TResultsTab::StringGridKeyPress(QObject *watched, QKeyEvent *event)
     const QString ascii = NumericInputToAscii(typed);
     auto *editor = qobject_cast<QLineEdit *>(watched);
     // The character replaces the editor's selection (all of the text when the editor opens).
-    FieldEdit at{cell, cell.size(), 0};
-    if (editor && editor->hasSelectedText())
-        at = {editor->text(), editor->selectionStart(), editor->selectionLength()};
-    else if (editor)
-        at = {editor->text(), editor->cursorPosition(), 0};
+    const FieldEdit at = editor ? FieldEditAt(*editor) : FieldEdit{cell, cell.size(), 0};
     if (ascii.size() != 1 || !AcceptsResultCellCharacter(at, ascii[0]))
         return true;
     if (ascii == typed)

@@ -51,11 +51,6 @@ QString AskSavePath(QWidget *parent, const QString &proposedPath)
     return dialog.selectedFiles().constFirst();
 }
 
-bool IsPdfPath(const QString &path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void TResultsTab::ConnectExport()
