@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLoggingCategory>
 
 #include <memory>
 
@@ -62,6 +63,9 @@ int main(int argc, char **argv)
     IgnoreFileSizeLimitSignal();
     // The browser engine reads its flags when it starts: its own pages in Japanese.
     PrepareBrowserEngineLanguage();
+    // The engine describes its graphics set-up on every start; that is for its developers, not
+    // for a user's terminal. QT_LOGGING_RULES still turns it on again.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     RabinekuApplication app(argc, argv);
     StartupTrace::Step("application made (display connected)");
     // Message-box buttons and Qt's other texts in Japanese, like the program's own.
