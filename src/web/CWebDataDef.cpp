@@ -1,5 +1,6 @@
 #include "web/CWebDataDef.h"
 
+#include "datastore/UserFolders.h"
 #include "platform/AppFolder.h"
 #include "platform/MessageService.h"
 #include "web/WebDataDefNames.h"
@@ -91,7 +92,37 @@ void ReleaseWebDataDef()
     Slot().reset();
 }
 
+QStringList WebDataDefCandidates(const WebDataDefPlaces &places)
+{
+    const QString shipped = places.programFolder + QStringLiteral("status/") + WebDef::FileName;
+    if (places.programFolderWritable)
+        return {shipped};
+    return {places.userConfigFolder + WebDef::FileName, places.systemConfigFolder + WebDef::FileName,
+            shipped};
+}
+
+QString WebDataDefPathAmong(const WebDataDefPlaces &places)
+{
+    const QStringList candidates = WebDataDefCandidates(places);
+    for (const QString &candidate : candidates)
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return candidates.last();
+}
+
+WebDataDefPlaces CurrentWebDataDefPlaces()
+{
+    WebDataDefPlaces places;
+    places.programFolder = AppFolder();
+    places.programFolderWritable = IsWritableFolder(places.programFolder);
+    places.userConfigFolder = UserConfigFolder();
+    // The administrator's settings for every user, a configuration file of the package that
+    // an upgrade leaves as the administrator edited it.
+    places.systemConfigFolder = QStringLiteral("/etc/rabineku/");
+    return places;
+}
+
 QString WebDataDefPath()
 {
-    return AppFolder() + QStringLiteral("status/") + WebDef::FileName;
+    return WebDataDefPathAmong(CurrentWebDataDefPlaces());
 }

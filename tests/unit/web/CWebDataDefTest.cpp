@@ -1,9 +1,14 @@
 #include "TestFiles.h"
 #include "web/CWebDataDef.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <boost/filesystem/exception.hpp>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -123,4 +128,58 @@ TEST_F(WebDataDefFile, FileSystemFailureOtherThanNotFoundIsRaised)
     const QString tooLong = folder.Path() + QString(300, QLatin1Char('a'));
     EXPECT_THROW(GetWebDataDef(tooLong), boost::filesystem::filesystem_error);
     EXPECT_FALSE(GetWebDataDef());
+}
+
+// Which definition file is read: a writable program folder keeps its own; an installed
+// (read-only) one prefers the user's file, then the administrator's, then the shipped one.
+TEST(WebDataDefPlace, FirstExistingFileInTheOrderOfTheProgramFolderKind)
+{
+    struct Case {
+        const char *why;
+        bool programWritable;
+        bool user, system, shipped; // which files exist
+        const char *expected;       // "user", "system" or "shipped"
+    };
+    const Case cases[] = {
+        {"a build or a user's own copy reads only its own file", true, true, true, true, "shipped"},
+        {"a writable folder without its file names its own file", true, true, true, false, "shipped"},
+        {"installed: the user's file wins", false, true, true, true, "user"},
+        {"installed: the administrator's file for every user", false, false, true, true, "system"},
+        {"installed: the shipped file when nobody set one", false, false, false, true, "shipped"},
+        {"installed: none, the error names the shipped file", false, false, false, false, "shipped"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TempAppFolder folder;
+        WebDataDefPlaces places;
+        places.programFolder = folder.Path() + QStringLiteral("program/");
+        places.programFolderWritable = c.programWritable;
+        places.userConfigFolder = folder.Path() + QStringLiteral("user/");
+        places.systemConfigFolder = folder.Path() + QStringLiteral("etc/");
+        const QString user = places.userConfigFolder + QStringLiteral("WebDataDef.ini");
+        const QString system = places.systemConfigFolder + QStringLiteral("WebDataDef.ini");
+        const QString shipped = places.programFolder + QStringLiteral("status/WebDataDef.ini");
+        for (const auto &[exists, path] : {std::pair{c.user, user}, {c.system, system}, {c.shipped, shipped}})
+            if (exists) {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+                WriteUtf8Ini(path, Q("[url]\r\nhome=x\r\n"));
+            }
+        const QString expected = QString::fromLatin1(c.expected) == QLatin1String("user")     ? user
+                                 : QString::fromLatin1(c.expected) == QLatin1String("system") ? system
+                                                                                              : shipped;
+        EXPECT_EQ(WebDataDefPathAmong(places), expected);
+    }
+}
+
+TEST(WebDataDefPlace, AFolderOfThatNameIsNotTheFile)
+{
+    TempAppFolder folder;
+    WebDataDefPlaces places;
+    places.programFolder = folder.Path();
+    places.userConfigFolder = folder.Path() + QStringLiteral("user/");
+    places.systemConfigFolder = folder.Path() + QStringLiteral("etc/");
+    ASSERT_TRUE(QDir().mkpath(places.userConfigFolder + QStringLiteral("WebDataDef.ini")));
+    ASSERT_TRUE(QDir().mkpath(places.systemConfigFolder));
+    WriteUtf8Ini(places.systemConfigFolder + QStringLiteral("WebDataDef.ini"), Q("[url]\r\n"));
+    EXPECT_EQ(WebDataDefPathAmong(places), places.systemConfigFolder + QStringLiteral("WebDataDef.ini"));
 }
