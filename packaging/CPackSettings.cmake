@@ -36,4 +36,6 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 # Installed programs carry no debugging information.
 set(CPACK_STRIP_FILES ON)
+# /etc/rabineku/WebDataDef.ini is the administrator's to edit: dpkg keeps the edits on upgrade.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles)
 include(CPack)

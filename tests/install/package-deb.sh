@@ -50,6 +50,7 @@ for f in EA01_district.txt EB01_haul_bugakari.txt EC01_site_coordinates.txt ER01
   has "$app/dat/$f"
 done
 has "$app/status/WebDataDef.ini"
+has "./etc/rabineku/WebDataDef.ini"
 has "$app/status/start.html"
 has "$app/chk_verup/version.ini"
 has "$app/EncodeResult/SPJinkai_RowSource.ini"
@@ -67,6 +68,9 @@ has "./usr/share/man/man1/rabineku-datatool.1.gz"
 control=$tmp/control
 dpkg-deb -f "$deb" >"$control"
 field() { sed -n "s/^$1: //p" "$control"; }
+# The administrator's web definitions survive an upgrade as edited.
+dpkg-deb -I "$deb" conffiles 2>/dev/null | grep -qxF /etc/rabineku/WebDataDef.ini ||
+  fail "/etc/rabineku/WebDataDef.ini is not a configuration file of the package"
 [ "$(field Package)" = rabineku ] || fail "Package: $(field Package)"
 [ -n "$(field Version)" ] || fail "no Version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
@@ -121,11 +125,12 @@ if [ "$window" = ON ]; then
     [[ "$depends" == *"$pkg"* ]] || fail "Depends lacks $pkg: $depends"
   done
   desktop=$tmp/root/usr/share/applications/rabineku.desktop
-  for line in '[Desktop Entry]' 'Type=Application' 'Name=ラビネク' 'Exec=rabineku' 'Icon=rabineku' \
+  for line in '[Desktop Entry]' 'Type=Application' 'Name=Rabineku' 'Name[ja]=ラビネク' 'Exec=rabineku' 'Icon=rabineku' \
               'Path=/usr/lib/rabineku' 'Categories=Office;'; do
     grep -qxF "$line" "$desktop" || fail "the menu entry lacks $line"
   done
-  grep -q '^Comment=.*[処積]' "$desktop" || fail "the menu entry has no Japanese comment"
+  grep -q '^Comment=[A-Za-z]' "$desktop" || fail "the menu entry has no English comment"
+  grep -q '^Comment\[ja\]=.*[処積]' "$desktop" || fail "the menu entry has no Japanese comment"
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the menu entry"
   fi
