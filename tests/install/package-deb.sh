@@ -99,6 +99,15 @@ usage_of() {
     rabineku-datatool) "$build/app/rabineku-datatool" 2>&1 || true ;;
   esac
 }
+# Readable in any locale: the page in man1 renders in the C locale of a fresh system without a
+# warning; the page with the window's Japanese labels is under man/ja.
+pages=(rabineku-calc rabineku-datatool)
+[ "$window" = ON ] && pages+=(rabineku)
+for program in "${pages[@]}"; do
+  has "./usr/share/man/ja/man1/$program.1.gz"
+  warnings=$(LC_ALL=C MANWIDTH=80 man -l "$tmp/root/usr/share/man/man1/$program.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page of $program warns in the C locale: $warnings"
+done
 for program in rabineku-calc rabineku-datatool; do
   usage=$(usage_of $program)
   words=$( (grep -oE -- '--[a-z-]+' <<<"$usage"; sed -n "s/^.*$program \([a-z0-9-]*\).*/\1/p" <<<"$usage") | sort -u)
