@@ -246,10 +246,9 @@ void PriceJob(Worker &w, JobSlot &slot, const RoadRouter &router, int n, const R
         slot.message = slot.error + QStringLiteral("; job skipped");
         return;
     }
-    w.run->SetJobSite(slot.job.x, slot.job.y);
     // A fresh listing for every job: the rows of an earlier job at the same place do not
     // carry its road distances over.
-    CDisplayCalcResultList *list = w.run->Calculate(settings.order, true);
+    CDisplayCalcResultList *list = CalculateAfresh(*w.run, slot.job.x, slot.job.y, settings.order);
     list->First();
     RoadDistanceNotes notes;
     const QString id = QString::fromStdString(slot.job.id);
@@ -312,7 +311,7 @@ int RunRoadBatch(JobsFile &jobs, COutputDataManager &firstDriver, const CalcCond
                     break; // fewer threads, then
                 w->driver = w->data.driver.get();
             }
-            w->run = std::make_unique<CalculationRun>(*w->driver, true);
+            w->run = std::make_unique<CalculationRun>(*w->driver, false);
             w->run->SetConditions(conditions);
             workers.push_back(std::move(w));
         }

@@ -25,6 +25,16 @@ int Count(CDisplayCalcResultList &list)
 
 } // namespace
 
+CDisplayCalcResultList *CalculateAfresh(CalculationRun &run, double x, double y, SortMode order)
+{
+    // Far beyond the reach of any site of the zone: lists nothing.
+    constexpr double kNowhere = 1.0e7;
+    run.SetJobSite(x + kNowhere, y);
+    run.Calculate(order, false);
+    run.SetJobSite(x, y);
+    return run.Calculate(order, false);
+}
+
 double RoadHaulKm(double km)
 {
     return RoundToDecimals(km, 1);

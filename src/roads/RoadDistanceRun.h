@@ -38,5 +38,10 @@ CDisplayCalcResultList *RunRoadLowestPrice(CalculationRun &run, const RoadRouter
                                           int n, SortMode finalOrder, RoadDistanceNotes &notes,
                                           const std::function<bool()> &stopRequested = {});
 
+// The rows of job site (x, y), metres, listed afresh: the driver keeps and re-prices the rows
+// of the job site it calculated last, haul distances included, so a job site seen just before
+// is first moved away from.
+CDisplayCalcResultList *CalculateAfresh(CalculationRun &run, double x, double y, SortMode order);
+
 // A road distance as the table takes it: km to one decimal.
 double RoadHaulKm(double km);

@@ -185,7 +185,7 @@ TEST_F(CalcToolRoads, ABatchOnOneOrTwoThreadsGivesEachJobItsSingleRun)
     {
         QFile f(jobs);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("id,x,y\na,-150000,30000\nb,-140000,25000\nc,-150000,30000\n");
+        f.write("id,x,y\na,-150000,30000\nb,-140000,25000\nc,-150000,30000\nd,-150000,30000\n");
     }
     const auto batch = [&](const QString &threads) {
         return RunShipped({QStringLiteral("--jobs"), jobs, QStringLiteral("--road-distances"), QStringLiteral("2"),
@@ -200,8 +200,8 @@ TEST_F(CalcToolRoads, ABatchOnOneOrTwoThreadsGivesEachJobItsSingleRun)
                                                       QStringLiteral("--format"), QStringLiteral("csv")})
                                               .out);
     ASSERT_FALSE(single.rows.empty());
-    // Jobs a and c are the same job site: both get the single run's rows.
-    for (const QString &job : {QStringLiteral("a"), QStringLiteral("c")}) {
+    // Jobs a, c and d are the same job site (d right after c): each gets the single run's rows.
+    for (const QString &job : {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}) {
         std::vector<QStringList> rows;
         for (const QStringList &r : table.rows)
             if (r.value(0) == job)
