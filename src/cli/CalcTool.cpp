@@ -13,6 +13,7 @@
 #include "cli/EstimateCommands.h"
 #include "cli/JobsFile.h"
 #include "cli/ResultWriter.h"
+#include "cli/RoadCommands.h"
 #include "datastore/DataFolder.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
@@ -166,6 +167,14 @@ private:
 
 CountingMessages *g_reports = nullptr; // set while a --strict run counts
 
+// --road-distances: the options, and the road data opened for the run.
+struct RoadRun {
+    RoadOptions options;
+    std::optional<RoadRouter> router;
+    CalcConditions conditions;
+};
+RoadRun g_road;
+
 // With --strict, a data report so far ends the run before results are printed.
 bool StrictStop(const CliOptions &o)
 {
@@ -220,6 +229,16 @@ int RunSingle(const CliOptions &o, CalculationRun &run, const PricedJob &job)
         for (const auto &[name, fee] : o.feeEdits)
             list = ApplyEdit(run, list, name, std::nullopt, fee);
     }
+    RoadDistanceNotes notes;
+    if (g_road.router && !IsEmpty(list)) {
+        list = RunRoadLowestPrice(run, *g_road.router, *o.x, *o.y, g_road.options.distances, o.sortMode, notes);
+        if (!notes.dataError.isEmpty())
+            Err(notes.dataError);
+    }
+    if (g_road.router)
+        writer.SetExtraColumns(RoadColumnNames(), [&notes](const CDisplayCalcResultData &row) {
+            return RoadColumnCells(notes, *g_road.router, row);
+        });
     if (StrictStop(o))
         return kDataError;
     writer.Begin();
@@ -238,6 +257,16 @@ int RunBatch(const CliOptions &o, CalculationRun &run)
     }
     if (StrictStop(o))
         return kDataError;
+    if (g_road.router) {
+        RoadBatchSettings road;
+        road.format = o.format;
+        road.best = o.best;
+        road.order = o.sortMode;
+        road.threads = o.threads > 0 ? o.threads : DefaultThreads();
+        road.noSiteMessage = kNoSiteMessage;
+        return RunRoadBatch(jobs, run.Driver(), g_road.conditions, *g_road.router, g_road.options.distances, road,
+                            stdout);
+    }
     const BatchPricing pricing(run.Driver());
     BatchRunSettings settings;
     settings.format = o.format;
@@ -259,13 +288,21 @@ int RunParsed(const CliOptions &o);
 int RunCalcTool(const QStringList &args)
 {
     QString error;
-    const std::optional<CliOptions> parsed = ParseCliOptions(args, error);
+    QStringList rest = args;
+    if (!TakeRoadOptions(rest, g_road.options, error)) {
+        Err(error);
+        std::fputs((CliUsage() + RoadUsage()).toUtf8().constData(), stderr);
+        return kBadArguments;
+    }
+    if (g_road.options.IsCommand())
+        return RunRoadCommand(g_road.options);
+    const std::optional<CliOptions> parsed = ParseCliOptions(rest, error);
     if (!parsed)
         Err(error);
     const int status = parsed ? RunParsed(*parsed) : kBadArguments;
     // Every refusal of an argument, found while parsing or against the data, shows the usage.
     if (status == kBadArguments)
-        std::fputs(CliUsage().toUtf8().constData(), stderr);
+        std::fputs((CliUsage() + RoadUsage()).toUtf8().constData(), stderr);
     return status;
 }
 
@@ -274,7 +311,7 @@ namespace {
 int RunParsed(const CliOptions &o)
 {
     if (o.help) {
-        std::fputs(CliUsage().toUtf8().constData(), stdout);
+        std::fputs((CliUsage() + RoadUsage()).toUtf8().constData(), stdout);
         return kOk;
     }
     if (o.toLatLon) {
@@ -322,6 +359,12 @@ int RunParsed(const CliOptions &o)
     int status = ResolveConditions(o, conditions);
     if (status != kOk)
         return status;
+    if (g_road.options.distances > 0) {
+        g_road.conditions = conditions;
+        g_road.router = OpenRoadRouter(g_road.options, TruckFor(g_road.options, conditions));
+        if (!g_road.router)
+            return kDataError;
+    }
 
     ReferenceData data;
     try {
@@ -336,6 +379,7 @@ int RunParsed(const CliOptions &o)
         return kDataError;
     if ((status = ResolveDistrict(o, data, conditions.district)) != kOk)
         return status;
+    g_road.conditions = conditions; // the district now resolved
     try {
         CalculationRun run(*data.driver, false); // nothing printed needs latitude or longitude
         run.SetConditions(conditions);

@@ -35,13 +35,17 @@ QJsonValue JsonNumberOrNull(const QString &cell)
 }
 
 // Numeric columns become JSON numbers, the empty total and rank null, the rest strings.
-QJsonObject JsonRow(const QStringList &cells)
+QJsonObject JsonRow(const QStringList &cells, const QStringList &extraNames = {})
 {
     static const QList<int> numeric = {0, 2, 3, 4, 6, 9, 10, 11, 12, 13, 15, 16};
     QJsonObject object;
     const QStringList &names = CsvColumns();
     for (int i = 0; i < names.size(); ++i)
         object.insert(names[i], numeric.contains(i) ? JsonNumberOrNull(cells[i]) : QJsonValue(cells[i]));
+    for (qsizetype i = 0; i < extraNames.size(); ++i) {
+        const QString &cell = cells.value(names.size() + i);
+        object.insert(extraNames[i], cell.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(cell));
+    }
     return object;
 }
 
@@ -57,9 +61,14 @@ QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber, FloatText
 
 QByteArray JsonJobItem(const QString &jobId, const std::vector<QStringList> &rows)
 {
+    return JsonJobItem(jobId, rows, {});
+}
+
+QByteArray JsonJobItem(const QString &jobId, const std::vector<QStringList> &rows, const QStringList &extraNames)
+{
     QJsonArray array;
     for (const QStringList &cells : rows)
-        array.append(JsonRow(cells));
+        array.append(JsonRow(cells, extraNames));
     QJsonObject job;
     job.insert(QStringLiteral("job"), jobId);
     job.insert(QStringLiteral("rows"), array);
@@ -93,10 +102,17 @@ void ResultWriter::Write(const QString &text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
 }
 
+void ResultWriter::SetExtraColumns(const QStringList &names,
+                                   std::function<QStringList(const CDisplayCalcResultData &)> cells)
+{
+    extraNames_ = names;
+    extraCells_ = std::move(cells);
+}
+
 void ResultWriter::Begin()
 {
     if (format_ == OutputFormat::Csv) {
-        WriteCsvLine(CsvColumns());
+        WriteCsvLine(CsvColumns() + extraNames_);
     } else if (format_ == OutputFormat::Json) {
         Write(QStringLiteral("["));
     }
@@ -135,6 +151,8 @@ void ResultWriter::WriteRows(CDisplayCalcResultList &list)
         if (best_ && row.GetRank() != 1)
             continue;
         rows.push_back(RowCells(row, rowNumber, floatTexts_));
+        if (extraCells_)
+            rows.back() += extraCells_(row);
         if (best_)
             break;
     }
@@ -147,7 +165,7 @@ void ResultWriter::WriteRows(CDisplayCalcResultList &list)
         for (const QStringList &cells : rows) {
             Write(firstJson_ ? QStringLiteral("\n") : QStringLiteral(",\n"));
             firstJson_ = false;
-            Write(QString::fromUtf8(QJsonDocument(JsonRow(cells)).toJson(QJsonDocument::Compact)));
+            Write(QString::fromUtf8(QJsonDocument(JsonRow(cells, extraNames_)).toJson(QJsonDocument::Compact)));
         }
         break;
     }
@@ -159,7 +177,19 @@ void ResultWriter::WriteRows(CDisplayCalcResultList &list)
 
 void ResultWriter::WriteTable(const std::vector<QStringList> &rows)
 {
-    const QStringList &headers = TableHeaders();
+    // The site coordinates are not shown on screen; added columns follow the table's own.
+    QStringList headers = TableHeaders();
+    std::vector<QStringList> shown = rows;
+    if (!extraNames_.isEmpty()) {
+        headers += extraNames_;
+        for (QStringList &r : shown)
+            r = r.mid(0, TableHeaders().size()) + r.mid(CsvColumns().size());
+    }
+    WriteAligned(headers, shown);
+}
+
+void ResultWriter::WriteAligned(const QStringList &headers, const std::vector<QStringList> &rows)
+{
     const int columns = static_cast<int>(headers.size());
     std::vector<int> widths(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {

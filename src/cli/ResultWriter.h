@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 class CDisplayCalcResultData;
@@ -19,6 +20,10 @@ class ResultWriter {
 public:
     ResultWriter(std::FILE *out, OutputFormat format, bool best);
 
+    // Columns added after the table's own (the road-data notes of --road-distances): their
+    // names, and the cells of a row. Set before Begin.
+    void SetExtraColumns(const QStringList &names, std::function<QStringList(const CDisplayCalcResultData &)> cells);
+
     void Begin();
     // Writes the rows (all of them, or only rank 1 with --best).
     void WriteRows(CDisplayCalcResultList &rows);
@@ -28,6 +33,7 @@ public:
 private:
     void WriteCsvLine(const QStringList &cells);
     void WriteTable(const std::vector<QStringList> &rows);
+    void WriteAligned(const QStringList &headers, const std::vector<QStringList> &rows);
     void Write(const QString &text);
 
     std::FILE *out_;
@@ -35,6 +41,8 @@ private:
     bool best_;
     bool firstJson_ = true;
     FloatTextMemo floatTexts_;
+    QStringList extraNames_;
+    std::function<QStringList(const CDisplayCalcResultData &)> extraCells_;
 };
 
 // The CSV / JSON column names, in order.
@@ -44,3 +52,5 @@ const QStringList &CsvColumns();
 QStringList RowCells(const CDisplayCalcResultData &row, int rowNumber, FloatTextMemo &memo);
 // The JSON item of one job of a batch: {"job": ID, "rows": [...]}, compact.
 QByteArray JsonJobItem(const QString &jobId, const std::vector<QStringList> &rows);
+// The same with added columns after the table's own (strings, null when empty).
+QByteArray JsonJobItem(const QString &jobId, const std::vector<QStringList> &rows, const QStringList &extraNames);

@@ -6,6 +6,9 @@
 #include "web/WebAddress.h"
 #include "web/WebDataDefNames.h"
 
+#include "forms/distances/RoadImportDialog.h"
+
+#include <QFileDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +21,17 @@ RouteTab::RouteTab(const BrowserFactory &makeBrowser, boost::shared_ptr<CWebData
     buttonCloseGoogleMapTab_ = MakeButton(QStringLiteral("プログラムの終了"), panelGoogleMap_, 8, 8, 126, 33);
     buttonGetDistance_ = MakeButton(QStringLiteral("GoogleMapsサイトから距離を取得する"), panelGoogleMap_, 168, 8, 241, 33);
     MakeLabel(QStringLiteral("※GoogleMapsサイトにてルート調整をしてから上のボタンを押してください。"), panelGoogleMap_, 168, 52);
+    buttonImportRoads_ = MakeButton(QStringLiteral("道路データの取り込み…"), panelGoogleMap_, 430, 8, 180, 33);
+    connect(buttonImportRoads_, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(
+            this, QStringLiteral("道路データの取り込み"), QString(),
+            QStringLiteral("OSMデータ (*.osm.pbf *.osm *.osm.bz2)"));
+        if (file.isEmpty())
+            return;
+        RoadImportDialog dialog(file, DefaultRoadDataName(file), this);
+        dialog.Start();
+        dialog.exec();
+    });
     panelRouteBrowser_ = new QWidget(this);
     auto *inner = new QVBoxLayout(panelRouteBrowser_);
     inner->setContentsMargins(0, 0, 0, 0);

@@ -27,6 +27,8 @@ public:
     bool RoutePageLoaded() const { return routePageLoaded_; }
     QWidget *PanelGoogleMap() const { return panelGoogleMap_; }
     QPushButton *ButtonGetDistance() const { return buttonGetDistance_; }
+    // "道路データの取り込み": an OSM extract chosen by the user, imported in its dialog.
+    QPushButton *ButtonImportRoads() const { return buttonImportRoads_; }
 
 signals:
     void CloseRequested();
@@ -36,6 +38,7 @@ signals:
 private:
     QWidget *panelGoogleMap_ = nullptr;
     QPushButton *buttonCloseGoogleMapTab_ = nullptr, *buttonGetDistance_ = nullptr;
+    QPushButton *buttonImportRoads_ = nullptr;
     QWidget *panelRouteBrowser_ = nullptr;
     BrowserControl *routeBrowser_ = nullptr;
     boost::shared_ptr<CWebDataDef> webDataDef_;
