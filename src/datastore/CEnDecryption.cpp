@@ -81,8 +81,15 @@ void CEnDecryption::DecodeFile(const QString &path)
     decoded_.append(decodedPath);
     QFile in(path);
     bool written = false;
-    if (in.open(QIODevice::ReadOnly))
-        written = WriteAll(fd, ApplyKeystream(in.readAll()), reason);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QByteArray encodedBytes = in.readAll();
+        QByteArray decodedBytes = ApplyKeystream(encodedBytes);
+        // A lone last byte, half a character, stays in the decoded file as it was, so that
+        // the check of the table's end sees the file cut inside a character.
+        if (encodedBytes.size() % 2 != 0)
+            decodedBytes.append(encodedBytes.back());
+        written = WriteAll(fd, decodedBytes, reason);
+    }
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         // A table cut short by a full disk would be read as a fragment: the loader finds it

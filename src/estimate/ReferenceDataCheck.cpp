@@ -2,12 +2,15 @@
 
 #include "calc/COutputDataManager.h"
 #include "datastore/CDistrictUnitPrice.h"
+#include "datastore/CEnDecryption.h"
 #include "datastore/CSyobunjoList.h"
 #include "datastore/DataFolder.h"
 #include "datastore/IniReader.h"
 #include "datastore/LoadReport.h"
+#include "datastore/TextRules.h"
 #include "platform/Conversions.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -124,10 +127,31 @@ void CheckDistricts(const CDistrictUnitPrice &prices, const QStringList &distric
     }
 }
 
+// Every table ends with a line break after its last line. One that does not was cut short,
+// and its last value may be a fragment of the real one (a base price 22100 read as 221), which
+// nothing else would show: its line still has every field it needs.
+void CheckTableEnds()
+{
+    for (const QString &encodedCode : CEnDecryption::EncodedCodes()) {
+        const QString code = QLatin1Char('D') + encodedCode.mid(1);
+        if (!TableFileProblem(code).isEmpty())
+            continue; // reported by the loader
+        QFile file(GetDataFilePath(code));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString problem = TableEndProblem(file.readAll());
+        if (!problem.isEmpty())
+            ReportFileProblem(TablePath(code), problem,
+                              QStringLiteral("ファイルが途中で切れている可能性があります。"
+                                             "最後の行の値は欠けているおそれがあり、それを使う金額は正しくない場合があります。"));
+    }
+}
+
 } // namespace
 
 void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &districts)
 {
+    CheckTableEnds();
     CheckCostItems(driver);
     const CDistrictUnitPrice &prices = driver.DistrictPrices();
     CheckDistricts(prices, districts);

@@ -48,6 +48,19 @@ void ReplaceTable(const RuntimeCopy &app, const char *code, const QStringList &l
     WriteEncodedTable(app.DataDir() + name, lines);
 }
 
+// Replaces the shipped encoded table of code (E...) by the table whose decoded bytes are
+// given, which need not end whole; a lone last byte stays as it is.
+void ReplaceTableBytes(const RuntimeCopy &app, const char *code, const QByteArray &bytes)
+{
+    const QString name = FindDataFile(QString::fromLatin1(code), app.DataDir());
+    ASSERT_FALSE(name.isEmpty()) << code;
+    QByteArray encoded = CEnDecryption::ApplyKeystream(bytes);
+    if (bytes.size() % 2 != 0)
+        encoded.append(bytes.back());
+    QFile::remove(app.DataDir() + name);
+    WriteBytes(app.DataDir() + name, encoded);
+}
+
 // The lines of the shipped table of code (E...), decoded.
 QStringList ShippedLines(const RuntimeCopy &app, const char *code)
 {
@@ -66,6 +79,16 @@ void CutTable(const RuntimeCopy &app, const char *code, qsizetype keep)
     lines = lines.mid(0, keep + 1);
     lines.last() = lines.last().left(lines.last().size() / 3);
     ReplaceTable(app, code, lines);
+}
+
+// The shipped table of code with its last line changed by cut, and no line break after it:
+// a copy that broke off inside its last line, which still has every field it needs.
+void CutInsideLastLine(const RuntimeCopy &app, const char *code, const std::function<void(QString &)> &cut)
+{
+    QStringList lines = ShippedLines(app, code);
+    ASSERT_FALSE(lines.isEmpty()) << code;
+    cut(lines.last());
+    ReplaceTableBytes(app, code, Utf16LeBytes(lines.join(QStringLiteral("\r\n"))));
 }
 
 void RemoveTable(const RuntimeCopy &app, const char *code)
@@ -139,6 +162,25 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
              ReplaceTable(a, "ESP2", lines.mid(0, empty + 2)); // the next block's title only
          },
          "DSP2"},
+        // Cut inside the last line, the line still complete in its fields: the base price
+        // 22100 read as 221, a coordinate or a truck price shortened.
+        {"base price cut inside its number",
+         [](const RuntimeCopy &a) {
+             CutInsideLastLine(a, "ER01", [](QString &last) { last = Q("221"); });
+         },
+         "DR01"},
+        {"base price cut inside a character",
+         [](const RuntimeCopy &a) {
+             const QStringList lines = ShippedLines(a, "ER01");
+             ReplaceTableBytes(a, "ER01", Utf16LeBytes(lines.join(Q("\r\n"))) + QByteArray(1, '\r'));
+         },
+         "DR01"},
+        {"coordinates cut inside the last coordinate",
+         [](const RuntimeCopy &a) { CutInsideLastLine(a, "EC01", [](QString &last) { last.chop(3); }); },
+         "DC01"},
+        {"truck prices cut inside the last price",
+         [](const RuntimeCopy &a) { CutInsideLastLine(a, "ES24", [](QString &last) { last.chop(2); }); },
+         "DS24"},
         {"district list without a district",
          [](const RuntimeCopy &a) { ReplaceTable(a, "EA01", {Q("地区名")}); }, "DA01"},
         {"area price that is no number",
