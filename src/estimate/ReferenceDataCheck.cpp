@@ -158,3 +158,19 @@ void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &
     CheckTruckPrices(QStringLiteral("DS24"), prices.TruckPriceList1());
     CheckTruckPrices(QStringLiteral("DS22"), prices.TruckPriceList2());
 }
+
+QString IncompletePricesText(const COutputDataManager &driver)
+{
+    const QString reason = driver.MissingPriceReason();
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("価格が不完全です: %1\n運搬費と合計は空欄です。").arg(reason);
+}
+
+QString EstimateSaveRefusal(const COutputDataManager &driver)
+{
+    const QString reason = driver.MissingPriceReason();
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("価格が不完全なため、見積を保存できません。\n%1").arg(reason);
+}

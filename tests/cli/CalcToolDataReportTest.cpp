@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,47 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
     EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
     EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
     EXPECT_FALSE(clean.out.isEmpty());
+}
+
+TEST(CalcToolDataReports, WithoutTheBasePriceTotalsStayEmptyAndNoEstimateIsSaved)
+{
+    // The saved estimates go to a store of the test's own.
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const struct {
+        const char *label;
+        std::function<QStringList(const QString &header)> lines;
+    } tables[] = {
+        {"empty base-price table", [](const QString &) { return QStringList(); }},
+        {"base price with a NUL",
+         [](const QString &header) { return QStringList{header, Q("22") + QChar(0) + Q("100")}; }},
+    };
+    for (const auto &t : tables) {
+        for (const char *method : {"package", "bugakari"}) {
+            const std::string label = std::string(t.label) + ", " + method;
+            RuntimeCopy app;
+            ReplaceTable(app, "ER01", t.lines(ShippedLines(app, "ER01").value(0)));
+            const QStringList withMethod{QStringLiteral("--method"), QString::fromLatin1(method)};
+            const CalcRun run = RunIn(app, withMethod);
+            EXPECT_EQ(run.exitCode, 0) << label << "\n" << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(Q("価格が不完全です"))) << label << "\n" << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(Q("DR01"))) << label;
+            const CsvTable table = ParseCsvTable(run.out);
+            ASSERT_FALSE(table.rows.empty()) << label;
+            for (size_t r = 0; r < table.rows.size(); ++r) {
+                EXPECT_EQ(table.Cell(r, Q("total")), QString()) << label << " row " << r;
+                EXPECT_EQ(table.Cell(r, Q("haul_cost")).toInt(), 0) << label << " row " << r;
+            }
+            const CalcRun save = RunIn(app, withMethod + QStringList{Q("--save-estimate"), Q("県道改良")});
+            EXPECT_EQ(save.exitCode, 1) << label << "\n" << save.err.toStdString();
+            EXPECT_TRUE(save.err.contains(Q("見積を保存できません"))) << label << "\n" << save.err.toStdString();
+            const CalcRun saved = RunCalc({Q("--estimates"), Q("--format"), Q("csv")});
+            EXPECT_TRUE(ParseCsvTable(saved.out).rows.empty()) << label << "\n" << saved.out.toStdString();
+            EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << label;
+        }
+    }
+    qputenv("XDG_DATA_HOME", previousHome);
 }
 
 TEST(CalcToolDataReports, ManyBadLinesGiveOneBoundedMessagePerFile)
