@@ -342,9 +342,13 @@ TEST(CalcToolDataReports, ASignalDuringLoadingDeletesTheDecodedTables)
 
 TEST(CalcToolDataReports, AFileSizeLimitFailsTheWritesInsteadOfEndingTheRun)
 {
-    // Under ulimit -f the decoded tables cannot be written whole: the run goes on with what
-    // was written (and says so), and deletes them, rather than ending by SIGXFSZ with the
-    // decoded tables left in the data folder.
+    // Under ulimit -f the decoded tables cannot be written whole: the run stops, naming the
+    // write that failed, saves no estimate priced without the table, and deletes what was
+    // decoded, rather than ending by SIGXFSZ with the decoded tables left in the data folder
+    // or calling the table missing.
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
     RuntimeCopy app;
     QProcess process;
     process.setChildProcessModifier([] {
@@ -354,11 +358,19 @@ TEST(CalcToolDataReports, AFileSizeLimitFailsTheWritesInsteadOfEndingTheRun)
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
-                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite);
+                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite
+                      + QStringList{QStringLiteral("--save-estimate"), Q("県道改良")});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("DT19"))) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    // The package table is the first decoded beyond the limit.
+    EXPECT_TRUE(err.contains(QStringLiteral("DSP2"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(Q("書き込めません: ファイルが大きすぎます"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(Q("見つかりません"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(Q("saved"))) << err.toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    qputenv("XDG_DATA_HOME", previousHome);
     EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
     EXPECT_TRUE(QDir(app.DataDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }
