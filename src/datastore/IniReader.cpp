@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 QString DecodeIniBytes(const QByteArray &bytes)
 {
     // The mark itself is cut off here; anything after it is text, a second mark included,
@@ -106,14 +108,15 @@ template <class Equal> qsizetype IniReader::IndexTable::Find(size_t hash, Equal 
 }
 
 template <class Equal>
-void IniReader::IndexTable::InsertFirst(size_t hash, qsizetype index, Equal equal)
+qsizetype IniReader::IndexTable::InsertFirst(size_t hash, qsizetype index, Equal equal)
 {
     const size_t mask = cells.size() - 1;
     size_t slot = hash & mask;
     for (; cells[slot] != 0; slot = (slot + 1) & mask)
         if (equal(cells[slot] - 1))
-            return; // an earlier one of the same name wins
+            return cells[slot] - 1; // an earlier one of the same name wins
     cells[slot] = index + 1;
+    return -1;
 }
 
 void IniReader::Parse(QString text)
@@ -162,9 +165,13 @@ void IniReader::BuildIndexes()
     keyIndex_.Reserve(keyLines);
     for (size_t s = 0; s < sections_.size(); ++s) {
         const QStringView name = NameOf(sections_[s]);
-        sectionIndex_.InsertFirst(FoldedHash(name, 0), static_cast<qsizetype>(s), [&](qsizetype other) {
-            return SameIgnoringCase(NameOf(sections_[static_cast<size_t>(other)]), name);
-        });
+        const qsizetype earlier =
+            sectionIndex_.InsertFirst(FoldedHash(name, 0), static_cast<qsizetype>(s), [&](qsizetype other) {
+                return SameIgnoringCase(NameOf(sections_[static_cast<size_t>(other)]), name);
+            });
+        if (earlier >= 0)
+            NoteRepeat(RepeatAt{sections_[s].nameBegin, sections_[static_cast<size_t>(earlier)].nameBegin,
+                                static_cast<qsizetype>(s), -1});
         const qsizetype first = sections_[s].firstLine;
         for (qsizetype l = first; l < EndLine(static_cast<qsizetype>(s)); ++l) {
             const Line &line = lines_[static_cast<size_t>(l)];
@@ -173,11 +180,66 @@ void IniReader::BuildIndexes()
             const QStringView key = KeyOf(line);
             // Another line of the same key in this section: only lines of this section are
             // at or after its first line in the table (sections are visited in order).
-            keyIndex_.InsertFirst(FoldedHash(key, s + 1), l, [&](qsizetype other) {
+            const qsizetype earlierLine = keyIndex_.InsertFirst(FoldedHash(key, s + 1), l, [&](qsizetype other) {
                 return other >= first && SameIgnoringCase(KeyOf(lines_[static_cast<size_t>(other)]), key);
             });
+            if (earlierLine >= 0)
+                NoteRepeat(RepeatAt{line.begin, lines_[static_cast<size_t>(earlierLine)].begin,
+                                    static_cast<qsizetype>(s), l});
         }
     }
+}
+
+void IniReader::NoteRepeat(const RepeatAt &repeat)
+{
+    if (repeats_.size() < static_cast<size_t>(kRepeatsKept))
+        repeats_.push_back(repeat);
+    ++repeatCount_;
+}
+
+std::vector<int> IniReader::LineNumbersAt(std::vector<qsizetype> positions) const
+{
+    std::vector<int> numbers(positions.size(), 0);
+    const QChar *chars = text_.constData();
+    const qsizetype size = text_.size();
+    int line = 1;
+    qsizetype pos = 0;
+    // The positions in ascending order, each answered as the scan passes it.
+    std::vector<size_t> order(positions.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
+    for (size_t i : order) {
+        for (; pos < positions[i] && pos < size; ++pos) {
+            if (chars[pos] == QLatin1Char('\n')
+                || (chars[pos] == QLatin1Char('\r') && !(pos + 1 < size && chars[pos + 1] == QLatin1Char('\n'))))
+                ++line;
+        }
+        numbers[i] = line;
+    }
+    return numbers;
+}
+
+std::vector<IniReader::Repeat> IniReader::Repeats() const
+{
+    std::vector<qsizetype> positions;
+    for (const RepeatAt &r : repeats_) {
+        positions.push_back(r.at);
+        positions.push_back(r.firstAt);
+    }
+    const std::vector<int> numbers = LineNumbersAt(positions);
+    std::vector<Repeat> repeats;
+    for (size_t i = 0; i < repeats_.size(); ++i) {
+        const RepeatAt &r = repeats_[i];
+        Repeat repeat;
+        repeat.section = NameOf(sections_[static_cast<size_t>(r.section)]).toString();
+        if (r.line >= 0)
+            repeat.key = KeyOf(lines_[static_cast<size_t>(r.line)]).toString();
+        repeat.line = numbers[2 * i];
+        repeat.firstLine = numbers[2 * i + 1];
+        repeats.push_back(repeat);
+    }
+    return repeats;
 }
 
 QStringView IniReader::NameOf(const Section &s) const

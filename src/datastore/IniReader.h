@@ -33,6 +33,19 @@ public:
     // The section names in file order, a repeated name as often as it occurs.
     QStringList SectionNames() const;
 
+    // A section name, or a key within a section, that occurs again: reads find the first
+    // occurrence and never the later one, so a later value is silently not used.
+    struct Repeat {
+        QString section; // the section's name as written at the later occurrence
+        QString key;     // the key; empty for a repeated section header
+        int line = 0;      // 1-based line of the later occurrence
+        int firstLine = 0; // 1-based line of the first
+    };
+    // The first few repeats in file order (at most kRepeatsKept), and how many there are.
+    static constexpr int kRepeatsKept = 5;
+    std::vector<Repeat> Repeats() const;
+    qsizetype RepeatCount() const { return repeatCount_; }
+
 private:
     IniReader() = default;
     void Parse(QString text);
@@ -57,7 +70,9 @@ private:
         std::vector<qsizetype> cells; // index + 1; 0 is empty
         void Reserve(size_t count);
         template <class Equal> qsizetype Find(size_t hash, Equal equal) const;
-        template <class Equal> void InsertFirst(size_t hash, qsizetype index, Equal equal);
+        // Inserts index unless an earlier one of the same name is there: returns that
+        // earlier one, or -1 when index was inserted.
+        template <class Equal> qsizetype InsertFirst(size_t hash, qsizetype index, Equal equal);
     };
 
     QStringView NameOf(const Section &s) const;
@@ -67,8 +82,23 @@ private:
     qsizetype EndLine(qsizetype section) const;
     qsizetype FindSection(QStringView name) const; // -1 when there is none
     void BuildIndexes();
+    struct RepeatAt;
+    void NoteRepeat(const RepeatAt &repeat);
+
+    // 1-based line numbers of positions in text_, counted as Parse cuts lines.
+    std::vector<int> LineNumbersAt(std::vector<qsizetype> positions) const;
 
     QString text_;
+    // Where the first few repeats are: the later and the first occurrence (positions in
+    // text_ of the trimmed line or name), and whether it is a key line.
+    struct RepeatAt {
+        qsizetype at = 0;
+        qsizetype firstAt = 0;
+        qsizetype section = 0; // index into sections_
+        qsizetype line = -1;   // index into lines_ for a key; -1 for a section header
+    };
+    std::vector<RepeatAt> repeats_;
+    qsizetype repeatCount_ = 0;
     std::vector<Line> lines_;
     std::vector<Section> sections_;
     IndexTable sectionIndex_; // -> index into sections_

@@ -8,6 +8,8 @@
 #include "datastore/IniReader.h"
 #include "datastore/LoadReport.h"
 #include "datastore/TextRules.h"
+#include "estimate/ConditionModel.h"
+#include "platform/AppFolder.h"
 #include "platform/Conversions.h"
 
 #include <QFile>
@@ -147,11 +149,52 @@ void CheckTableEnds()
     }
 }
 
+// A section or key written twice is read from its first occurrence only: the later value,
+// perhaps the one meant, is never used, and nothing else would show it.
+void CheckRepeats(const QString &path, const IniReader &ini)
+{
+    const std::vector<IniReader::Repeat> repeats = ini.Repeats();
+    if (repeats.empty())
+        return;
+    QStringList listed;
+    for (const IniReader::Repeat &r : repeats) {
+        const QString what = r.key.isEmpty()
+            ? QStringLiteral("区分 [%1]").arg(BoundedText(r.section))
+            : QStringLiteral("区分 [%1] のキー \"%2\"").arg(BoundedText(r.section), BoundedText(r.key));
+        listed.append(QStringLiteral("%1 行目の%2 (最初は %3 行目)").arg(r.line).arg(what).arg(r.firstLine));
+    }
+    const qsizetype more = ini.RepeatCount() - static_cast<qsizetype>(repeats.size());
+    ReportFileProblem(QFileInfo(path).absoluteFilePath(),
+                      QStringLiteral("同じ名前の区分またはキーが %1 か所で重複しています: %2%3。")
+                          .arg(ini.RepeatCount())
+                          .arg(listed.join(QStringLiteral("、")), more > 0 ? QStringLiteral(" ほか") : QString()),
+                      QStringLiteral("重複した区分とキーは最初のものだけが使われ、後のものは読まれません。"));
+}
+
+// The INI files of the data folder, the refuse kinds and the labour-productivity haul table.
+void CheckIniRepeats()
+{
+    const QString data = GetDataFolder();
+    for (const char *name : {"SyobunjoKikakuSource.ini", "DTTankaSuryo.ini", "Himoku_RowSource.ini",
+                             "Syubetsu_RowSource.ini", "SPHimoku_RowSource.ini", "SPSyubetsu_RowSource.ini",
+                             "SPGaraHassei_RowSource.ini", "SPTsumikomiKubun_RowSource.ini"}) {
+        const QString path = data + QLatin1String(name);
+        CheckRepeats(path, IniReader(path));
+    }
+    const QString refuseKinds = RefuseTypeFilePath(AppFolder());
+    CheckRepeats(refuseKinds, IniReader(refuseKinds));
+    if (TableFileProblem(QStringLiteral("DB01")).isEmpty()) {
+        const QString haulTable = GetDataFilePath(QStringLiteral("DB01"));
+        CheckRepeats(haulTable, IniReader(haulTable, IniEncoding::Utf16Le));
+    }
+}
+
 } // namespace
 
 void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &districts)
 {
     CheckTableEnds();
+    CheckIniRepeats();
     CheckCostItems(driver);
     const CDistrictUnitPrice &prices = driver.DistrictPrices();
     CheckDistricts(prices, districts);

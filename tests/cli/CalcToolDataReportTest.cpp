@@ -92,6 +92,13 @@ void CutInsideLastLine(const RuntimeCopy &app, const char *code, const std::func
     ReplaceTableBytes(app, code, Utf16LeBytes(lines.join(QStringLiteral("\r\n"))));
 }
 
+void AppendToFile(const QString &path, const char *utf8)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append)) << path.toStdString();
+    file.write(utf8);
+}
+
 void RemoveTable(const RuntimeCopy &app, const char *code)
 {
     ASSERT_TRUE(
@@ -182,6 +189,17 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
         {"truck prices cut inside the last price",
          [](const RuntimeCopy &a) { CutInsideLastLine(a, "ES24", [](QString &last) { last.chop(2); }); },
          "DS24"},
+        // A section or key written twice: the later one is never read.
+        {"quantity section written twice",
+         [](const RuntimeCopy &a) {
+             AppendToFile(a.DataDir() + Q("DTTankaSuryo.ini"), "[ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量]\r\n2\r\n60\r\n1.2\r\n7\r\n");
+         },
+         "DTTankaSuryo.ini"},
+        {"debris-work key written twice",
+         [](const RuntimeCopy &a) {
+             AppendToFile(a.DataDir() + Q("SPGaraHassei_RowSource.ini"), "1=舗装版切断\r\n");
+         },
+         "SPGaraHassei_RowSource.ini"},
         {"district list without a district",
          [](const RuntimeCopy &a) { ReplaceTable(a, "EA01", {Q("地区名")}); }, "DA01"},
         {"area price that is no number",
