@@ -264,6 +264,9 @@ TEST(CalcToolDataReports, WithoutTheBasePriceTotalsStayEmptyAndNoEstimateIsSaved
             EXPECT_EQ(run.exitCode, 0) << label << "\n" << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(Q("価格が不完全です"))) << label << "\n" << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(Q("DR01"))) << label;
+            if (t.lines(QString()).size() > 1) { // the NUL is shown, the message not cut there
+                EXPECT_TRUE(run.err.contains(Q("基本単価 \"22\\0100\" が整数ではありません"))) << run.err.toStdString();
+            }
             const CsvTable table = ParseCsvTable(run.out);
             ASSERT_FALSE(table.rows.empty()) << label;
             for (size_t r = 0; r < table.rows.size(); ++r) {
