@@ -55,9 +55,13 @@ private:
     // string, list or hash of its own per section.
     struct Line {
         qsizetype begin = 0;  // the trimmed line, in text_
-        qsizetype length = 0;
-        qsizetype equals = -1; // position of the first "=" within the line; -1 for none
+        qint32 length = 0;    // a line is cut at kMaxLineLength characters
+        qint32 equals = -1;   // position of the first "=" within the line; -1 for none
     };
+    static constexpr qsizetype kMaxLineLength = 0x7FFFFFFF;
+    // The key lines of a section of at most this many lines are found by scanning it, not
+    // through keyIndex_: a file of millions of small sections then fills one table, not two.
+    static constexpr qsizetype kScannedSection = 8;
     struct Section {
         qsizetype nameBegin = 0; // the trimmed name between the brackets, in text_
         qsizetype nameLength = 0;
@@ -65,10 +69,18 @@ private:
     };
     // An open-addressing table of indexes (linear probing), keyed by a case-folded hash and
     // compared through the text: the first section of each name, the first key line of each
-    // (section, key).
+    // (section, key). Each cell keeps the upper half of its hash, so that a probe compares
+    // texts (far apart in memory) only when the hashes agree: without it every probe of a
+    // file of millions of sections missed the cache twice, and reading grew worse than
+    // linearly with the file.
     struct IndexTable {
-        std::vector<qsizetype> cells; // index + 1; 0 is empty
+        struct Cell {
+            quint32 index = 0; // index + 1; 0 is empty
+            quint32 tag = 0;   // the upper 32 bits of the hash
+        };
+        std::vector<Cell> cells;
         void Reserve(size_t count);
+        void Prefetch(size_t hash) const; // the cell a hash starts at, into the cache
         template <class Equal> qsizetype Find(size_t hash, Equal equal) const;
         // Inserts index unless an earlier one of the same name is there: returns that
         // earlier one, or -1 when index was inserted.
