@@ -4,6 +4,7 @@
 #include "datastore/CDistrictUnitPrice.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/CSyobunjoList.h"
+#include "datastore/Cp932.h"
 #include "datastore/DataFolder.h"
 #include "datastore/IniReader.h"
 #include "datastore/LoadReport.h"
@@ -171,6 +172,27 @@ void CheckRepeats(const QString &path, const IniReader &ini)
                       QStringLiteral("重複した区分とキーは最初のものだけが使われ、後のものは読まれません。"));
 }
 
+// An INI file without a byte-order mark is read in CP932: a byte that begins no CP932
+// character (the file saved in another encoding, or damaged) becomes a stray character in a
+// list or message; the report names the byte and where it is.
+void CheckLegacyCodePage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return; // read by its mark
+    const qsizetype at = FirstNonCp932Byte(bytes);
+    if (at < 0)
+        return;
+    ReportFileProblem(QFileInfo(path).absoluteFilePath(),
+                      QStringLiteral("%1 バイト目のバイト 0x%2 は CP932 (シフト JIS) の文字として読めません。")
+                          .arg(at + 1)
+                          .arg(static_cast<unsigned char>(bytes[at]), 2, 16, QLatin1Char('0')),
+                      QStringLiteral("ここは「・」として読まれます。ファイルの文字コードを確かめてください。"));
+}
+
 // The INI files of the data folder, the refuse kinds and the labour-productivity haul table.
 void CheckIniRepeats()
 {
@@ -180,6 +202,7 @@ void CheckIniRepeats()
                              "SPGaraHassei_RowSource.ini", "SPTsumikomiKubun_RowSource.ini"}) {
         const QString path = data + QLatin1String(name);
         CheckRepeats(path, IniReader(path));
+        CheckLegacyCodePage(path);
     }
     const QString refuseKinds = RefuseTypeFilePath(AppFolder());
     CheckRepeats(refuseKinds, IniReader(refuseKinds));

@@ -200,6 +200,12 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
              AppendToFile(a.DataDir() + Q("SPGaraHassei_RowSource.ini"), "1=舗装版切断\r\n");
          },
          "SPGaraHassei_RowSource.ini"},
+        // The legacy-code-page list with a byte that begins no CP932 character.
+        {"loading list not in CP932",
+         [](const RuntimeCopy &a) {
+             AppendToFile(a.DataDir() + Q("SPTsumikomiKubun_RowSource.ini"), "9=\x82\r\n");
+         },
+         "SPTsumikomiKubun_RowSource.ini"},
         {"district list without a district",
          [](const RuntimeCopy &a) { ReplaceTable(a, "EA01", {Q("地区名")}); }, "DA01"},
         {"area price that is no number",
