@@ -6,6 +6,8 @@
 #include "TestFiles.h"
 
 #include "calc/COutputDataManager.h"
+#include "estimate/ChoiceTarget.h"
+#include "estimate/RowSources.h"
 #include "estimate/StartupLoader.h"
 #include "datastore/CEnDecryption.h"
 #include "datastore/CIni.h"
@@ -192,7 +194,7 @@ void ReportMemory(benchmark::State &state, double heldMB)
 }
 
 // Reading an INI file of many small sections: time and memory linear in the size of the file
-// (goal for 40 MB: at most 4 s and 400 MB). held_MB is what the reader keeps while alive.
+// (goal for 40 MB: at most 2 s and 400 MB). held_MB is what the reader keeps while alive.
 void BM_ReadManySmallSections(benchmark::State &state)
 {
     const QString path = ManySmallSectionsFile(state.range(0));
@@ -206,7 +208,7 @@ void BM_ReadManySmallSections(benchmark::State &state)
     ReportMemory(state, held);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ReadManySmallSections)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ReadManySmallSections)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
 
 // The floor of any reader of the same file: its bytes read and decoded into one text.
 void BM_ReadManySmallSectionsFloor(benchmark::State &state)
@@ -224,6 +226,64 @@ void BM_ReadManySmallSectionsFloor(benchmark::State &state)
     ReportMemory(state, held);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ReadManySmallSectionsFloor)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ReadManySmallSectionsFloor)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A data folder whose file name is the shipped one padded at its end with sections to about
+// megabytes megabytes: each section a header and the lines of one list, as the shipped
+// sections have them (key lines for the choice lists, bare numbers for the quantities).
+QString PaddedDataFolder(const QString &name, int64_t megabytes)
+{
+    static std::map<std::pair<QString, int64_t>, std::unique_ptr<QTemporaryDir>> folders;
+    auto &dir = folders[{name, megabytes}];
+    if (dir)
+        return dir->path();
+    dir = std::make_unique<QTemporaryDir>();
+    QDir(dir->path()).mkpath(QStringLiteral("dat"));
+    QFile shipped(ShippedCopy() + QStringLiteral("/dat/") + name);
+    if (!shipped.open(QIODevice::ReadOnly))
+        throw std::runtime_error("no shipped " + name.toStdString());
+    QByteArray text = shipped.readAll();
+    const int64_t bytes = megabytes * 1024 * 1024;
+    const bool keyLines = name != QLatin1String("DTTankaSuryo.ini");
+    text.reserve(bytes + 256);
+    for (int n = 0; text.size() < bytes; ++n) {
+        text += "\r\n[pad " + QByteArray::number(n) + "]\r\n";
+        text += keyLines ? QByteArray("1=\xEF\xBD\xBA\xEF\xBE\x9D\xEF\xBD\xB8\xEF\xBE\x98\xEF\xBD\xB0\xEF\xBE\x84 "
+                                      "\xE3\x81\xA8\xE3\x82\x8A\xE3\x81\x93\xE3\x82\x8F\xE3\x81\x97\r\n2=x\r\n")
+                         : QByteArray("1\r\n56\r\n1.13\r\n7.2\r\n");
+    }
+    WriteBytes(dir->filePath(QStringLiteral("dat/") + name), text);
+    return dir->path();
+}
+
+// The debris-work lists as the condition panel and rabineku-calc read them, from a choice-list
+// file padded with sections: time and memory linear in its size (goal for 40 MB: at most 2 s
+// and 400 MB). Run one size per process to read its peak memory alone.
+void BM_ReadPaddedDebrisLists(benchmark::State &state)
+{
+    SetAppFolder(PaddedDataFolder(QStringLiteral("SPGaraHassei_RowSource.ini"), state.range(0)));
+    for (auto _ : state) {
+        PlainChoiceList target;
+        const CSPGaraHasseiComboBox lists(target);
+        benchmark::DoNotOptimize(lists.List(2).size());
+    }
+    ReportMemory(state, 0.0);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadPaddedDebrisLists)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The quantities of one labour-productivity unit price, read afresh at every price, from a
+// quantity file padded with sections (goal as above).
+void BM_ReadPaddedQuantities(benchmark::State &state)
+{
+    const QString folder = PaddedDataFolder(QStringLiteral("DTTankaSuryo.ini"), state.range(0));
+    for (auto _ : state) {
+        const IniReader ini(folder + QStringLiteral("/dat/DTTankaSuryo.ini"));
+        benchmark::DoNotOptimize(ini.ReadSectionLines(QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量")).size());
+    }
+    ReportMemory(state, 0.0);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadPaddedQuantities)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -68,7 +68,12 @@ public:
     void SetPackageDistrictPrices(int area);
 
     // Haul cost, change-distance text and total of a row from its confirmed distance and fee.
+    // Without the base price (MissingPriceReason) the row gets no haul cost and no total.
     void PriceRow(CDisplayCalcResultData &row);
+    // Why the haul costs of the current method cannot be priced from the data: a price table
+    // they need did not load (the base price; the package or haul table of the conditions).
+    // The rows then have no haul cost and no total. Empty when nothing is missing.
+    QString MissingPriceReason() const;
     // The total of a row (yen per unit): haul cost plus confirmed fee, or 0 (no total). A row
     // without a haul cost or without a fee has no total and stays unranked; so has a sum
     // beyond the range of an amount.

@@ -2,6 +2,7 @@
 #include "calc/COutputDataManager.h"
 
 #include "calc/HaulCost.h"
+#include "datastore/CBugakariData.h"
 #include "datastore/CBugakariList.h"
 #include "datastore/CDistrictUnitPrice.h"
 #include "datastore/CSekouPackageData.h"
@@ -59,7 +60,8 @@ void COutputDataManager::PriceRow(CDisplayCalcResultData &row)
 {
     const double d = row.GetConfirmedDistance();
     const BandPrice &price = PriceOfDistance(d);
-    row.SetHaulCost(price.cost);
+    // A base price of 0 would give haul costs that look plausible and are too low.
+    row.SetHaulCost(districtPrices_->HasBasePrice() ? price.cost : 0);
     row.SetChangeDistanceText(price.text);
     row.SetTotal(RowTotal(row.GetHaulCost(), row.GetConfirmedDisposalFee()));
 }
@@ -126,6 +128,20 @@ const COutputDataManager::BandPrice &COutputDataManager::PackageBandPrice(double
     if (!price)
         price = BandPrice{PackageBandHaulCost(*package_, band), package_->GetBandText(d)};
     return *price;
+}
+
+QString COutputDataManager::MissingPriceReason() const
+{
+    if (!districtPrices_->HasBasePrice())
+        return QStringLiteral("基本単価 (表 DR01) を読み込めなかったため、運搬費と合計を計算できません。");
+    if (method == kPackageMethod && package_->GetBandValues().isEmpty())
+        return QStringLiteral("施工パッケージの表 (DSP2) から条件に合うパッケージを読み込めなかったため、運搬費と合計を計算できません。");
+    if (method == kBugakariMethod) {
+        const CBugakariData *table = bugakariList_->Current();
+        if (!table || table->BandCount() == 0)
+            return QStringLiteral("歩掛の運搬表 (DB01) に条件に合う距離帯がないため、運搬費と合計を計算できません。");
+    }
+    return QString();
 }
 
 qint32 COutputDataManager::BugakariHaulCost(double d)

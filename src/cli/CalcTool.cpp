@@ -4,6 +4,7 @@
 #include "calc/COutputDataManager.h"
 #include "estimate/CalculationRun.h"
 #include "estimate/ConditionModel.h"
+#include "estimate/ReferenceDataCheck.h"
 #include "estimate/RowSources.h"
 #include "estimate/StartupLoader.h"
 #include "calc/BatchPricing.h"
@@ -241,11 +242,20 @@ int RunSingle(const CliOptions &o, CalculationRun &run, const PricedJob &job)
         });
     if (StrictStop(o))
         return kDataError;
+    const QString incomplete = IncompletePricesText(run.Driver());
+    if (!incomplete.isEmpty())
+        Err(incomplete);
     writer.Begin();
     writer.WriteRows(*list);
     if (!writer.End())
         return OutputFailed();
-    return o.estimates.saveName ? SavePricedJob(o, job, *list) : kOk;
+    if (!o.estimates.saveName)
+        return kOk;
+    if (const QString refusal = EstimateSaveRefusal(run.Driver()); !refusal.isEmpty()) {
+        Err(refusal);
+        return kDataError;
+    }
+    return SavePricedJob(o, job, *list);
 }
 
 int RunBatch(const CliOptions &o, CalculationRun &run)
@@ -268,6 +278,9 @@ int RunBatch(const CliOptions &o, CalculationRun &run)
                             stdout);
     }
     const BatchPricing pricing(run.Driver());
+    const QString incomplete = IncompletePricesText(run.Driver());
+    if (!incomplete.isEmpty())
+        Err(incomplete);
     BatchRunSettings settings;
     settings.format = o.format;
     settings.best = o.best;

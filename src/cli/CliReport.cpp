@@ -1,10 +1,12 @@
 #include "cli/CliReport.h"
 
+#include "platform/MessageService.h"
+
 #include <cstdio>
 
 void Err(const QString &text)
 {
-    QString oneLine = text;
+    QString oneLine = VisibleControls(text);
     oneLine.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     std::fprintf(stderr, "rabineku-calc: %s\n", oneLine.toUtf8().constData());
 }

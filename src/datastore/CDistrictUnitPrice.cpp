@@ -22,19 +22,24 @@ CDistrictUnitPrice::CDistrictUnitPrice()
 void CDistrictUnitPrice::LoadBasePrice()
 {
     const QString path = GetDataFilePath(QStringLiteral("DR01"));
+    const QString withoutPrice = QStringLiteral(
+        "基本単価がないため価格が不完全です。運搬費と合計は空欄になり、見積は保存できません。");
     QStringList lines;
-    if (!ReadTableOrReport(QStringLiteral("DR01"), lines))
+    if (!ReadTableOrReport(QStringLiteral("DR01"), lines, withoutPrice))
         return;
     // The price is the second line; the first is a header.
     if (lines.size() < 2) {
-        ReportMalformedLine(path, 2, QStringLiteral("基本単価の行がありません"));
+        ReportMalformedLine(path, 2, QStringLiteral("基本単価の行がありません"), withoutPrice);
         return;
     }
     if (!TryTextToInt(lines.at(1), BasePrice)) {
         BasePrice = 0;
         ReportMalformedLine(path, 2,
-                            QStringLiteral("基本単価 \"%1\" が整数ではありません").arg(lines.at(1)));
+                            QStringLiteral("基本単価 \"%1\" が整数ではありません").arg(BoundedText(lines.at(1))),
+                            withoutPrice);
+        return;
     }
+    basePriceRead_ = true;
 }
 
 bool CDistrictUnitPrice::LoadPriceList(const QString &code, QStringList &list)

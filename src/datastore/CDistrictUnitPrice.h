@@ -15,6 +15,10 @@ public:
     CDistrictUnitPrice();
 
     qint32 GetBasePrice() const { return BasePrice; }
+    // Whether the base price was read. Without it (the table missing, empty, or its price not
+    // an integer) GetBasePrice gives 0, and every haul cost priced with it, under either
+    // method, would be too low while looking plausible.
+    bool HasBasePrice() const { return basePriceRead_; }
     // An index outside its list is an IndexError naming the table, a line that is not a
     // number a ConversionError.
     double GetAreaPrice(int district) const;
@@ -44,6 +48,7 @@ private:
     void LoadBasePrice();
 
     qint32 BasePrice = 0;
+    bool basePriceRead_ = false;
     QStringList AreaPrices;
     QStringList TruckPrices1;
     QStringList TruckPrices2;

@@ -3,14 +3,27 @@
 #include "datastore/DataFolder.h"
 #include "datastore/LoadReport.h"
 #include "datastore/SignalCleanup.h"
+#include "platform/AppError.h"
 #include "platform/SafeFile.h"
+#include "platform/SystemReason.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
+// A decoded table that cannot be written whole (a full disk, the file-size limit): loading
+// stops, naming the write that failed, rather than going on without the table and calling it
+// missing.
+AppError DecodedWriteError(const QString &decodedPath, const QString &reason)
+{
+    return AppError(QStringLiteral("表を復号したファイル \"%1\" を書き込めません: %2\n"
+                                   "表が欠けたままでは正しい金額を出せないため、データの読み込みを中止します。")
+                        .arg(QFileInfo(decodedPath).absoluteFilePath(), SystemReasonInJapanese(reason)));
+}
+
 // The keystream: k starts at kStart and before each word moves on by kStep times the word's
 // 1-based position, modulo 256; the word's low byte is XORed with k. These two constants are
 // a fixed property of the shipped data: every encoded table was made with them.
@@ -77,17 +90,30 @@ void CEnDecryption::DecodeFile(const QString &path)
     QString reason;
     const int fd = CreateFreshFile(decodedPath, reason);
     if (fd < 0)
-        return; // the loader then finds the table missing
+        throw DecodedWriteError(decodedPath, reason);
     decoded_.append(decodedPath);
     QFile in(path);
     bool written = false;
-    if (in.open(QIODevice::ReadOnly))
-        written = WriteAll(fd, ApplyKeystream(in.readAll()), reason);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QByteArray encodedBytes = in.readAll();
+        QByteArray decodedBytes = ApplyKeystream(encodedBytes);
+        // A lone last byte, half a character, stays in the decoded file as it was, so that
+        // the check of the table's end sees the file cut inside a character.
+        if (encodedBytes.size() % 2 != 0)
+            decodedBytes.append(encodedBytes.back());
+        written = WriteAll(fd, decodedBytes, reason);
+    }
     const bool closed = ::close(fd) == 0;
+    if (!closed && written) {
+        written = false;
+        reason = SystemReason(errno);
+    }
     if (!written || !closed) {
-        // A table cut short by a full disk would be read as a fragment: the loader finds it
-        // missing instead. An unreadable encoded file leaves no decoded file either.
+        // A table cut short by a full disk would be read as a fragment. An unreadable encoded
+        // file leaves no decoded file either: its loader finds the table missing.
         QFile::remove(decodedPath);
+        if (!reason.isEmpty()) // the write failed, not the read
+            throw DecodedWriteError(decodedPath, reason);
     }
 }
 

@@ -16,7 +16,9 @@ public:
     // Decodes the nine tables, in the fixed order of their codes.
     void DecodeAll();
     // Decodes one encoded file into "D" + its name without the first character, beside it or,
-    // while one is set, in the decoded-table folder.
+    // while one is set, in the decoded-table folder. A decoded file that cannot be created or
+    // written whole (a full disk, the file-size limit) is removed again and is an AppError
+    // naming it and the system's reason; the files decoded before it stay in the list.
     void DecodeFile(const QString &path);
     // Deletes every decoded file of the list; failures pass silently and the list stays.
     void DeleteDecodedFiles();

@@ -4,7 +4,11 @@
 
 void CIni::ReadValues(const QString &section, QStringList &list) const
 {
-    const IniReader ini(path_);
+    ReadValues(IniReader(path_), section, list);
+}
+
+void CIni::ReadValues(const IniReader &ini, const QString &section, QStringList &list)
+{
     if (!ini.SectionExists(section))
         return;
     for (const QString &key : ini.ReadSectionKeys(section))

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class IniReader;
+
 // One INI file, named by its path; read afresh on every call.
 class CIni {
 public:
@@ -12,6 +14,8 @@ public:
     // a line without "=" an empty text, a repeated key its first value again. A missing file
     // or section leaves list unchanged.
     void ReadValues(const QString &section, QStringList &list) const;
+    // The same from a file already read, for a caller that reads several sections of it.
+    static void ReadValues(const IniReader &ini, const QString &section, QStringList &list);
 
     QString Path() const { return path_; }
 

@@ -120,6 +120,21 @@ QString DecodeCp932(const QByteArray &bytes)
     return out;
 }
 
+qsizetype FirstNonCp932Byte(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (!IsLeadByte(b))
+            continue;
+        if (i + 1 < n && IsTrailByte(static_cast<unsigned char>(bytes[i + 1])))
+            ++i;
+        else
+            return i;
+    }
+    return -1;
+}
+
 namespace
 {
 // The single byte of a character, or -1 when it has none.

@@ -11,6 +11,11 @@
 // CP932 bytes to text.
 QString DecodeCp932(const QByteArray &bytes);
 
+// The offset of the first byte that begins no CP932 character (a lead byte without a trail
+// byte after it), or -1 when every byte reads as one. Such a byte is read as "・", so a
+// list item or message shows a stray character in its place.
+qsizetype FirstNonCp932Byte(const QByteArray &bytes);
+
 // Text to CP932 bytes (for writing a legacy INI file). Characters without a CP932 form
 // become "?".
 QByteArray EncodeCp932(const QString &text);

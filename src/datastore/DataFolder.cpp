@@ -116,23 +116,23 @@ QString TableFileProblem(const QString &code)
     return QString();
 }
 
-bool CheckTableOrReport(const QString &code)
+bool CheckTableOrReport(const QString &code, const QString &withoutTable)
 {
     const QString problem = TableFileProblem(code);
     if (problem.isEmpty())
         return true;
-    ReportFileProblem(ReportedFile(code), problem, kWithoutTable);
+    ReportFileProblem(ReportedFile(code), problem, withoutTable.isEmpty() ? kWithoutTable : withoutTable);
     return false;
 }
 
-bool ReadTableOrReport(const QString &code, QStringList &lines)
+bool ReadTableOrReport(const QString &code, QStringList &lines, const QString &withoutTable)
 {
-    if (!CheckTableOrReport(code))
+    if (!CheckTableOrReport(code, withoutTable))
         return false;
     try {
         lines = LoadTableLines(GetDataFilePath(code));
     } catch (const FileOpenError &error) {
-        ReportFileProblem(ReportedFile(code), error.Text(), kWithoutTable);
+        ReportFileProblem(ReportedFile(code), error.Text(), withoutTable.isEmpty() ? kWithoutTable : withoutTable);
         return false;
     }
     return true;

@@ -36,12 +36,13 @@ QStringList LoadTableLines(const QString &path);
 QString TableFileProblem(const QString &code);
 
 // Reads the lines of the table of code. A table that is missing or cannot be read is
-// reported (TableFileProblem, with what loading does without it) and gives false.
-bool ReadTableOrReport(const QString &code, QStringList &lines);
+// reported (TableFileProblem, with what loading does without it: withoutTable, or by default
+// that loading goes on without it) and gives false.
+bool ReadTableOrReport(const QString &code, QStringList &lines, const QString &withoutTable = QString());
 
 // Reads the lines of the table of code; a table that is missing or cannot be read is an
 // AppError with the text of TableFileProblem.
 QStringList ReadTableOrThrow(const QString &code);
 
 // Reports the problem of TableFileProblem(code), if any: true when the table is readable.
-bool CheckTableOrReport(const QString &code);
+bool CheckTableOrReport(const QString &code, const QString &withoutTable = QString());

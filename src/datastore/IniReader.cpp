@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 QString DecodeIniBytes(const QByteArray &bytes)
 {
     // The mark itself is cut off here; anything after it is text, a second mark included,
@@ -91,7 +93,19 @@ void IniReader::IndexTable::Reserve(size_t count)
     size_t size = 8;
     while (size < count + count / 2) // at most two thirds full
         size *= 2;
-    cells.assign(size, 0);
+    cells.assign(size, Cell{});
+}
+
+namespace {
+quint32 HashTag(size_t hash)
+{
+    return static_cast<quint32>(static_cast<quint64>(hash) >> 32);
+}
+} // namespace
+
+void IniReader::IndexTable::Prefetch(size_t hash) const
+{
+    __builtin_prefetch(&cells[hash & (cells.size() - 1)]);
 }
 
 template <class Equal> qsizetype IniReader::IndexTable::Find(size_t hash, Equal equal) const
@@ -99,21 +113,24 @@ template <class Equal> qsizetype IniReader::IndexTable::Find(size_t hash, Equal 
     if (cells.empty())
         return -1;
     const size_t mask = cells.size() - 1;
-    for (size_t slot = hash & mask; cells[slot] != 0; slot = (slot + 1) & mask)
-        if (equal(cells[slot] - 1))
-            return cells[slot] - 1;
+    const quint32 tag = HashTag(hash);
+    for (size_t slot = hash & mask; cells[slot].index != 0; slot = (slot + 1) & mask)
+        if (cells[slot].tag == tag && equal(static_cast<qsizetype>(cells[slot].index) - 1))
+            return static_cast<qsizetype>(cells[slot].index) - 1;
     return -1;
 }
 
 template <class Equal>
-void IniReader::IndexTable::InsertFirst(size_t hash, qsizetype index, Equal equal)
+qsizetype IniReader::IndexTable::InsertFirst(size_t hash, qsizetype index, Equal equal)
 {
     const size_t mask = cells.size() - 1;
+    const quint32 tag = HashTag(hash);
     size_t slot = hash & mask;
-    for (; cells[slot] != 0; slot = (slot + 1) & mask)
-        if (equal(cells[slot] - 1))
-            return; // an earlier one of the same name wins
-    cells[slot] = index + 1;
+    for (; cells[slot].index != 0; slot = (slot + 1) & mask)
+        if (cells[slot].tag == tag && equal(static_cast<qsizetype>(cells[slot].index) - 1))
+            return static_cast<qsizetype>(cells[slot].index) - 1; // an earlier one of the same name wins
+    cells[slot] = Cell{static_cast<quint32>(index + 1), tag};
+    return -1;
 }
 
 void IniReader::Parse(QString text)
@@ -145,8 +162,10 @@ void IniReader::Parse(QString text)
         }
         if (!inSection)
             continue; // lines before the first section header
+        end = std::min(end, begin + kMaxLineLength);
         const QStringView line(chars + begin, end - begin);
-        lines_.push_back(Line{begin, end - begin, line.indexOf(QLatin1Char('='))});
+        lines_.push_back(Line{begin, static_cast<qint32>(end - begin),
+                              static_cast<qint32>(line.indexOf(QLatin1Char('=')))});
     }
     lines_.shrink_to_fit();
     sections_.shrink_to_fit();
@@ -157,27 +176,124 @@ void IniReader::BuildIndexes()
 {
     sectionIndex_.Reserve(sections_.size());
     size_t keyLines = 0;
-    for (const Line &line : lines_)
-        keyLines += line.equals >= 0 ? 1 : 0;
-    keyIndex_.Reserve(keyLines);
     for (size_t s = 0; s < sections_.size(); ++s) {
-        const QStringView name = NameOf(sections_[s]);
-        sectionIndex_.InsertFirst(FoldedHash(name, 0), static_cast<qsizetype>(s), [&](qsizetype other) {
-            return SameIgnoringCase(NameOf(sections_[static_cast<size_t>(other)]), name);
-        });
         const qsizetype first = sections_[s].firstLine;
-        for (qsizetype l = first; l < EndLine(static_cast<qsizetype>(s)); ++l) {
+        const qsizetype end = EndLine(static_cast<qsizetype>(s));
+        if (end - first <= kScannedSection)
+            continue;
+        for (qsizetype l = first; l < end; ++l)
+            keyLines += lines_[static_cast<size_t>(l)].equals >= 0 ? 1 : 0;
+    }
+    keyIndex_.Reserve(keyLines);
+    // The hashes of the section names first, so that the cell each section goes to can be
+    // fetched from memory a few sections ahead: a table of millions of cells misses the cache
+    // at nearly every insert, and waiting for each miss in turn made reading grow faster than
+    // the file.
+    std::vector<size_t> nameHashes(sections_.size());
+    for (size_t s = 0; s < sections_.size(); ++s)
+        nameHashes[s] = FoldedHash(NameOf(sections_[s]), 0);
+    constexpr size_t kAhead = 16; // sections between the fetch of a cell and its insert
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        if (s + kAhead < sections_.size())
+            sectionIndex_.Prefetch(nameHashes[s + kAhead]);
+        const QStringView name = NameOf(sections_[s]);
+        const qsizetype earlier =
+            sectionIndex_.InsertFirst(nameHashes[s], static_cast<qsizetype>(s), [&](qsizetype other) {
+                return SameIgnoringCase(NameOf(sections_[static_cast<size_t>(other)]), name);
+            });
+        if (earlier >= 0)
+            NoteRepeat(RepeatAt{sections_[s].nameBegin, sections_[static_cast<size_t>(earlier)].nameBegin,
+                                static_cast<qsizetype>(s), -1});
+        const qsizetype first = sections_[s].firstLine;
+        const qsizetype end = EndLine(static_cast<qsizetype>(s));
+        if (end - first <= kScannedSection) {
+            // A small section is searched line by line; its repeated keys are found here, by
+            // their hashes first.
+            size_t hashes[kScannedSection];
+            for (qsizetype l = first; l < end; ++l) {
+                const Line &line = lines_[static_cast<size_t>(l)];
+                if (line.equals < 0)
+                    continue;
+                const QStringView key = KeyOf(line);
+                const size_t hash = FoldedHash(key, 0);
+                hashes[l - first] = hash;
+                for (qsizetype m = first; m < l; ++m) {
+                    const Line &other = lines_[static_cast<size_t>(m)];
+                    if (other.equals >= 0 && hashes[m - first] == hash && SameIgnoringCase(KeyOf(other), key)) {
+                        NoteRepeat(RepeatAt{line.begin, other.begin, static_cast<qsizetype>(s), l});
+                        break;
+                    }
+                }
+            }
+            continue;
+        }
+        for (qsizetype l = first; l < end; ++l) {
             const Line &line = lines_[static_cast<size_t>(l)];
             if (line.equals < 0)
                 continue;
             const QStringView key = KeyOf(line);
             // Another line of the same key in this section: only lines of this section are
             // at or after its first line in the table (sections are visited in order).
-            keyIndex_.InsertFirst(FoldedHash(key, s + 1), l, [&](qsizetype other) {
+            const qsizetype earlierLine = keyIndex_.InsertFirst(FoldedHash(key, s + 1), l, [&](qsizetype other) {
                 return other >= first && SameIgnoringCase(KeyOf(lines_[static_cast<size_t>(other)]), key);
             });
+            if (earlierLine >= 0)
+                NoteRepeat(RepeatAt{line.begin, lines_[static_cast<size_t>(earlierLine)].begin,
+                                    static_cast<qsizetype>(s), l});
         }
     }
+}
+
+void IniReader::NoteRepeat(const RepeatAt &repeat)
+{
+    if (repeats_.size() < static_cast<size_t>(kRepeatsKept))
+        repeats_.push_back(repeat);
+    ++repeatCount_;
+}
+
+std::vector<int> IniReader::LineNumbersAt(std::vector<qsizetype> positions) const
+{
+    std::vector<int> numbers(positions.size(), 0);
+    const QChar *chars = text_.constData();
+    const qsizetype size = text_.size();
+    int line = 1;
+    qsizetype pos = 0;
+    // The positions in ascending order, each answered as the scan passes it.
+    std::vector<size_t> order(positions.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
+    for (size_t i : order) {
+        for (; pos < positions[i] && pos < size; ++pos) {
+            if (chars[pos] == QLatin1Char('\n')
+                || (chars[pos] == QLatin1Char('\r') && !(pos + 1 < size && chars[pos + 1] == QLatin1Char('\n'))))
+                ++line;
+        }
+        numbers[i] = line;
+    }
+    return numbers;
+}
+
+std::vector<IniReader::Repeat> IniReader::Repeats() const
+{
+    std::vector<qsizetype> positions;
+    for (const RepeatAt &r : repeats_) {
+        positions.push_back(r.at);
+        positions.push_back(r.firstAt);
+    }
+    const std::vector<int> numbers = LineNumbersAt(positions);
+    std::vector<Repeat> repeats;
+    for (size_t i = 0; i < repeats_.size(); ++i) {
+        const RepeatAt &r = repeats_[i];
+        Repeat repeat;
+        repeat.section = NameOf(sections_[static_cast<size_t>(r.section)]).toString();
+        if (r.line >= 0)
+            repeat.key = KeyOf(lines_[static_cast<size_t>(r.line)]).toString();
+        repeat.line = numbers[2 * i];
+        repeat.firstLine = numbers[2 * i + 1];
+        repeats.push_back(repeat);
+    }
+    return repeats;
 }
 
 QStringView IniReader::NameOf(const Section &s) const
@@ -262,6 +378,14 @@ QString IniReader::ReadString(const QString &section, const QString &key, const 
         return def;
     const qsizetype first = sections_[static_cast<size_t>(s)].firstLine;
     const qsizetype end = EndLine(s);
+    if (end - first <= kScannedSection) {
+        for (qsizetype l = first; l < end; ++l) {
+            const Line &line = lines_[static_cast<size_t>(l)];
+            if (line.equals >= 0 && SameIgnoringCase(KeyOf(line), key))
+                return ValueOf(line).toString();
+        }
+        return def;
+    }
     const qsizetype found = keyIndex_.Find(FoldedHash(key, static_cast<size_t>(s) + 1), [&](qsizetype l) {
         return l >= first && l < end && SameIgnoringCase(KeyOf(lines_[static_cast<size_t>(l)]), key);
     });

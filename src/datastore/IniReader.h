@@ -33,6 +33,19 @@ public:
     // The section names in file order, a repeated name as often as it occurs.
     QStringList SectionNames() const;
 
+    // A section name, or a key within a section, that occurs again: reads find the first
+    // occurrence and never the later one, so a later value is silently not used.
+    struct Repeat {
+        QString section; // the section's name as written at the later occurrence
+        QString key;     // the key; empty for a repeated section header
+        int line = 0;      // 1-based line of the later occurrence
+        int firstLine = 0; // 1-based line of the first
+    };
+    // The first few repeats in file order (at most kRepeatsKept), and how many there are.
+    static constexpr int kRepeatsKept = 5;
+    std::vector<Repeat> Repeats() const;
+    qsizetype RepeatCount() const { return repeatCount_; }
+
 private:
     IniReader() = default;
     void Parse(QString text);
@@ -42,9 +55,13 @@ private:
     // string, list or hash of its own per section.
     struct Line {
         qsizetype begin = 0;  // the trimmed line, in text_
-        qsizetype length = 0;
-        qsizetype equals = -1; // position of the first "=" within the line; -1 for none
+        qint32 length = 0;    // a line is cut at kMaxLineLength characters
+        qint32 equals = -1;   // position of the first "=" within the line; -1 for none
     };
+    static constexpr qsizetype kMaxLineLength = 0x7FFFFFFF;
+    // The key lines of a section of at most this many lines are found by scanning it, not
+    // through keyIndex_: a file of millions of small sections then fills one table, not two.
+    static constexpr qsizetype kScannedSection = 8;
     struct Section {
         qsizetype nameBegin = 0; // the trimmed name between the brackets, in text_
         qsizetype nameLength = 0;
@@ -52,12 +69,22 @@ private:
     };
     // An open-addressing table of indexes (linear probing), keyed by a case-folded hash and
     // compared through the text: the first section of each name, the first key line of each
-    // (section, key).
+    // (section, key). Each cell keeps the upper half of its hash, so that a probe compares
+    // texts (far apart in memory) only when the hashes agree: without it every probe of a
+    // file of millions of sections missed the cache twice, and reading grew worse than
+    // linearly with the file.
     struct IndexTable {
-        std::vector<qsizetype> cells; // index + 1; 0 is empty
+        struct Cell {
+            quint32 index = 0; // index + 1; 0 is empty
+            quint32 tag = 0;   // the upper 32 bits of the hash
+        };
+        std::vector<Cell> cells;
         void Reserve(size_t count);
+        void Prefetch(size_t hash) const; // the cell a hash starts at, into the cache
         template <class Equal> qsizetype Find(size_t hash, Equal equal) const;
-        template <class Equal> void InsertFirst(size_t hash, qsizetype index, Equal equal);
+        // Inserts index unless an earlier one of the same name is there: returns that
+        // earlier one, or -1 when index was inserted.
+        template <class Equal> qsizetype InsertFirst(size_t hash, qsizetype index, Equal equal);
     };
 
     QStringView NameOf(const Section &s) const;
@@ -67,8 +94,23 @@ private:
     qsizetype EndLine(qsizetype section) const;
     qsizetype FindSection(QStringView name) const; // -1 when there is none
     void BuildIndexes();
+    struct RepeatAt;
+    void NoteRepeat(const RepeatAt &repeat);
+
+    // 1-based line numbers of positions in text_, counted as Parse cuts lines.
+    std::vector<int> LineNumbersAt(std::vector<qsizetype> positions) const;
 
     QString text_;
+    // Where the first few repeats are: the later and the first occurrence (positions in
+    // text_ of the trimmed line or name), and whether it is a key line.
+    struct RepeatAt {
+        qsizetype at = 0;
+        qsizetype firstAt = 0;
+        qsizetype section = 0; // index into sections_
+        qsizetype line = -1;   // index into lines_ for a key; -1 for a section header
+    };
+    std::vector<RepeatAt> repeats_;
+    qsizetype repeatCount_ = 0;
     std::vector<Line> lines_;
     std::vector<Section> sections_;
     IndexTable sectionIndex_; // -> index into sections_

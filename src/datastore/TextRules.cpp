@@ -40,6 +40,22 @@ QString DecodeUtf16Le(const QByteArray &bytes)
     return text;
 }
 
+QString TableEndProblem(const QByteArray &bytes)
+{
+    const qsizetype mark = bytes.startsWith("\xFF\xFE") ? 2 : 0;
+    const qsizetype size = bytes.size() - mark;
+    if (size == 0)
+        return QStringLiteral("ファイルが空です (行が 1 行もありません)。");
+    if (size % 2 != 0)
+        return QStringLiteral("ファイルの最後 (%1 バイト目) が文字の途中で切れています。").arg(bytes.size());
+    const auto last = static_cast<char16_t>(static_cast<unsigned char>(bytes[bytes.size() - 2])
+                                            | static_cast<unsigned char>(bytes[bytes.size() - 1]) << 8);
+    if (last == u'\n' || last == u'\r')
+        return QString();
+    return QStringLiteral("最後の行 (%1 行目) が改行で終わっていません。")
+        .arg(CutLines(DecodeUtf16Le(bytes)).size());
+}
+
 QByteArray EncodeUtf16Le(const QString &text)
 {
     QByteArray bytes;

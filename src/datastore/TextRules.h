@@ -13,6 +13,12 @@ QStringList CutLines(const QString &text);
 // UTF-16 little-endian bytes to text; a leading byte-order mark is skipped, a lone last byte
 // is dropped.
 QString DecodeUtf16Le(const QByteArray &bytes);
+// Why the bytes of a table file (UTF-16 little-endian, as decoded) do not end as a whole
+// table ends: every table ends with a line break after its last line. A file that ends
+// inside its last line or inside a character, or holds nothing, has been cut short (a copy
+// that broke off, a full disk): its last value may be a fragment of the real one (22100 read
+// as 221). Empty text when the bytes end whole.
+QString TableEndProblem(const QByteArray &bytes);
 // Text to UTF-16 little-endian bytes, without a byte-order mark.
 QByteArray EncodeUtf16Le(const QString &text);
 

@@ -2,12 +2,18 @@
 
 #include "calc/COutputDataManager.h"
 #include "datastore/CDistrictUnitPrice.h"
+#include "datastore/CEnDecryption.h"
 #include "datastore/CSyobunjoList.h"
+#include "datastore/Cp932.h"
 #include "datastore/DataFolder.h"
 #include "datastore/IniReader.h"
 #include "datastore/LoadReport.h"
+#include "datastore/TextRules.h"
+#include "estimate/ConditionModel.h"
+#include "platform/AppFolder.h"
 #include "platform/Conversions.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -124,13 +130,113 @@ void CheckDistricts(const CDistrictUnitPrice &prices, const QStringList &distric
     }
 }
 
+// Every table ends with a line break after its last line. One that does not was cut short,
+// and its last value may be a fragment of the real one (a base price 22100 read as 221), which
+// nothing else would show: its line still has every field it needs.
+void CheckTableEnds()
+{
+    for (const QString &encodedCode : CEnDecryption::EncodedCodes()) {
+        const QString code = QLatin1Char('D') + encodedCode.mid(1);
+        if (!TableFileProblem(code).isEmpty())
+            continue; // reported by the loader
+        QFile file(GetDataFilePath(code));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString problem = TableEndProblem(file.readAll());
+        if (!problem.isEmpty())
+            ReportFileProblem(TablePath(code), problem,
+                              QStringLiteral("ファイルが途中で切れている可能性があります。"
+                                             "最後の行の値は欠けているおそれがあり、それを使う金額は正しくない場合があります。"));
+    }
+}
+
+// A section or key written twice is read from its first occurrence only: the later value,
+// perhaps the one meant, is never used, and nothing else would show it.
+void CheckRepeats(const QString &path, const IniReader &ini)
+{
+    const std::vector<IniReader::Repeat> repeats = ini.Repeats();
+    if (repeats.empty())
+        return;
+    QStringList listed;
+    for (const IniReader::Repeat &r : repeats) {
+        const QString what = r.key.isEmpty()
+            ? QStringLiteral("区分 [%1]").arg(BoundedText(r.section))
+            : QStringLiteral("区分 [%1] のキー \"%2\"").arg(BoundedText(r.section), BoundedText(r.key));
+        listed.append(QStringLiteral("%1 行目の%2 (最初は %3 行目)").arg(r.line).arg(what).arg(r.firstLine));
+    }
+    const qsizetype more = ini.RepeatCount() - static_cast<qsizetype>(repeats.size());
+    ReportFileProblem(QFileInfo(path).absoluteFilePath(),
+                      QStringLiteral("同じ名前の区分またはキーが %1 か所で重複しています: %2%3。")
+                          .arg(ini.RepeatCount())
+                          .arg(listed.join(QStringLiteral("、")), more > 0 ? QStringLiteral(" ほか") : QString()),
+                      QStringLiteral("重複した区分とキーは最初のものだけが使われ、後のものは読まれません。"));
+}
+
+// An INI file without a byte-order mark is read in CP932: a byte that begins no CP932
+// character (the file saved in another encoding, or damaged) becomes a stray character in a
+// list or message; the report names the byte and where it is.
+void CheckLegacyCodePage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return; // read by its mark
+    const qsizetype at = FirstNonCp932Byte(bytes);
+    if (at < 0)
+        return;
+    ReportFileProblem(QFileInfo(path).absoluteFilePath(),
+                      QStringLiteral("%1 バイト目のバイト 0x%2 は CP932 (シフト JIS) の文字として読めません。")
+                          .arg(at + 1)
+                          .arg(static_cast<unsigned char>(bytes[at]), 2, 16, QLatin1Char('0')),
+                      QStringLiteral("ここは「・」として読まれます。ファイルの文字コードを確かめてください。"));
+}
+
+// The INI files of the data folder, the refuse kinds and the labour-productivity haul table.
+void CheckIniRepeats()
+{
+    const QString data = GetDataFolder();
+    for (const char *name : {"SyobunjoKikakuSource.ini", "DTTankaSuryo.ini", "Himoku_RowSource.ini",
+                             "Syubetsu_RowSource.ini", "SPHimoku_RowSource.ini", "SPSyubetsu_RowSource.ini",
+                             "SPGaraHassei_RowSource.ini", "SPTsumikomiKubun_RowSource.ini"}) {
+        const QString path = data + QLatin1String(name);
+        CheckRepeats(path, IniReader(path));
+        CheckLegacyCodePage(path);
+    }
+    const QString refuseKinds = RefuseTypeFilePath(AppFolder());
+    CheckRepeats(refuseKinds, IniReader(refuseKinds));
+    if (TableFileProblem(QStringLiteral("DB01")).isEmpty()) {
+        const QString haulTable = GetDataFilePath(QStringLiteral("DB01"));
+        CheckRepeats(haulTable, IniReader(haulTable, IniEncoding::Utf16Le));
+    }
+}
+
 } // namespace
 
 void ReportReferenceDataProblems(COutputDataManager &driver, const QStringList &districts)
 {
+    CheckTableEnds();
+    CheckIniRepeats();
     CheckCostItems(driver);
     const CDistrictUnitPrice &prices = driver.DistrictPrices();
     CheckDistricts(prices, districts);
     CheckTruckPrices(QStringLiteral("DS24"), prices.TruckPriceList1());
     CheckTruckPrices(QStringLiteral("DS22"), prices.TruckPriceList2());
+}
+
+QString IncompletePricesText(const COutputDataManager &driver)
+{
+    const QString reason = driver.MissingPriceReason();
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("価格が不完全です: %1\n運搬費と合計は空欄です。").arg(reason);
+}
+
+QString EstimateSaveRefusal(const COutputDataManager &driver)
+{
+    const QString reason = driver.MissingPriceReason();
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("価格が不完全なため、見積を保存できません。\n%1").arg(reason);
 }

@@ -4,14 +4,20 @@
 #include "datastore/DataFolder.h"
 #include "datastore/IniReader.h"
 
+namespace {
+QStringList SectionItems(const IniReader &ini, const QString &section, RowSourceStyle style)
+{
+    if (style == RowSourceStyle::Lines)
+        return ini.ReadSectionLines(section);
+    QStringList values;
+    CIni::ReadValues(ini, section, values);
+    return values;
+}
+} // namespace
+
 QStringList ReadRowSource(const QString &fileName, const QString &section, RowSourceStyle style)
 {
-    const QString path = GetDataFolder() + fileName;
-    if (style == RowSourceStyle::Lines)
-        return IniReader(path).ReadSectionLines(section);
-    QStringList values;
-    CIni(path).ReadValues(section, values);
-    return values;
+    return SectionItems(IniReader(GetDataFolder() + fileName), section, style);
 }
 
 CRowSourceList::CRowSourceList(const QString &fileName, const QString &section, RowSourceStyle style)
@@ -23,8 +29,10 @@ CRowSourceSwitch::CRowSourceSwitch(const QString &fileName, const QStringList &s
                                    RowSourceStyle style, ChoiceTarget &target)
     : target_(target)
 {
+    // The file is read once for all its lists: a file of many megabytes costs one reading.
+    const IniReader ini(GetDataFolder() + fileName);
     for (const QString &section : sections)
-        lists_.push_back(ReadRowSource(fileName, section, style));
+        lists_.push_back(SectionItems(ini, section, style));
 }
 
 void CRowSourceSwitch::SelectList(int index)

@@ -3,6 +3,7 @@
 #include "calc/COutputDataManager.h"
 #include "datastore/CWemrixVersionIniManager.h"
 #include "estimate/ConditionModel.h"
+#include "estimate/ReferenceDataCheck.h"
 #include "estimate/ResultConditions.h"
 #include "estimate/StartupLoader.h"
 #include "forms/bidding/BiddingPane.h"
@@ -214,6 +215,9 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     results_->SetAdoptedSite(QString());
     results_->Calculate(conditions, x, y, changed);
     lastCostItemIndex_ = conditions.costItem;
+    // Haul costs left empty because a price table did not load: said at every calculation.
+    if (const QString incomplete = IncompletePricesText(*OutputData()); !incomplete.isEmpty())
+        ShowWarning(QStringLiteral("計算結果"), incomplete);
 }
 
 QMargins TMainForm::ReportedFrame() const

@@ -8,6 +8,7 @@
 #include "forms/results/TResultsTab.h"
 #include "platform/MessageService.h"
 #include "records/EstimateStore.h"
+#include "estimate/ReferenceDataCheck.h"
 #include "estimate/ResultConditions.h"
 
 #include <QComboBox>
@@ -71,6 +72,10 @@ bool TMainForm::SaveEstimate()
     const CDisplayCalcResultList *list = results_->ResultList();
     if (!list || list->Count() == 0 || results_->ShownTable().rows.isEmpty()) {
         ShowWarning(kCaption, QStringLiteral("保存する計算結果がありません。"));
+        return false;
+    }
+    if (const QString refusal = OutputData() ? EstimateSaveRefusal(*OutputData()) : QString(); !refusal.isEmpty()) {
+        ShowWarning(kCaption, refusal);
         return false;
     }
     const QString jobName = panel_->EditJobName()->text().trimmed();

@@ -29,7 +29,14 @@ public:
                        MessageButtons buttons) override;
 };
 
-// Shorthands for the message styles of the program's conventions.
+// A text with its control characters shown visibly: NUL as \0, any other control character
+// (line breaks and tabs excepted) as \x followed by its two hexadecimal digits. A text read
+// from a damaged file may hold them; a message is then neither cut at a NUL nor garbled by
+// an escape sequence. Applying it twice changes nothing more.
+QString VisibleControls(const QString &text);
+
+// Shorthands for the message styles of the program's conventions. Every message goes out
+// through VisibleControls.
 void ShowWarning(const QString &caption, const QString &text);     // refusals, input errors
 void ShowInformation(const QString &caption, const QString &text); // results, completion
 void ShowErrorMessage(const QString &caption, const QString &text); // failed write or scan

@@ -1,4 +1,5 @@
 #include "platform/SafeFile.h"
+#include "platform/SystemReason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,8 +77,8 @@ QString ReplaceFileContents(const QString &path, const QByteArray &bytes, NewFil
 {
     const QByteArray target = QFile::encodeName(path);
     const auto failure = [&](const QString &reason) {
-        return QStringLiteral("Cannot write file \"%1\". %2")
-            .arg(QFileInfo(path).absoluteFilePath(), reason);
+        return QStringLiteral("ファイル \"%1\" に書き込めません: %2")
+            .arg(QFileInfo(path).absoluteFilePath(), SystemReasonInJapanese(reason));
     };
     // Renaming over a file replaces it whatever its permissions, as long as the folder may
     // be written: a file the user may not write is refused as any editor refuses it.

@@ -1,6 +1,7 @@
 #include "web/MapsApiKey.h"
 
 #include "platform/SafeFile.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QLatin1String KeyFileName("maps-api-key");
@@ -38,10 +43,26 @@ QString MapsApiKeyStore::FilePath() const
 
 QString MapsApiKeyStore::Read() const
 {
-    QFile file(FilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without following a link in its place (the key would come from wherever the
+    // link points) and without waiting on a pipe; only a regular file of the user's own counts.
+    const QByteArray path = QFile::encodeName(FilePath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return QString();
-    const QString key = QString::fromUtf8(file.read(256)).trimmed();
+    QString key;
+    struct stat info {
+    };
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+        // A key file that others may read (copied in by hand, say) is made the user's alone
+        // again: anyone who reads the key can use the map service on the user's account.
+        if ((info.st_mode & 077) != 0)
+            ::fchmod(fd, info.st_mode & 0700);
+        char buffer[256];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            key = QString::fromUtf8(buffer, static_cast<qsizetype>(n)).trimmed();
+    }
+    ::close(fd);
     return IsPlausible(key) ? key : QString();
 }
 
@@ -56,12 +77,13 @@ QString MapsApiKeyStore::Store(const QString &key) const
             return QString();
         QFile file(path);
         return file.remove() ? QString()
-                             : QStringLiteral("Cannot delete file \"%1\". %2").arg(path, file.errorString());
+                             : QStringLiteral("ファイル \"%1\" を削除できません: %2")
+                                   .arg(path, SystemReasonInJapanese(file.errorString()));
     }
     if (!IsPlausible(key))
         return QStringLiteral("APIキーの形式が正しくありません。");
     if (!QDir().mkpath(folder_))
-        return QStringLiteral("Cannot create folder \"%1\".").arg(folder_);
+        return QStringLiteral("フォルダ \"%1\" を作成できません。").arg(folder_);
     QFile::setPermissions(folder_, OwnerOnly | QFileDevice::ExeOwner);
     return ReplaceFileContents(path, key.toUtf8() + '\n', NewFileAccess::OwnerOnly);
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,19 @@ void ReplaceTable(const RuntimeCopy &app, const char *code, const QStringList &l
     WriteEncodedTable(app.DataDir() + name, lines);
 }
 
+// Replaces the shipped encoded table of code (E...) by the table whose decoded bytes are
+// given, which need not end whole; a lone last byte stays as it is.
+void ReplaceTableBytes(const RuntimeCopy &app, const char *code, const QByteArray &bytes)
+{
+    const QString name = FindDataFile(QString::fromLatin1(code), app.DataDir());
+    ASSERT_FALSE(name.isEmpty()) << code;
+    QByteArray encoded = CEnDecryption::ApplyKeystream(bytes);
+    if (bytes.size() % 2 != 0)
+        encoded.append(bytes.back());
+    QFile::remove(app.DataDir() + name);
+    WriteBytes(app.DataDir() + name, encoded);
+}
+
 // The lines of the shipped table of code (E...), decoded.
 QStringList ShippedLines(const RuntimeCopy &app, const char *code)
 {
@@ -66,6 +80,23 @@ void CutTable(const RuntimeCopy &app, const char *code, qsizetype keep)
     lines = lines.mid(0, keep + 1);
     lines.last() = lines.last().left(lines.last().size() / 3);
     ReplaceTable(app, code, lines);
+}
+
+// The shipped table of code with its last line changed by cut, and no line break after it:
+// a copy that broke off inside its last line, which still has every field it needs.
+void CutInsideLastLine(const RuntimeCopy &app, const char *code, const std::function<void(QString &)> &cut)
+{
+    QStringList lines = ShippedLines(app, code);
+    ASSERT_FALSE(lines.isEmpty()) << code;
+    cut(lines.last());
+    ReplaceTableBytes(app, code, Utf16LeBytes(lines.join(QStringLiteral("\r\n"))));
+}
+
+void AppendToFile(const QString &path, const char *utf8)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append)) << path.toStdString();
+    file.write(utf8);
 }
 
 void RemoveTable(const RuntimeCopy &app, const char *code)
@@ -139,6 +170,42 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
              ReplaceTable(a, "ESP2", lines.mid(0, empty + 2)); // the next block's title only
          },
          "DSP2"},
+        // Cut inside the last line, the line still complete in its fields: the base price
+        // 22100 read as 221, a coordinate or a truck price shortened.
+        {"base price cut inside its number",
+         [](const RuntimeCopy &a) {
+             CutInsideLastLine(a, "ER01", [](QString &last) { last = Q("221"); });
+         },
+         "DR01"},
+        {"base price cut inside a character",
+         [](const RuntimeCopy &a) {
+             const QStringList lines = ShippedLines(a, "ER01");
+             ReplaceTableBytes(a, "ER01", Utf16LeBytes(lines.join(Q("\r\n"))) + QByteArray(1, '\r'));
+         },
+         "DR01"},
+        {"coordinates cut inside the last coordinate",
+         [](const RuntimeCopy &a) { CutInsideLastLine(a, "EC01", [](QString &last) { last.chop(3); }); },
+         "DC01"},
+        {"truck prices cut inside the last price",
+         [](const RuntimeCopy &a) { CutInsideLastLine(a, "ES24", [](QString &last) { last.chop(2); }); },
+         "DS24"},
+        // A section or key written twice: the later one is never read.
+        {"quantity section written twice",
+         [](const RuntimeCopy &a) {
+             AppendToFile(a.DataDir() + Q("DTTankaSuryo.ini"), "[ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量]\r\n2\r\n60\r\n1.2\r\n7\r\n");
+         },
+         "DTTankaSuryo.ini"},
+        {"debris-work key written twice",
+         [](const RuntimeCopy &a) {
+             AppendToFile(a.DataDir() + Q("SPGaraHassei_RowSource.ini"), "1=舗装版切断\r\n");
+         },
+         "SPGaraHassei_RowSource.ini"},
+        // The legacy-code-page list with a byte that begins no CP932 character.
+        {"loading list not in CP932",
+         [](const RuntimeCopy &a) {
+             AppendToFile(a.DataDir() + Q("SPTsumikomiKubun_RowSource.ini"), "9=\x82\r\n");
+         },
+         "SPTsumikomiKubun_RowSource.ini"},
         {"district list without a district",
          [](const RuntimeCopy &a) { ReplaceTable(a, "EA01", {Q("地区名")}); }, "DA01"},
         {"area price that is no number",
@@ -177,6 +244,50 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
     EXPECT_EQ(clean.exitCode, 0) << clean.err.toStdString();
     EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
     EXPECT_FALSE(clean.out.isEmpty());
+}
+
+TEST(CalcToolDataReports, WithoutTheBasePriceTotalsStayEmptyAndNoEstimateIsSaved)
+{
+    // The saved estimates go to a store of the test's own.
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const struct {
+        const char *label;
+        std::function<QStringList(const QString &header)> lines;
+    } tables[] = {
+        {"empty base-price table", [](const QString &) { return QStringList(); }},
+        {"base price with a NUL",
+         [](const QString &header) { return QStringList{header, Q("22") + QChar(0) + Q("100")}; }},
+    };
+    for (const auto &t : tables) {
+        for (const char *method : {"package", "bugakari"}) {
+            const std::string label = std::string(t.label) + ", " + method;
+            RuntimeCopy app;
+            ReplaceTable(app, "ER01", t.lines(ShippedLines(app, "ER01").value(0)));
+            const QStringList withMethod{QStringLiteral("--method"), QString::fromLatin1(method)};
+            const CalcRun run = RunIn(app, withMethod);
+            EXPECT_EQ(run.exitCode, 0) << label << "\n" << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(Q("価格が不完全です"))) << label << "\n" << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(Q("DR01"))) << label;
+            if (t.lines(QString()).size() > 1) { // the NUL is shown, the message not cut there
+                EXPECT_TRUE(run.err.contains(Q("基本単価 \"22\\0100\" が整数ではありません"))) << run.err.toStdString();
+            }
+            const CsvTable table = ParseCsvTable(run.out);
+            ASSERT_FALSE(table.rows.empty()) << label;
+            for (size_t r = 0; r < table.rows.size(); ++r) {
+                EXPECT_EQ(table.Cell(r, Q("total")), QString()) << label << " row " << r;
+                EXPECT_EQ(table.Cell(r, Q("haul_cost")).toInt(), 0) << label << " row " << r;
+            }
+            const CalcRun save = RunIn(app, withMethod + QStringList{Q("--save-estimate"), Q("県道改良")});
+            EXPECT_EQ(save.exitCode, 1) << label << "\n" << save.err.toStdString();
+            EXPECT_TRUE(save.err.contains(Q("見積を保存できません"))) << label << "\n" << save.err.toStdString();
+            const CalcRun saved = RunCalc({Q("--estimates"), Q("--format"), Q("csv")});
+            EXPECT_TRUE(ParseCsvTable(saved.out).rows.empty()) << label << "\n" << saved.out.toStdString();
+            EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << label;
+        }
+    }
+    qputenv("XDG_DATA_HOME", previousHome);
 }
 
 TEST(CalcToolDataReports, ManyBadLinesGiveOneBoundedMessagePerFile)
@@ -258,9 +369,13 @@ TEST(CalcToolDataReports, ASignalDuringLoadingDeletesTheDecodedTables)
 
 TEST(CalcToolDataReports, AFileSizeLimitFailsTheWritesInsteadOfEndingTheRun)
 {
-    // Under ulimit -f the decoded tables cannot be written whole: the run goes on with what
-    // was written (and says so), and deletes them, rather than ending by SIGXFSZ with the
-    // decoded tables left in the data folder.
+    // Under ulimit -f the decoded tables cannot be written whole: the run stops, naming the
+    // write that failed, saves no estimate priced without the table, and deletes what was
+    // decoded, rather than ending by SIGXFSZ with the decoded tables left in the data folder
+    // or calling the table missing.
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
     RuntimeCopy app;
     QProcess process;
     process.setChildProcessModifier([] {
@@ -270,11 +385,19 @@ TEST(CalcToolDataReports, AFileSizeLimitFailsTheWritesInsteadOfEndingTheRun)
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
-                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite);
+                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite
+                      + QStringList{QStringLiteral("--save-estimate"), Q("県道改良")});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("DT19"))) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    // The package table is the first decoded beyond the limit.
+    EXPECT_TRUE(err.contains(QStringLiteral("DSP2"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(Q("書き込めません: ファイルが大きすぎます"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(Q("見つかりません"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(Q("saved"))) << err.toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    qputenv("XDG_DATA_HOME", previousHome);
     EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList());
     EXPECT_TRUE(QDir(app.DataDir()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }

@@ -3,13 +3,16 @@
 #include "CalcRun.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,4 +83,32 @@ TEST(DataToolSynth, EveryKindOfConditionPricesWithoutAMessage)
         for (const QString &rank : t.Column(QStringLiteral("rank")))
             EXPECT_FALSE(rank.isEmpty()) << label;
     }
+}
+
+TEST(DataTool, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile)
+{
+    // Beyond ulimit -f the write fails with a message and exit status 1, instead of the signal
+    // SIGXFSZ ending the tool with its temporary file left beside the output.
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("big.bin"));
+    {
+        QFile file(in);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, 'x'));
+    }
+    QProcess process;
+    process.setChildProcessModifier([] {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16 * 1024; // bytes: less than the output
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(RABINEKU_DATATOOL_PROGRAM),
+                  {QStringLiteral("encode"), in, dir.filePath(QStringLiteral("EX01_out.txt"))});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("EX01_out.txt"))) << err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("big.bin")});
 }

@@ -23,14 +23,22 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
         throw std::runtime_error("cannot write fixture " + path.toStdString());
 }
 
+namespace {
+// The lines of a whole table: each ends with a line break, the last one too.
+QString TableText(const QStringList &lines)
+{
+    return lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+} // namespace
+
 void WriteTable(const QString &path, const QStringList &lines)
 {
-    WriteBytes(path, Utf16LeBytes(lines.join(QStringLiteral("\r\n"))));
+    WriteBytes(path, Utf16LeBytes(TableText(lines)));
 }
 
 void WriteEncodedTable(const QString &path, const QStringList &lines)
 {
-    WriteBytes(path, CEnDecryption::ApplyKeystream(Utf16LeBytes(lines.join(QStringLiteral("\r\n")))));
+    WriteBytes(path, CEnDecryption::ApplyKeystream(Utf16LeBytes(TableText(lines))));
 }
 
 void WriteUtf8Ini(const QString &path, const QString &text)

@@ -11,7 +11,7 @@
 QByteArray Utf16LeBytes(const QString &text, bool withBom = false);
 
 void WriteBytes(const QString &path, const QByteArray &bytes);
-// A plain table file (UTF-16LE lines joined by CR LF).
+// A plain table file (UTF-16LE lines, each ending with CR LF, as a whole table ends).
 void WriteTable(const QString &path, const QStringList &lines);
 // The same table, encoded with the data format's keystream.
 void WriteEncodedTable(const QString &path, const QStringList &lines);

@@ -153,6 +153,7 @@ int List(const QString &dir)
 
 int main(int argc, char **argv)
 {
+    IgnoreFileSizeLimitSignal(); // a write beyond ulimit -f fails and is reported instead
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

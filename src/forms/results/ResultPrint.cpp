@@ -223,7 +223,7 @@ bool ExportResultPdf(const QString &path, const ResultConditions &conditions, QD
         writer.setTitle(ResultTitle(conditions));
         writer.setCreator(QStringLiteral("ラビネク"));
         if (!PrintResultTable(writer, conditions, made, table)) {
-            error = QStringLiteral("Cannot write file \"%1\". The pages could not be drawn.")
+            error = QStringLiteral("ファイル \"%1\" に書き込めません: ページを描けませんでした。")
                         .arg(QFileInfo(path).absoluteFilePath());
             return false;
         }

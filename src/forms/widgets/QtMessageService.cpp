@@ -22,8 +22,8 @@ MessageAnswer QtMessageService::Show(const QString &caption, const QString &text
                                      MessageButtons buttons)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    QString shown = text;
+    box.setWindowTitle(VisibleControls(caption));
+    QString shown = VisibleControls(text);
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setText(shown);
     switch (icon) {

@@ -117,3 +117,19 @@ TEST(Cp932Test, ASecondByteOrderMarkIsTextInEveryMarkedEncoding)
         EXPECT_FALSE(IniReader::FromText(DecodeIniBytes(c.bytes)).SectionExists(Q("s"))) << c.label;
     }
 }
+
+TEST(Cp932, FirstByteThatBeginsNoCharacter)
+{
+    const struct {
+        QByteArray bytes;
+        qsizetype at;
+    } cases[] = {
+        {QByteArray("abc\x82\xA0\xB1"), -1},           // ASCII, a double-byte character, half-width kana
+        {QByteArray("ab\x82"), 2},                     // a lead byte at the very end
+        {QByteArray("\x82\xA0x\x82\r\n"), 3},          // a lead byte before a line break
+        {QByteArray("\xE3\x81\x82"), 2},               // UTF-8 without its mark: E3 81 pair, 82 alone
+        {QByteArray(), -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FirstNonCp932Byte(c.bytes), c.at) << c.bytes.toHex().toStdString();
+}

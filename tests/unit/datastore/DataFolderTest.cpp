@@ -194,7 +194,16 @@ TEST(CEnDecryption, ATableCutShortByAFullDiskIsNotLeftAsAFragment)
     {
         const FileSizeLimit limit(100);
         CEnDecryption dec;
-        dec.DecodeAll();
+        // The decoding stops, naming the write that failed and why, rather than leaving the
+        // table to be found missing.
+        try {
+            dec.DecodeAll();
+            ADD_FAILURE() << "the failed write passed unnoticed";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.Text().contains(QFileInfo(app.DataDir() + Q("DA01_district.txt")).absoluteFilePath()))
+                << e.Text().toStdString();
+            EXPECT_TRUE(e.Text().contains(Q("ファイルが大きすぎます"))) << e.Text().toStdString();
+        }
         EXPECT_EQ(FindDataFile(Q("DA01"), app.DataDir()), QString());
     }
     EXPECT_EQ(FolderEntries(app.DataDir()), QStringList{Q("EA01_district.txt")});

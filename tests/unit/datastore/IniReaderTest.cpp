@@ -124,3 +124,38 @@ TEST(IniReader, ManySectionsWithTheSameKeysStayApart)
     EXPECT_EQ(ini.ReadString(Q("ä"), Q("ö"), Q("none")), Q("small"));
     EXPECT_EQ(ini.ReadString(Q("𐐨"), Q("𐐀"), Q("none")), Q("deseret")); // beyond the BMP
 }
+
+TEST(IniReader, RepeatedSectionsAndKeysAreListedWithTheirLines)
+{
+    const IniReader ini = IniReader::FromText(Q("[A]\r\n"       // 1
+                                                "k=1\r\n"       // 2
+                                                "K = 2\r\n"     // 3: the key again, other case
+                                                "x\r\n"         // 4: no key, never a repeat
+                                                "x\n"           // 5
+                                                "[B]\r"         // 6 (a lone CR ends it)
+                                                "k=3\r\n"       // 7: the same key in another section
+                                                "[ a ]\r\n"     // 8: section A again
+                                                "k=4\r\n"));    // 9: its key belongs to the second A
+    EXPECT_EQ(ini.RepeatCount(), 2);
+    const std::vector<IniReader::Repeat> repeats = ini.Repeats();
+    ASSERT_EQ(repeats.size(), 2u);
+    EXPECT_EQ(repeats[0].section, Q("A"));
+    EXPECT_EQ(repeats[0].key, Q("K"));
+    EXPECT_EQ(repeats[0].line, 3);
+    EXPECT_EQ(repeats[0].firstLine, 2);
+    EXPECT_EQ(repeats[1].section, Q("a"));
+    EXPECT_EQ(repeats[1].key, QString());
+    EXPECT_EQ(repeats[1].line, 8);
+    EXPECT_EQ(repeats[1].firstLine, 1);
+    EXPECT_EQ(ini.ReadString(Q("A"), Q("k"), Q("d")), Q("1")); // reads still find the first
+
+    // Many repeats: the first few are kept, all are counted.
+    QString many = Q("[S]\n");
+    for (int i = 0; i < 100; ++i)
+        many += Q("k=%1\n").arg(i);
+    const IniReader manyRepeats = IniReader::FromText(many);
+    EXPECT_EQ(manyRepeats.RepeatCount(), 99);
+    ASSERT_EQ(manyRepeats.Repeats().size(), static_cast<size_t>(IniReader::kRepeatsKept));
+    EXPECT_EQ(manyRepeats.Repeats().back().line, IniReader::kRepeatsKept + 2);
+    EXPECT_EQ(IniReader::FromText(Q("[A]\nk=1\n[B]\nk=2\n")).RepeatCount(), 0);
+}

@@ -96,3 +96,30 @@ TEST(BoundedText, LongTextsFromFilesAreCutInMessages)
     EXPECT_TRUE(cut.startsWith(QString(80, QLatin1Char('9'))));
     EXPECT_TRUE(cut.contains(QStringLiteral("3000000"))); // the full length is said
 }
+
+TEST(TableEndProblem, AWholeTableEndsWithALineBreak)
+{
+    const auto bytes = [](const char16_t *text) { return EncodeUtf16Le(QString::fromUtf16(text)); };
+    const struct {
+        QByteArray bytes;
+        const char *problem; // a part of the text; nullptr: whole
+    } cases[] = {
+        {bytes(u"基本単価\r\n22100\r\n"), nullptr},
+        {QByteArray("\xFF\xFE", 2) + bytes(u"h\n1\n"), nullptr}, // with a byte-order mark, LF ends
+        {bytes(u"h\r\n1\r"), nullptr},                          // a lone CR ends a line too
+        {bytes(u"基本単価\r\n221"), "最後の行 (2 行目) が改行で終わっていません"},
+        {bytes(u"基本単価\r\n22100\r\n") + QByteArray(1, '\x32'), "(27 バイト目) が文字の途中で切れています"},
+        {bytes(u"基本単価\r\n22100\r"), nullptr},
+        {bytes(u"a\r\n\r\nb"), "(3 行目)"},
+        {QByteArray(), "ファイルが空です"},
+        {QByteArray("\xFF\xFE", 2), "ファイルが空です"},
+    };
+    for (const auto &c : cases) {
+        const QString problem = TableEndProblem(c.bytes);
+        if (!c.problem)
+            EXPECT_EQ(problem, QString()) << c.bytes.toHex().toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem)))
+                << c.bytes.toHex().toStdString() << " " << problem.toStdString();
+    }
+}

@@ -112,3 +112,26 @@ TEST(MapsApiKey, AReadOnlyKeyFileIsNeitherReplacedNorRemoved)
     EXPECT_EQ(store.Read(), kKey);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(store.FilePath()).fileName()});
 }
+
+TEST(MapsApiKey, AKeyFileOthersMayReadIsMadeTheUsersAloneAndALinkIsNotFollowed)
+{
+    QTemporaryDir dir;
+    const MapsApiKeyStore store(dir.path());
+    {
+        QFile file(store.FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kKey.toUtf8() + '\n');
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(store.FilePath()).constData(), 0644), 0);
+    EXPECT_EQ(store.Read(), kKey);
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(store.FilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A link in the key file's place is not read through, whatever it points to.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::rename(store.FilePath(), elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, store.FilePath()));
+    EXPECT_EQ(store.Read(), QString());
+}
