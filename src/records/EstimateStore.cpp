@@ -8,12 +8,14 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVariant>
 
 #include <cerrno>
@@ -31,9 +33,13 @@ const QString kFileName = QStringLiteral("estimates.sqlite");
 // How long a writer waits for another one (the window and the command-line tool may save
 // at the same moment) before giving up, in milliseconds.
 constexpr int kBusyTimeoutMs = 5000;
+// The pause between two tries to open a file another process holds, in milliseconds.
+constexpr unsigned long kBusyRetryMs = 20;
 
 // SQLite's primary result codes that say the file itself is unusable, as opposed to busy,
 // full or unreadable for a passing reason.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
@@ -343,12 +349,21 @@ bool EstimateStore::Open(bool quiet)
     Trouble trouble = LogIsForeign(path_) ? Trouble::Foreign : Trouble::None;
     const bool foreignLog = trouble == Trouble::Foreign;
     if (!foreignLog) {
-        if (OpenConnection(failure, trouble)) {
-            RememberIdentity();
-            return true;
+        // Another process may hold the file for a moment (switching it to the write-ahead
+        // log, or bringing it up to date): tried again for as long as a writer waits.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (OpenConnection(failure, trouble)) {
+                RememberIdentity();
+                return true;
+            }
+            Close();
+            if (trouble != Trouble::Busy || waited.elapsed() > kBusyTimeoutMs)
+                break;
+            QThread::msleep(kBusyRetryMs);
         }
-        Close();
-        if (trouble == Trouble::None)
+        if (trouble == Trouble::None || trouble == Trouble::Busy)
             return refuse(failure);
     }
     // Nothing saved is ever deleted: the file is kept under a dated name, with its log files
@@ -438,6 +453,23 @@ bool EstimateStore::EnsureCurrent(bool quiet)
     return open_;
 }
 
+namespace
+{
+
+// Puts the file into write-ahead-log mode, after its layout is written: a new file's first
+// pages then go into the file itself. A file left empty beside a log it already has would be
+// taken by another process for a new file, whose log SQLite discards.
+template <typename Fail>
+bool UseWriteAheadLog(QSqlQuery &q, const Fail &fail)
+{
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.next())
+        return fail(q.lastError());
+    q.finish();
+    return true;
+}
+
+} // namespace
+
 bool EstimateStore::OpenConnection(QString &failure, Trouble &trouble)
 {
     trouble = Trouble::None;
@@ -454,6 +486,8 @@ bool EstimateStore::OpenConnection(QString &failure, Trouble &trouble)
         const int code = PrimaryCode(error);
         if (code == kSqliteCorrupt || code == kSqliteNotADatabase)
             trouble = Trouble::Broken;
+        else if (code == kSqliteBusy || code == kSqliteLocked)
+            trouble = Trouble::Busy;
         failure = QStringLiteral("見積データベース \"%1\" を開けません: %2").arg(path_, error.text());
         if (code == kSqliteCantOpen)
             failure += QStringLiteral("\r\nファイルとそのフォルダを読み書きできるか確かめてから、もう一度操作してください。");
@@ -476,18 +510,21 @@ bool EstimateStore::OpenConnection(QString &failure, Trouble &trouble)
                       .arg(path_, problems.mid(0, 3).join(QStringLiteral("; ")));
         return false;
     }
-    // Whose the file is, read before anything is written to it.
-    FileState state = ReadState(q);
-    if (state.owner == Owner::Unknown)
+    // Whose the file is, read before anything is written to it, in one read transaction:
+    // another process may be bringing the file up between two of the reads.
+    if (!Exec(q, QStringLiteral("BEGIN")))
         return fail(q.lastError());
+    FileState state = ReadState(q);
+    const QSqlError readError = q.lastError();
+    q.finish();
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    if (state.owner == Owner::Unknown)
+        return fail(readError);
     if (state.owner == Owner::Foreign) {
         trouble = Trouble::Foreign;
         failure = QStringLiteral("\"%1\" はラビネクの見積データベースではありません。").arg(path_);
         return false;
     }
-    if (!Exec(q, QStringLiteral("PRAGMA journal_mode = WAL")) || !q.next())
-        return fail(q.lastError());
-    q.finish();
     // The layout is read again under the write lock: another process may be creating or
     // bringing up the same file at this moment, and the steps it has done are not done twice.
     if (!Exec(q, QStringLiteral("BEGIN IMMEDIATE")))
@@ -519,7 +556,7 @@ bool EstimateStore::OpenConnection(QString &failure, Trouble &trouble)
     }
     if (state.version == steps.size() && state.applicationId == kApplicationId) {
         rollBack();
-        return true;
+        return UseWriteAheadLog(q, fail);
     }
     // The missing steps, the layout version and the mark in one transaction: a file is at
     // one layout. The numbers are this program's own constants, never outside text.
@@ -533,13 +570,15 @@ bool EstimateStore::OpenConnection(QString &failure, Trouble &trouble)
     if (!ok) {
         const QSqlError error = q.lastError();
         rollBack();
+        if (PrimaryCode(error) == kSqliteBusy || PrimaryCode(error) == kSqliteLocked)
+            return fail(error);
         failure = QStringLiteral("見積データベース \"%1\" を新しい形式 (%2) にできません: %3")
                       .arg(path_)
                       .arg(steps.size())
                       .arg(error.text());
         return false;
     }
-    return true;
+    return UseWriteAheadLog(q, fail);
 }
 
 bool EstimateStore::MoveAside(const QString &tag)

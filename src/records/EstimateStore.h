@@ -65,7 +65,7 @@ public:
     static int SchemaVersion();
 
 private:
-    enum class Trouble { None, Broken, Foreign };
+    enum class Trouble { None, Busy, Broken, Foreign };
     bool Open(bool quiet = false);
     bool EnsureCurrent(bool quiet);
     bool CheckAccess(QString &failure) const;
