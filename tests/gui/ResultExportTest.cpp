@@ -376,25 +376,38 @@ TEST_F(ResultExport, SaveEstimateKeepsTheTableTheJobNameAndTheAdoptedSite)
     EXPECT_EQ(messages.messages[1].text, Q("工事名を入力してください。"));
     window->Panel().EditJobName()->setText(Q("県道改良"));
 
-    // 採用 from the context menu of the third cheapest site's row.
+    // Until the estimator adopts another, the cheapest is the adopted one, and marked so.
+    const auto underlined = [this](int gridRow) {
+        return Grid()->model()->index(gridRow, 1).data(Qt::FontRole).value<QFont>().underline();
+    };
     const int row = RowOf(Q(kThirdCheapest));
     ASSERT_GE(row, 0);
+    EXPECT_TRUE(underlined(0));
+    EXPECT_FALSE(underlined(row));
+    // 採用 from the context menu of the third cheapest site's row; the menu's check mark
+    // says whether the clicked site is the adopted one.
     const QRect cell = Grid()->visualRect(Grid()->model()->index(row, 1));
-    bool adopted = false;
-    QTimer::singleShot(0, [&adopted] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            if (action->text() == Q("採用") && action->isEnabled()) {
-                action->trigger();
-                adopted = true;
-            }
-        menu->close();
-    });
-    emit Grid()->customContextMenuRequested(cell.center());
-    ASSERT_TRUE(adopted);
-    EXPECT_TRUE(Grid()->model()->index(row, 1).data(Qt::FontRole).value<QFont>().underline());
+    const auto adoptFromMenu = [&](bool trigger) {
+        std::optional<bool> checked;
+        QTimer::singleShot(0, [&checked, trigger] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                if (action->text() == Q("採用") && action->isEnabled()) {
+                    checked = action->isCheckable() && action->isChecked();
+                    if (trigger)
+                        action->trigger();
+                }
+            menu->close();
+        });
+        emit Grid()->customContextMenuRequested(cell.center());
+        return checked;
+    };
+    EXPECT_EQ(adoptFromMenu(true), std::optional<bool>(false));
+    EXPECT_TRUE(underlined(row));
+    EXPECT_FALSE(underlined(0));
+    EXPECT_EQ(adoptFromMenu(false), std::optional<bool>(true));
 
     messages.messages.clear();
     emit ctrlS->activated();
