@@ -197,7 +197,16 @@ TEST_F(Estimates, SaveAndLoadKeepEveryFieldAndTheTableAsShown)
     EXPECT_EQ(*loaded, record);
     // Exported as saved: the very table and head the results tab showed.
     EXPECT_EQ(SavedTable(*loaded).rows, shownTable.rows);
-    EXPECT_EQ(SavedCsv(*loaded), ResultCsv(record.shown, QDate(2026, 4, 1), shownTable));
+    EXPECT_EQ(SavedCsv(*loaded), ResultCsv(ExportedConditions(record), QDate(2026, 4, 1), shownTable));
+    // Its head ends with what was decided: version, save time, adopted site.
+    const QList<std::pair<QString, QString>> head = ExportedConditions(*loaded).furtherChoices;
+    ASSERT_GE(head.size(), 3);
+    EXPECT_EQ(head.mid(head.size() - 3),
+              (QList<std::pair<QString, QString>>{
+                  {Q("版"), Q("1")},
+                  {Q("保存日時"), record.savedAt.toLocalTime().toString(Q("yyyy/MM/dd HH:mm:ss"))},
+                  {Q("採用処分場"), Q("丙")}}));
+    EXPECT_EQ(SavedFileName(*loaded, Q("pdf")), Q("県道_改良_, 第1工区_20260401_中央地区_ｺﾝｸﾘｰﾄ塊_版1.pdf"));
     EXPECT_TRUE(SavedCsv(*loaded).contains("工事名,\"県道\"\"改良\"\", 第1工区\""));
     EXPECT_FALSE(store.Load(record.id + 1));
     EXPECT_TRUE(messages.messages.empty());
@@ -486,7 +495,9 @@ TEST_F(Estimates, FirstSavesOfSeveralProcessesAtOnceAllSucceed)
             }
             for (auto &saver : savers) {
                 ASSERT_TRUE(saver->waitForFinished(30000));
-                EXPECT_EQ(saver->exitCode(), 0) << saver->readAllStandardError().toStdString();
+                EXPECT_EQ(saver->exitCode(), 0);
+                // Nothing to tell: no file moved aside, no failure.
+                EXPECT_EQ(saver->readAllStandardError().toStdString(), "");
             }
             RawDb raw(DbPath());
             EXPECT_EQ(raw.Value(Q("SELECT COUNT(*) FROM estimate")).toInt(), older ? 9 : 8);
