@@ -104,6 +104,15 @@ bool TMainForm::OpenEstimate(const EstimateRecord &record)
 {
     if (!OutputData())
         return false; // the reference data did not load: there is nothing to calculate with
+    // The panel as it is, put back when the estimate cannot be calculated again: a panel
+    // showing half the estimate (its job name with another district) would be saved as a
+    // new version of the job.
+    const CalcConditions panelBefore = panel_->ShownConditions();
+    const int debrisWorkBefore = panel_->ComboBoxGaraHassei()->currentIndex();
+    const int loadingBefore = panel_->ComboBoxTsumikomi()->currentIndex();
+    const QString jobNameBefore = panel_->EditJobName()->text();
+    const QString xBefore = panel_->EditX()->text();
+    const QString yBefore = panel_->EditY()->text();
     panel_->ShowConditions(record.conditions, record.debrisWorkIndex, record.loadingIndex, record.shown.jobName,
                            record.shown.x, record.shown.y);
     // Newer data may list other choices at the saved places: the texts must be the saved ones,
@@ -114,6 +123,7 @@ bool TMainForm::OpenEstimate(const EstimateRecord &record)
                                                 panel_->LabelVerJa()->text());
     const QStringList missing = ChoicesNotShown(record.shown, shown);
     if (!missing.isEmpty()) {
+        panel_->ShowConditions(panelBefore, debrisWorkBefore, loadingBefore, jobNameBefore, xBefore, yBefore);
         pageControl_->setCurrentWidget(tabMain_);
         ShowWarning(kOpenCaption,
                     QStringLiteral("見積「%1」(版 %2) の計算条件を今のデータでは選べないため、計算し直せません。\r\n%3\r\n"

@@ -780,12 +780,21 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     foreign.shown.costItem = Q("廃止された費目");
     ASSERT_TRUE(store->Save(foreign));
     const QStringList before = GridRow(0);
+    // The panel as the estimator left it, on another district and job: kept as it was.
+    panel.EditJobName()->setText(Q("別の工事"));
+    panel.ComboBoxArea()->setCurrentIndex(panel.ComboBoxArea()->count() - 1);
+    ASSERT_NE(panel.ComboBoxArea()->currentIndex(), foreign.conditions.district);
+    const int districtBefore = panel.ComboBoxArea()->currentIndex();
+    const QString xBefore = panel.EditX()->text();
     messages.messages.clear();
     EXPECT_FALSE(window->OpenEstimate(foreign));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(messages.messages[0].text.contains(Q("処分費目: 「廃止された費目」→")));
     EXPECT_EQ(GridRow(0), before);
+    EXPECT_EQ(panel.EditJobName()->text(), Q("別の工事"));
+    EXPECT_EQ(panel.ComboBoxArea()->currentIndex(), districtBefore);
+    EXPECT_EQ(panel.EditX()->text(), xBefore);
 
     // Places the lists do not have (a damaged file): refused by name, every box keeps a
     // choice, and the next calculation runs on what the panel shows.
