@@ -83,6 +83,14 @@ TEST_F(EstimatesTab, ListsNewestFirstAndSortsByAnyColumn)
     EXPECT_EQ(Column(TEstimatesTab::Total), (QStringList{Q("3900"), Q("4100"), Q("4300")}));
     tab.List()->sortByColumn(TEstimatesTab::District, Qt::AscendingOrder);
     EXPECT_EQ(Column(TEstimatesTab::District)[0], Q("中部地区"));
+    // The row numbers follow the rows as shown; the job name has the widest column.
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(tab.List()->model()->headerData(r, Qt::Vertical).toInt(), r + 1);
+    for (int c = 0; c < TEstimatesTab::ColumnCount; ++c) {
+        if (c != TEstimatesTab::JobName) {
+            EXPECT_GT(tab.List()->columnWidth(TEstimatesTab::JobName), tab.List()->columnWidth(c)) << c;
+        }
+    }
 }
 
 TEST_F(EstimatesTab, FiltersByTextAndByDateRange)

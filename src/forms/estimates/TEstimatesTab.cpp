@@ -37,6 +37,13 @@ constexpr int kDateRole = Qt::UserRole + 3; // on the date cell: the local date 
 class EstimateFilterModel : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+    // The row numbers count the rows as shown, whatever the sort and filter.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return section + 1;
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
     void SetText(const QString &text)
     {
         text_ = text.trimmed();
@@ -116,9 +123,9 @@ void TEstimatesTab::CreateControls()
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->horizontalHeader()->setStretchLastSection(true);
-    // Wide enough for a date and time on one line and a total in yen; names take the rest.
-    list_->setColumnWidth(JobName, 240);
+    // Wide enough for a date and time on one line and a total in yen; the job name takes the
+    // rest of the width.
+    list_->horizontalHeader()->setSectionResizeMode(JobName, QHeaderView::Stretch);
     list_->setColumnWidth(Version, 40);
     list_->setColumnWidth(SavedAt, QFontMetrics(list_->font()).horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + 16);
     list_->setColumnWidth(ChosenSite, 240);
