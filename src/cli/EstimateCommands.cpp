@@ -175,6 +175,12 @@ EstimateArgument ParseEstimateArgument(const QString &a, const std::function<boo
         error = QStringLiteral("--save-estimate: the job name must have 1 to %1 characters").arg(kJobNameLength);
         return EstimateArgument::Refused;
     }
+    // A control character would reach every terminal the name is later printed on.
+    for (const QChar c : v)
+        if (c.category() == QChar::Other_Control) {
+            error = QStringLiteral("--save-estimate: the job name must not hold control characters");
+            return EstimateArgument::Refused;
+        }
     o.saveName = v;
     return EstimateArgument::Taken;
 }

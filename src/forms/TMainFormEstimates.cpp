@@ -80,6 +80,16 @@ bool TMainForm::SaveEstimate()
         panel_->EditJobName()->setFocus();
         return false;
     }
+    // A control character (pasted with the name) would reach the list, the exports and every
+    // terminal the name is printed on.
+    for (const QChar c : jobName) {
+        if (c.category() == QChar::Other_Control) {
+            ShowWarning(kCaption, QStringLiteral("工事名に制御文字 (改行・タブなど) は使えません。\r\n工事名を入力し直してください。"));
+            pageControl_->setCurrentWidget(tabMain_);
+            panel_->EditJobName()->setFocus();
+            return false;
+        }
+    }
     int adopted = 0;
     for (int i = 0; i < list->Count(); ++i)
         if (list->Row(i)->GetName() == results_->AdoptedSite())

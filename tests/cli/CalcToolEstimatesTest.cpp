@@ -111,6 +111,7 @@ TEST(CalcToolEstimates, RefusalsKeepTheToolsExitStatuses)
         {kSite + QStringList{Q("--estimates")}, 2, "price nothing"},
         {kSite + QStringList{Q("--save-estimate"), Q("")}, 2, "1 to 100 characters"},
         {kSite + QStringList{Q("--save-estimate"), QString(101, QChar(0x5de5))}, 2, "1 to 100 characters"},
+        {kSite + QStringList{Q("--save-estimate"), Q("県道\x1b[2J改良")}, 2, "control characters"},
         {{Q("--jobs"), Q("-"), Q("--save-estimate"), Q("a")}, 2, "not --jobs"},
         // No site within reach: the results are the tool's usual empty table, nothing saved.
         {{Q("--x"), Q("100000"), Q("--y"), Q("100000"), Q("--save-estimate"), Q("遠方")}, 1, "nothing saved"},

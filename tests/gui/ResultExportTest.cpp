@@ -374,6 +374,14 @@ TEST_F(ResultExport, SaveEstimateKeepsTheTableTheJobNameAndTheAdoptedSite)
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, Q("保存する計算結果がありません。"));
     EXPECT_EQ(messages.messages[1].text, Q("工事名を入力してください。"));
+    // A control character pasted into the name: refused, nothing saved.
+    window->Panel().EditJobName()->setText(Q("県道\x1b[2J改良"));
+    messages.messages.clear();
+    window->Results().ButtonSaveEstimate()->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("制御文字"))) << messages.messages[0].text.toStdString();
+    ASSERT_NE(window->SavedEstimates(), nullptr);
+    EXPECT_TRUE(window->SavedEstimates()->List().isEmpty());
     window->Panel().EditJobName()->setText(Q("県道改良"));
 
     // Until the estimator adopts another, the cheapest is the adopted one, and marked so.
