@@ -37,7 +37,7 @@ public:
             return answer;
         }
         byBand_[static_cast<size_t>(band_)].push_back(BatchPricing::Report{caption, text, icon, buttons});
-        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
     }
 
 private:

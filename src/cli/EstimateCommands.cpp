@@ -83,6 +83,13 @@ QByteArray ListText(const QList<EstimateSummary> &list, OutputFormat format)
         }
         return text.toUtf8();
     }
+    // A table goes to a terminal: a control character in a saved text (an escape sequence
+    // would recolour, move or retitle the terminal) is shown as "?".
+    for (QStringList &row : rows)
+        for (QString &cell : row)
+            for (QChar &c : cell)
+                if (c.category() == QChar::Other_Control)
+                    c = QLatin1Char('?');
     QList<int> widths(kListColumns.size(), 0);
     for (const QStringList &row : rows)
         for (int i = 0; i < row.size(); ++i)
@@ -115,7 +122,7 @@ const char *SourceName(ValueSource s)
 QByteArray EstimateJson(const EstimateRecord &r)
 {
     QJsonObject head;
-    for (const auto &[label, value] : ConditionLines(r.shown, r.savedAt.toLocalTime().date()))
+    for (const auto &[label, value] : ConditionLines(ExportedConditions(r), r.savedAt.toLocalTime().date()))
         head.insert(label, value);
     const ResultTable table = SavedTable(r);
     QJsonArray rows;
@@ -168,6 +175,12 @@ EstimateArgument ParseEstimateArgument(const QString &a, const std::function<boo
         error = QStringLiteral("--save-estimate: the job name must have 1 to %1 characters").arg(kJobNameLength);
         return EstimateArgument::Refused;
     }
+    // A control character would reach every terminal the name is later printed on.
+    for (const QChar c : v)
+        if (c.category() == QChar::Other_Control) {
+            error = QStringLiteral("--save-estimate: the job name must not hold control characters");
+            return EstimateArgument::Refused;
+        }
     o.saveName = v;
     return EstimateArgument::Taken;
 }

@@ -85,6 +85,16 @@ bool TMainForm::SaveEstimate()
         panel_->EditJobName()->setFocus();
         return false;
     }
+    // A control character (pasted with the name) would reach the list, the exports and every
+    // terminal the name is printed on.
+    for (const QChar c : jobName) {
+        if (c.category() == QChar::Other_Control) {
+            ShowWarning(kCaption, QStringLiteral("工事名に制御文字 (改行・タブなど) は使えません。\r\n工事名を入力し直してください。"));
+            pageControl_->setCurrentWidget(tabMain_);
+            panel_->EditJobName()->setFocus();
+            return false;
+        }
+    }
     int adopted = 0;
     for (int i = 0; i < list->Count(); ++i)
         if (list->Row(i)->GetName() == results_->AdoptedSite())
@@ -109,6 +119,15 @@ bool TMainForm::OpenEstimate(const EstimateRecord &record)
 {
     if (!OutputData())
         return false; // the reference data did not load: there is nothing to calculate with
+    // The panel as it is, put back when the estimate cannot be calculated again: a panel
+    // showing half the estimate (its job name with another district) would be saved as a
+    // new version of the job.
+    const CalcConditions panelBefore = panel_->ShownConditions();
+    const int debrisWorkBefore = panel_->ComboBoxGaraHassei()->currentIndex();
+    const int loadingBefore = panel_->ComboBoxTsumikomi()->currentIndex();
+    const QString jobNameBefore = panel_->EditJobName()->text();
+    const QString xBefore = panel_->EditX()->text();
+    const QString yBefore = panel_->EditY()->text();
     panel_->ShowConditions(record.conditions, record.debrisWorkIndex, record.loadingIndex, record.shown.jobName,
                            record.shown.x, record.shown.y);
     // Newer data may list other choices at the saved places: the texts must be the saved ones,
@@ -119,6 +138,7 @@ bool TMainForm::OpenEstimate(const EstimateRecord &record)
                                                 panel_->LabelVerJa()->text());
     const QStringList missing = ChoicesNotShown(record.shown, shown);
     if (!missing.isEmpty()) {
+        panel_->ShowConditions(panelBefore, debrisWorkBefore, loadingBefore, jobNameBefore, xBefore, yBefore);
         pageControl_->setCurrentWidget(tabMain_);
         ShowWarning(kOpenCaption,
                     QStringLiteral("見積「%1」(版 %2) の計算条件を今のデータでは選べないため、計算し直せません。\r\n%3\r\n"

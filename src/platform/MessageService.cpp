@@ -51,7 +51,7 @@ MessageAnswer StdErrMessageService::Show(const QString &caption, const QString &
     const QByteArray line = VisibleControls(caption + QStringLiteral(": ") + text).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
-    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
 
 void ShowWarning(const QString &caption, const QString &text)
@@ -70,6 +70,13 @@ void ShowErrorMessage(const QString &caption, const QString &text)
 {
     MessageService::Instance().Show(VisibleControls(caption), VisibleControls(text), MessageIcon::Error,
                                     MessageButtons::Ok);
+}
+
+bool AskYesNoDefaultNo(const QString &caption, const QString &text)
+{
+    return MessageService::Instance().Show(caption, text, MessageIcon::Question,
+                                           MessageButtons::YesNoDefaultNo)
+        == MessageAnswer::Yes;
 }
 
 bool AskYesNo(const QString &caption, const QString &text)

@@ -7,7 +7,8 @@
 // The program's own message boxes: caption, text, icon, buttons -> answer. Always modal and
 // on top in the GUI; standard error in the command-line tool; a recording double in tests.
 enum class MessageIcon { Information, Warning, Error, Question };
-enum class MessageButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose Enter answers いいえ (deleting, overwriting).
+enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 class MessageService {
@@ -41,3 +42,4 @@ void ShowWarning(const QString &caption, const QString &text);     // refusals, 
 void ShowInformation(const QString &caption, const QString &text); // results, completion
 void ShowErrorMessage(const QString &caption, const QString &text); // failed write or scan
 bool AskYesNo(const QString &caption, const QString &text);        // confirmations
+bool AskYesNoDefaultNo(const QString &caption, const QString &text); // confirmations of a loss

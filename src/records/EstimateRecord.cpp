@@ -91,7 +91,25 @@ ResultTable SavedTable(const EstimateRecord &record)
     return table;
 }
 
+ResultConditions ExportedConditions(const EstimateRecord &record)
+{
+    ResultConditions head = record.shown;
+    const QString adopted = record.rows.value(record.chosenRow).name;
+    head.furtherChoices += QList<std::pair<QString, QString>>{
+        {QStringLiteral("版"), QString::number(record.version)},
+        {QStringLiteral("保存日時"), record.savedAt.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
+        {QStringLiteral("採用処分場"), adopted.isEmpty() ? QStringLiteral("なし") : adopted},
+    };
+    return head;
+}
+
 QByteArray SavedCsv(const EstimateRecord &record)
 {
-    return ResultCsv(record.shown, record.savedAt.toLocalTime().date(), SavedTable(record));
+    return ResultCsv(ExportedConditions(record), record.savedAt.toLocalTime().date(), SavedTable(record));
+}
+
+QString SavedFileName(const EstimateRecord &record, const QString &suffix)
+{
+    const QString name = ProposedResultFileName(record.shown, record.savedAt.toLocalTime().date(), suffix);
+    return name.left(name.size() - suffix.size() - 1) + QStringLiteral("_版%1.").arg(record.version) + suffix;
 }

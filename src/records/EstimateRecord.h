@@ -69,6 +69,15 @@ EstimateRecord RecordOf(const CalcConditions &conditions, const ResultConditions
                         double y, SortMode sortMode, const CDisplayCalcResultList &list,
                         int chosenRow);
 
-// The saved table exactly as it was shown, and the saved CSV of it (made on the save date).
+// The head of an exported estimate: its conditions as shown, followed by what was decided
+// when it was saved: 版 (its version), 保存日時 (local time) and 採用処分場 (the adopted site).
+ResultConditions ExportedConditions(const EstimateRecord &record);
+
+// The saved table exactly as it was shown, and the saved CSV of it (made on the save date,
+// with the head of ExportedConditions).
 ResultTable SavedTable(const EstimateRecord &record);
 QByteArray SavedCsv(const EstimateRecord &record);
+
+// The file name proposed for exporting the estimate: that of its table, with its version,
+// so that exporting version 2 does not overwrite version 1 ("..._版2.csv").
+QString SavedFileName(const EstimateRecord &record, const QString &suffix);

@@ -52,6 +52,13 @@ const QList<QStringList> &EstimateSchemaSteps()
             QStringLiteral("UPDATE estimate_row SET haul_source = 1 WHERE haul_km <> 0"),
             QStringLiteral("UPDATE estimate_row SET fee_source = 1 WHERE manual_fee <> 0"),
         },
+        // 3: the highest estimate id ever given, so that an id freed by a delete is never
+        // given again (a printed or exported id always names the same job). Ids freed before
+        // this step are not known any more; the highest one in use is the start.
+        {
+            QStringLiteral("CREATE TABLE estimate_id_used (last INTEGER NOT NULL)"),
+            QStringLiteral("INSERT INTO estimate_id_used (last) SELECT COALESCE(MAX(id), 0) FROM estimate"),
+        },
     };
     return steps;
 }

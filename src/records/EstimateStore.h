@@ -25,8 +25,13 @@ struct EstimateSummary {
 // The saved estimates of this user: one SQLite file (through Qt SQL), written in
 // write-ahead-log mode so that the command-line tool may read while the window writes.
 // Every save is one transaction: after a crash or a kill the file holds an estimate whole
-// or not at all. A file that cannot be opened or fails its integrity check is moved aside
-// (kept, with the date and time in its name), the user is told, and a new one is started.
+// or not at all. The file is marked as this program's own (SQLite's application id). A file
+// that fails its integrity check, another program's database, or a file whose log belongs
+// to another database is moved aside with its log files (kept byte for byte, with the date
+// and time in its name), the user is told, and a new one is started. A file that merely
+// cannot be opened (no permission, a read-only folder, a link for a log file) is left as it
+// is and the user is told why; the next save or listing tries again. Before each save and
+// listing the store checks that the open file is still the one at its path.
 class EstimateStore {
 public:
     // Where the estimates are kept: estimates.sqlite in the user's data folder.
@@ -60,9 +65,13 @@ public:
     static int SchemaVersion();
 
 private:
-    bool Open();
-    bool OpenConnection(QString &failure, bool &broken);
-    bool MoveAside();
+    enum class Trouble { None, Busy, Broken, Foreign };
+    bool Open(bool quiet = false);
+    bool EnsureCurrent(bool quiet);
+    bool CheckAccess(QString &failure) const;
+    bool OpenConnection(QString &failure, Trouble &trouble);
+    void RememberIdentity();
+    bool MoveAside(const QString &tag);
     void Close();
     void Report(const QString &text) const;
 
@@ -70,4 +79,8 @@ private:
     QString connection_;
     QString movedAside_;
     bool open_ = false;
+    // The file that is open and its log, as device and inode: a file deleted or replaced at
+    // path_ while open is noticed before the next save or listing.
+    quint64 device_ = 0, inode_ = 0;
+    quint64 logDevice_ = 0, logInode_ = 0;
 };

@@ -72,6 +72,11 @@ TEST(CalcToolEstimates, SavedJobsAreListedAndPrintedExactlyAsPriced)
     // (The output read back as text has lost its byte-order mark.)
     EXPECT_EQ(shown.out.toUtf8(), SavedCsv(*record).mid(3));
     EXPECT_TRUE(shown.out.startsWith(Q("工事名,県道改良\r\n")));
+    // What was decided: the version, the save time and the adopted site.
+    EXPECT_TRUE(shown.out.contains(Q("\r\n版,2\r\n"))) << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains(Q("\r\n保存日時,") +
+                                   record->savedAt.toLocalTime().toString(Q("yyyy/MM/dd HH:mm:ss")) + Q("\r\n")));
+    EXPECT_TRUE(shown.out.contains(Q("\r\n採用処分場,") + second + Q("\r\n")));
     ASSERT_FALSE(record->rows.isEmpty());
     EXPECT_EQ(record->rows[0].name, second);
     EXPECT_EQ(record->rows[0].haulKm, 1.5);
@@ -82,6 +87,7 @@ TEST(CalcToolEstimates, SavedJobsAreListedAndPrintedExactlyAsPriced)
     ASSERT_EQ(json.exitCode, 0);
     EXPECT_TRUE(json.out.contains(Q("\"haul_distance_from\": \"typed\"")));
     EXPECT_TRUE(json.out.contains(Q("\"工事名\": \"県道改良\"")));
+    EXPECT_TRUE(json.out.contains(Q("\"版\": \"2\"")));
 
     const CalcRun people = RunCalc({Q("--estimates")});
     ASSERT_EQ(people.exitCode, 0);
@@ -105,6 +111,7 @@ TEST(CalcToolEstimates, RefusalsKeepTheToolsExitStatuses)
         {kSite + QStringList{Q("--estimates")}, 2, "price nothing"},
         {kSite + QStringList{Q("--save-estimate"), Q("")}, 2, "1 to 100 characters"},
         {kSite + QStringList{Q("--save-estimate"), QString(101, QChar(0x5de5))}, 2, "1 to 100 characters"},
+        {kSite + QStringList{Q("--save-estimate"), Q("県道\x1b[2J改良")}, 2, "control characters"},
         {{Q("--jobs"), Q("-"), Q("--save-estimate"), Q("a")}, 2, "not --jobs"},
         // No site within reach: the results are the tool's usual empty table, nothing saved.
         {{Q("--x"), Q("100000"), Q("--y"), Q("100000"), Q("--save-estimate"), Q("遠方")}, 1, "nothing saved"},
@@ -117,4 +124,20 @@ TEST(CalcToolEstimates, RefusalsKeepTheToolsExitStatuses)
     const CalcRun list = RunCalc({Q("--estimates"), Q("--format"), Q("json")});
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(list.out.trimmed(), Q("[\n]"));
+}
+
+TEST(CalcToolEstimates, ControlCharactersOfASavedNameNeverReachTheTerminal)
+{
+    OwnDataHome home;
+    {
+        EstimateStore store(home.DbPath());
+        EstimateRecord r;
+        r.shown.jobName = Q("県道\x1b]0;改良\x07工事");
+        ASSERT_TRUE(store.Save(r));
+    }
+    const CalcRun listed = RunCalc({Q("--estimates")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains(Q("県道?]0;改良?工事"))) << listed.out.toStdString();
+    EXPECT_FALSE(listed.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(listed.out.contains(QChar(0x07)));
 }

@@ -83,6 +83,14 @@ TEST_F(EstimatesTab, ListsNewestFirstAndSortsByAnyColumn)
     EXPECT_EQ(Column(TEstimatesTab::Total), (QStringList{Q("3900"), Q("4100"), Q("4300")}));
     tab.List()->sortByColumn(TEstimatesTab::District, Qt::AscendingOrder);
     EXPECT_EQ(Column(TEstimatesTab::District)[0], Q("中部地区"));
+    // The row numbers follow the rows as shown; the job name has the widest column.
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(tab.List()->model()->headerData(r, Qt::Vertical).toInt(), r + 1);
+    for (int c = 0; c < TEstimatesTab::ColumnCount; ++c) {
+        if (c != TEstimatesTab::JobName) {
+            EXPECT_GT(tab.List()->columnWidth(TEstimatesTab::JobName), tab.List()->columnWidth(c)) << c;
+        }
+    }
 }
 
 TEST_F(EstimatesTab, FiltersByTextAndByDateRange)
@@ -135,10 +143,20 @@ TEST_F(EstimatesTab, OpensDeletesAfterConfirmationAndExportsAsSaved)
         return csv;
     });
     tab.ButtonExportCsv()->click();
-    EXPECT_TRUE(proposed.endsWith(Q("橋梁補修_20260320_北部地区_ｱｽﾌｧﾙﾄ殻.csv"))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(Q("橋梁補修_20260320_北部地区_ｱｽﾌｧﾙﾄ殻_版1.csv"))) << proposed.toStdString();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), SavedCsv(*store->Load(ids[1])));
+    const QByteArray written = file.readAll();
+    file.close();
+    EXPECT_EQ(written, SavedCsv(*store->Load(ids[1])));
+    // It says what was decided: the version, when, and the adopted site.
+    for (const char *line : {"\r\n版,1\r\n", "\r\n保存日時,2026/03/20 10:00:00\r\n", "\r\n採用処分場,みどり処分場\r\n"})
+        EXPECT_TRUE(written.contains(line)) << line;
+    // The next version of a job is proposed under a name of its own, in the folder used last.
+    tab.SelectId(ids[2]);
+    tab.ButtonExportCsv()->click();
+    EXPECT_EQ(proposed, dir.filePath(Q("県道改良_20260405_中部地区_ｱｽﾌｧﾙﾄ殻_版2.csv")));
+    tab.SelectId(ids[1]);
     const QString pdf = dir.filePath(Q("out.pdf"));
     ASSERT_TRUE(tab.ExportTo(ids[1], pdf));
     QFile pdfFile(pdf);
@@ -150,6 +168,7 @@ TEST_F(EstimatesTab, OpensDeletesAfterConfirmationAndExportsAsSaved)
     tab.ButtonDelete()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(messages.messages[0].buttons, MessageButtons::YesNoDefaultNo); // Enter keeps it
     EXPECT_TRUE(messages.messages[0].text.contains(Q("見積「橋梁補修」(版 1、2026/03/20 10:00 保存) を削除しますか？")));
     EXPECT_TRUE(store->Load(ids[1]).has_value());
     messages.answers = {MessageAnswer::Yes};

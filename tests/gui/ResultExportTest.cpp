@@ -374,27 +374,48 @@ TEST_F(ResultExport, SaveEstimateKeepsTheTableTheJobNameAndTheAdoptedSite)
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, Q("保存する計算結果がありません。"));
     EXPECT_EQ(messages.messages[1].text, Q("工事名を入力してください。"));
+    // A control character pasted into the name: refused, nothing saved.
+    window->Panel().EditJobName()->setText(Q("県道\x1b[2J改良"));
+    messages.messages.clear();
+    window->Results().ButtonSaveEstimate()->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("制御文字"))) << messages.messages[0].text.toStdString();
+    ASSERT_NE(window->SavedEstimates(), nullptr);
+    EXPECT_TRUE(window->SavedEstimates()->List().isEmpty());
     window->Panel().EditJobName()->setText(Q("県道改良"));
 
-    // 採用 from the context menu of the third cheapest site's row.
+    // Until the estimator adopts another, the cheapest is the adopted one, and marked so.
+    const auto underlined = [this](int gridRow) {
+        return Grid()->model()->index(gridRow, 1).data(Qt::FontRole).value<QFont>().underline();
+    };
     const int row = RowOf(Q(kThirdCheapest));
     ASSERT_GE(row, 0);
+    EXPECT_TRUE(underlined(0));
+    EXPECT_FALSE(underlined(row));
+    // 採用 from the context menu of the third cheapest site's row; the menu's check mark
+    // says whether the clicked site is the adopted one.
     const QRect cell = Grid()->visualRect(Grid()->model()->index(row, 1));
-    bool adopted = false;
-    QTimer::singleShot(0, [&adopted] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction *action : menu->actions())
-            if (action->text() == Q("採用") && action->isEnabled()) {
-                action->trigger();
-                adopted = true;
-            }
-        menu->close();
-    });
-    emit Grid()->customContextMenuRequested(cell.center());
-    ASSERT_TRUE(adopted);
-    EXPECT_TRUE(Grid()->model()->index(row, 1).data(Qt::FontRole).value<QFont>().underline());
+    const auto adoptFromMenu = [&](bool trigger) {
+        std::optional<bool> checked;
+        QTimer::singleShot(0, [&checked, trigger] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions())
+                if (action->text() == Q("採用") && action->isEnabled()) {
+                    checked = action->isCheckable() && action->isChecked();
+                    if (trigger)
+                        action->trigger();
+                }
+            menu->close();
+        });
+        emit Grid()->customContextMenuRequested(cell.center());
+        return checked;
+    };
+    EXPECT_EQ(adoptFromMenu(true), std::optional<bool>(false));
+    EXPECT_TRUE(underlined(row));
+    EXPECT_FALSE(underlined(0));
+    EXPECT_EQ(adoptFromMenu(false), std::optional<bool>(true));
 
     messages.messages.clear();
     emit ctrlS->activated();
@@ -767,12 +788,21 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     foreign.shown.costItem = Q("廃止された費目");
     ASSERT_TRUE(store->Save(foreign));
     const QStringList before = GridRow(0);
+    // The panel as the estimator left it, on another district and job: kept as it was.
+    panel.EditJobName()->setText(Q("別の工事"));
+    panel.ComboBoxArea()->setCurrentIndex(panel.ComboBoxArea()->count() - 1);
+    ASSERT_NE(panel.ComboBoxArea()->currentIndex(), foreign.conditions.district);
+    const int districtBefore = panel.ComboBoxArea()->currentIndex();
+    const QString xBefore = panel.EditX()->text();
     messages.messages.clear();
     EXPECT_FALSE(window->OpenEstimate(foreign));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(messages.messages[0].text.contains(Q("処分費目: 「廃止された費目」→")));
     EXPECT_EQ(GridRow(0), before);
+    EXPECT_EQ(panel.EditJobName()->text(), Q("別の工事"));
+    EXPECT_EQ(panel.ComboBoxArea()->currentIndex(), districtBefore);
+    EXPECT_EQ(panel.EditX()->text(), xBefore);
 
     // Places the lists do not have (a damaged file): refused by name, every box keeps a
     // choice, and the next calculation runs on what the panel shows.

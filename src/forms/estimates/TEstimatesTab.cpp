@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +37,13 @@ constexpr int kDateRole = Qt::UserRole + 3; // on the date cell: the local date 
 class EstimateFilterModel : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+    // The row numbers count the rows as shown, whatever the sort and filter.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return section + 1;
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
     void SetText(const QString &text)
     {
         text_ = text.trimmed();
@@ -75,8 +83,9 @@ private:
 TEstimatesTab::TEstimatesTab(QWidget *parent) : QWidget(parent)
 {
     chooseSavePath_ = [this](const QString &proposed) {
+        const bool pdf = proposed.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
         return QFileDialog::getSaveFileName(this, kCaption, proposed,
-                                            QStringLiteral("CSV / PDF (*.csv *.pdf)"));
+                                            pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("CSV (*.csv)"));
     };
     CreateControls();
 }
@@ -114,9 +123,9 @@ void TEstimatesTab::CreateControls()
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->horizontalHeader()->setStretchLastSection(true);
-    // Wide enough for a date and time on one line and a total in yen; names take the rest.
-    list_->setColumnWidth(JobName, 240);
+    // Wide enough for a date and time on one line and a total in yen; the job name takes the
+    // rest of the width.
+    list_->horizontalHeader()->setSectionResizeMode(JobName, QHeaderView::Stretch);
     list_->setColumnWidth(Version, 40);
     list_->setColumnWidth(SavedAt, QFontMetrics(list_->font()).horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + 16);
     list_->setColumnWidth(ChosenSite, 240);
@@ -244,7 +253,8 @@ bool TEstimatesTab::DeleteWithConfirmation(qint64 id)
                              .arg(record->shown.jobName)
                              .arg(record->version)
                              .arg(record->savedAt.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-    if (!AskYesNo(kCaption, text))
+    // Enter answers いいえ: a deleted estimate cannot be had back.
+    if (!AskYesNoDefaultNo(kCaption, text))
         return false;
     const bool removed = store_->Remove(id);
     Refresh();
@@ -259,12 +269,19 @@ void TEstimatesTab::Export(const QString &suffix)
     const std::optional<EstimateRecord> record = store_->Load(id);
     if (!record)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed =
-        QDir(folder).filePath(ProposedResultFileName(record->shown, record->savedAt.toLocalTime().date(), suffix));
+    // The folder used last, else the user's documents folder, else the home folder: a dialog
+    // given a folder that does not exist opens in the program's working folder.
+    QString folder = exportFolder_;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString proposed = QDir(folder).filePath(SavedFileName(*record, suffix));
     const QString path = chooseSavePath_(proposed);
-    if (!path.isEmpty())
-        ExportRecord(*record, path);
+    if (path.isEmpty())
+        return;
+    exportFolder_ = QFileInfo(path).absolutePath();
+    ExportRecord(*record, path);
 }
 
 bool TEstimatesTab::ExportTo(qint64 id, const QString &path)
@@ -282,7 +299,8 @@ bool TEstimatesTab::ExportRecord(const EstimateRecord &record, const QString &pa
     QString error;
     if (IsPdfPath(path)) {
         // The date at the head is the day it was saved, as in its CSV.
-        if (!ExportResultPdf(path, record.shown, record.savedAt.toLocalTime().date(), SavedTable(record), error)) {
+        if (!ExportResultPdf(path, ExportedConditions(record), record.savedAt.toLocalTime().date(), SavedTable(record),
+                             error)) {
             ShowErrorMessage(kCaption, error);
             return false;
         }

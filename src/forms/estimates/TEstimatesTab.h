@@ -72,6 +72,7 @@ private:
 
     EstimateStore *store_ = nullptr;
     SavePathChooser chooseSavePath_;
+    QString exportFolder_; // where the last export went
     QStandardItemModel *model_ = nullptr;
     EstimateFilterModel *filter_ = nullptr;
     QLineEdit *editFilter_ = nullptr;

@@ -102,6 +102,13 @@ void ResultTableModel::SetAdoptedName(const QString &name)
                          index(rowCount() - 1, static_cast<int>(ResultColumn::Name)), {Qt::FontRole});
 }
 
+QString ResultTableModel::AdoptedName() const
+{
+    if (!adoptedName_.isEmpty())
+        return adoptedName_;
+    return list_ && list_->Count() > 0 ? list_->Row(0)->GetName() : QString();
+}
+
 void ResultTableModel::SetSavedPrices(const QHash<QString, SavedPrices> &saved)
 {
     saved_ = saved;
@@ -165,8 +172,8 @@ QVariant ResultTableModel::CellFont(int row, int column) const
     // underlined. Only those properties are set: the view's font gives the rest.
     const CDisplayCalcResultData *result = list_ ? list_->Row(row) : nullptr;
     const ValueSource source = result ? ResultCellSource(*result, column) : ValueSource::Computed;
-    const bool adopted = result && column == ColumnIndex(ResultColumn::Name) && !adoptedName_.isEmpty() &&
-                         result->GetName() == adoptedName_;
+    const bool adopted =
+        result && column == ColumnIndex(ResultColumn::Name) && result->GetName() == AdoptedName();
     if (source == ValueSource::Computed && !adopted)
         return QVariant();
     QFont font;

@@ -35,8 +35,11 @@ public:
     int ResultRows() const;
     // The text of a cell as shown, typed text included; empty outside the rows.
     QString Text(int row, ResultColumn column) const;
-    // The site adopted for an estimate (採用), its name underlined; empty: none marked.
+    // The site adopted for an estimate (採用), its name underlined; empty: the first row,
+    // the cheapest, which is what a save adopts then.
     void SetAdoptedName(const QString &name);
+    // The name underlined now (empty when there are no rows).
+    QString AdoptedName() const;
     // The prices of a reopened estimate, by site name (empty: none). A confirmed fee, haul
     // cost or total that differs now shows in red with the saved value beside it, and the
     // row's number in red: the data changed since the estimate was saved (or a value was

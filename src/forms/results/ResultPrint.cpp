@@ -116,7 +116,10 @@ void DrawPage(QPainter &painter, const PageGeometry &page, const ResultCondition
     painter.setFont(SizedFont(kTitlePointSize, true));
     const QFontMetricsF title(painter.font(), painter.device());
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(0.0, y + title.ascent()), ResultTitle(conditions));
+    // A long job name is shortened on the title line to the page's width; the 工事名 line
+    // below holds it whole, wrapped.
+    painter.drawText(QPointF(0.0, y + title.ascent()),
+                     title.elidedText(ResultTitle(conditions), Qt::ElideRight, page.Width()));
     y += title.height() * 1.2;
     y += DrawConditions(painter, page, y, ConditionLines(conditions, made));
     y += page.Px(kGapMm);

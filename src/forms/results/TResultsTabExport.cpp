@@ -189,6 +189,9 @@ void TResultsTab::StringGridContextMenu(const QPoint &at)
     QAction *adopt = menu.addAction(QStringLiteral("採用"));
     adopt->setEnabled(HasResults() && clicked.isValid());
     const QString site = clicked.isValid() ? CellTextAt(clicked.row()) : QString();
+    // Checked on the site adopted now, as its underline in the grid says.
+    adopt->setCheckable(true);
+    adopt->setChecked(!site.isEmpty() && site == stringGrid_->Model()->AdoptedName());
     connect(adopt, &QAction::triggered, this, [this, site] { SetAdoptedSite(site); });
     QAction *save = menu.addAction(kSaveCaption + QStringLiteral("..."));
     connect(save, &QAction::triggered, this, &TResultsTab::ButtonSaveResultsClick);

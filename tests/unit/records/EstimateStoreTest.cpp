@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <grp.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -71,6 +75,25 @@ public:
 private:
     QString name_;
 };
+
+// An estimates file of the first layout (layout version 1, no mark), as the fixture has it.
+void WriteFirstLayout(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    RawDb raw(path);
+    QFile fixture(QStringLiteral(RABINEKU_RECORDS_FIXTURES "/estimates-v1.sql"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    for (const QString &statement : QString::fromUtf8(fixture.readAll()).split(Q(";\n"))) {
+        QString sql;
+        for (const QString &line : statement.split(QLatin1Char('\n')))
+            if (!line.startsWith(Q("--")))
+                sql += line + QLatin1Char('\n');
+        if (!sql.trimmed().isEmpty()) {
+            ASSERT_TRUE(raw.Exec(sql)) << sql.toStdString();
+        }
+    }
+    ASSERT_EQ(raw.Value(Q("PRAGMA user_version")), Q("1"));
+}
 
 // Three sites north of the job site under the labour-productivity method: 甲 2 km, 乙 4 km,
 // 丙 6 km, fees 1,000, 900 and 800 yen, each haul 1,371 yen.
@@ -174,7 +197,16 @@ TEST_F(Estimates, SaveAndLoadKeepEveryFieldAndTheTableAsShown)
     EXPECT_EQ(*loaded, record);
     // Exported as saved: the very table and head the results tab showed.
     EXPECT_EQ(SavedTable(*loaded).rows, shownTable.rows);
-    EXPECT_EQ(SavedCsv(*loaded), ResultCsv(record.shown, QDate(2026, 4, 1), shownTable));
+    EXPECT_EQ(SavedCsv(*loaded), ResultCsv(ExportedConditions(record), QDate(2026, 4, 1), shownTable));
+    // Its head ends with what was decided: version, save time, adopted site.
+    const QList<std::pair<QString, QString>> head = ExportedConditions(*loaded).furtherChoices;
+    ASSERT_GE(head.size(), 3);
+    EXPECT_EQ(head.mid(head.size() - 3),
+              (QList<std::pair<QString, QString>>{
+                  {Q("版"), Q("1")},
+                  {Q("保存日時"), record.savedAt.toLocalTime().toString(Q("yyyy/MM/dd HH:mm:ss"))},
+                  {Q("採用処分場"), Q("丙")}}));
+    EXPECT_EQ(SavedFileName(*loaded, Q("pdf")), Q("県道_改良_, 第1工区_20260401_中央地区_ｺﾝｸﾘｰﾄ塊_版1.pdf"));
     EXPECT_TRUE(SavedCsv(*loaded).contains("工事名,\"県道\"\"改良\"\", 第1工区\""));
     EXPECT_FALSE(store.Load(record.id + 1));
     EXPECT_TRUE(messages.messages.empty());
@@ -258,22 +290,7 @@ TEST_F(Estimates, ReopeningMarksThePricesTheCurrentDataChangedAndKeepsTheGivenVa
 
 TEST_F(Estimates, AFileOfTheFirstLayoutIsBroughtUpToDateWithNothingLost)
 {
-    QDir().mkpath(QFileInfo(DbPath()).absolutePath());
-    {
-        RawDb raw(DbPath());
-        QFile fixture(QStringLiteral(RABINEKU_RECORDS_FIXTURES "/estimates-v1.sql"));
-        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-        for (const QString &statement : QString::fromUtf8(fixture.readAll()).split(Q(";\n"))) {
-            QString sql;
-            for (const QString &line : statement.split(QLatin1Char('\n')))
-                if (!line.startsWith(Q("--")))
-                    sql += line + QLatin1Char('\n');
-            if (!sql.trimmed().isEmpty()) {
-                ASSERT_TRUE(raw.Exec(sql)) << sql.toStdString();
-            }
-        }
-        ASSERT_EQ(raw.Value(Q("PRAGMA user_version")), Q("1"));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteFirstLayout(DbPath()));
     EstimateStore store(DbPath());
     ASSERT_TRUE(store.IsOpen());
     EXPECT_TRUE(messages.messages.empty());
@@ -426,6 +443,328 @@ TEST_F(Estimates, AProcessKilledWhileSavingLeavesEachEstimateWholeOrAbsent)
     EstimateStore store(DbPath());
     EXPECT_TRUE(store.IsOpen());
     EXPECT_TRUE(store.MovedAsidePath().isEmpty());
+}
+
+// The helper process on path with the given arguments, run as nobody when asked (the tests
+// run as root, who may read and write any file).
+struct Helper {
+    QProcess process;
+    Helper(const QString &path, const QStringList &args, bool asNobody = false)
+    {
+        if (asNobody)
+            process.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(97);
+            });
+        process.start(QStringLiteral(RABINEKU_SAVE_LOOP_PROGRAM), QStringList{path} + args);
+    }
+    // Sends one command (none: waits for the first line) and gives the line it printed.
+    QString Ask(const QByteArray &command = QByteArray())
+    {
+        if (!command.isEmpty())
+            process.write(command + "\n");
+        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+        }
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    ~Helper()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+    static constexpr uid_t kNobody = 65534;
+};
+
+TEST_F(Estimates, FirstSavesOfSeveralProcessesAtOnceAllSucceed)
+{
+    // A new file and a file of the first layout, each saved into by eight processes at the
+    // same moment: each must create or bring up the file once and keep every save.
+    for (const bool older : {false, true}) {
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(testing::Message() << (older ? "first layout" : "new file") << ", round " << round);
+            QDir(QFileInfo(DbPath()).absolutePath()).removeRecursively();
+            if (older) {
+                ASSERT_NO_FATAL_FAILURE(WriteFirstLayout(DbPath()));
+            }
+            std::vector<std::unique_ptr<QProcess>> savers;
+            for (int n = 0; n < 8; ++n) {
+                savers.push_back(std::make_unique<QProcess>());
+                savers.back()->start(QStringLiteral(RABINEKU_SAVE_LOOP_PROGRAM),
+                                     {DbPath(), Q("once"), QStringLiteral("工事%1").arg(n)});
+            }
+            for (auto &saver : savers) {
+                ASSERT_TRUE(saver->waitForFinished(30000));
+                EXPECT_EQ(saver->exitCode(), 0);
+                // Nothing to tell: no file moved aside, no failure.
+                EXPECT_EQ(saver->readAllStandardError().toStdString(), "");
+            }
+            RawDb raw(DbPath());
+            EXPECT_EQ(raw.Value(Q("SELECT COUNT(*) FROM estimate")).toInt(), older ? 9 : 8);
+            EXPECT_EQ(raw.Value(Q("PRAGMA user_version")).toInt(), EstimateStore::SchemaVersion());
+            EXPECT_EQ(raw.Column(Q("PRAGMA integrity_check")), QStringList{Q("ok")});
+        }
+    }
+}
+
+TEST_F(Estimates, AnotherDatabasesLogBesideTheFileIsKeptAsideAndNothingIsOverwritten)
+{
+    WriteSites("1000");
+    {
+        EstimateStore store(DbPath());
+        for (const char *name : {"県道改良", "橋梁補修", "河川護岸"}) {
+            EstimateRecord r = Calculated(Q(name));
+            ASSERT_TRUE(store.Save(r));
+        }
+    }
+    ASSERT_FALSE(QFileInfo::exists(DbPath() + Q("-wal"))); // the last close folded the log in
+    const QByteArray ours = ReadAll(DbPath());
+    // Another program's database with writes still in its log.
+    const QString other = home.path() + Q("/other.sqlite");
+    QByteArray foreignLog;
+    {
+        RawDb raw(other);
+        ASSERT_TRUE(raw.Exec(Q("PRAGMA journal_mode = WAL")));
+        ASSERT_TRUE(raw.Exec(Q("PRAGMA wal_autocheckpoint = 0")));
+        ASSERT_TRUE(raw.Exec(Q("CREATE TABLE customer (name TEXT)")));
+        ASSERT_TRUE(raw.Exec(Q("INSERT INTO customer VALUES ('顧客')")));
+        foreignLog = ReadAll(other + Q("-wal"));
+    }
+    ASSERT_GT(foreignLog.size(), 32);
+    QFile log(DbPath() + Q("-wal"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write(foreignLog);
+    log.close();
+
+    EstimateStore store(DbPath());
+    ASSERT_TRUE(store.IsOpen());
+    const QString aside = store.MovedAsidePath();
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_EQ(ReadAll(aside), ours); // neither checkpointed nor written
+    EXPECT_EQ(ReadAll(aside + Q("-wal")), foreignLog);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("別のデータベース"))) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.contains(aside));
+    // The estimates are whole in the kept file once its log is put away.
+    ASSERT_TRUE(QFile::rename(aside + Q("-wal"), aside + Q("-wal.other")));
+    {
+        RawDb kept(aside);
+        EXPECT_EQ(kept.Column(Q("SELECT job_name FROM estimate ORDER BY id")),
+                  (QStringList{Q("県道改良"), Q("橋梁補修"), Q("河川護岸")}));
+    }
+    EXPECT_TRUE(store.List().isEmpty());
+    EstimateRecord r = Calculated(Q("県道改良"));
+    EXPECT_TRUE(store.Save(r));
+    EXPECT_EQ(r.version, 1);
+}
+
+TEST_F(Estimates, AnotherProgramsDatabaseIsKeptAsideUnwritten)
+{
+    const struct {
+        const char *what;
+        const char *sql;
+    } cases[] = {
+        {"another program's table", "CREATE TABLE customer (name TEXT)"},
+        {"another program's mark", "PRAGMA application_id = 1234"},
+        {"another program's table named like ours", "CREATE TABLE estimate (x)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QFileInfo(DbPath()).absolutePath()).removeRecursively();
+        QDir().mkpath(QFileInfo(DbPath()).absolutePath());
+        {
+            RawDb raw(DbPath());
+            ASSERT_TRUE(raw.Exec(Q(c.sql)));
+        }
+        const QByteArray before = ReadAll(DbPath());
+        messages.messages.clear();
+        EstimateStore store(DbPath());
+        ASSERT_TRUE(store.IsOpen());
+        const QString aside = store.MovedAsidePath();
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_EQ(ReadAll(aside), before);
+        EXPECT_FALSE(QFileInfo::exists(aside + Q("-wal")));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.contains(Q("ラビネクの見積データベースではない")));
+        EstimateRecord r;
+        r.shown.jobName = Q("県道改良");
+        EXPECT_TRUE(store.Save(r));
+        RawDb raw(DbPath());
+        EXPECT_EQ(raw.Value(Q("PRAGMA application_id")).toLongLong(), 0x52424e4b);
+    }
+    // An older file of ours (no mark yet) is marked once and used.
+    QDir(QFileInfo(DbPath()).absolutePath()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(WriteFirstLayout(DbPath()));
+    messages.messages.clear();
+    {
+        EstimateStore store(DbPath());
+        EXPECT_TRUE(store.MovedAsidePath().isEmpty());
+        EXPECT_EQ(store.List().size(), 1);
+    }
+    RawDb raw(DbPath());
+    EXPECT_EQ(raw.Value(Q("PRAGMA application_id")).toLongLong(), 0x52424e4b);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(Estimates, AFileThatCannotBeOpenedIsLeftAloneAndTheCauseTold)
+{
+    // The folder belongs to nobody, who runs the store.
+    const QString folder = QFileInfo(DbPath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    {
+        EstimateStore store(DbPath());
+        EstimateRecord r;
+        r.shown.jobName = Q("県道改良");
+        ASSERT_TRUE(store.Save(r));
+    }
+    for (const QString &f : {home.path() + Q("/data"), folder})
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), Helper::kNobody, Helper::kNobody), 0);
+    const QByteArray saved = ReadAll(DbPath());
+    const struct {
+        const char *what;
+        uid_t owner;
+        int fileMode, folderMode;
+        const char *told;
+    } cases[] = {
+        {"another user's file", 0, 0600, 0700, "権限"},
+        {"a read-only folder", Helper::kNobody, 0600, 0500, "フォルダ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(QFile::encodeName(DbPath()).constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(DbPath()).constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        Helper helper(DbPath(), {Q("serve")}, true);
+        EXPECT_EQ(helper.Ask(), Q("ready"));
+        EXPECT_EQ(helper.Ask("save 橋梁補修"), Q("failed"));
+        helper.process.closeWriteChannel();
+        ASSERT_TRUE(helper.process.waitForFinished(10000));
+        const QString told = QString::fromUtf8(helper.process.readAllStandardError());
+        EXPECT_TRUE(told.contains(Q(c.told))) << told.toStdString();
+        EXPECT_TRUE(told.contains(Q("もう一度"))) << told.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        EXPECT_EQ(ReadAll(DbPath()), saved);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{Q("estimates.sqlite")});
+    }
+    // A log file that is a link: not followed, nothing moved, the link named.
+    for (const QString &f : {home.path() + Q("/data"), folder, DbPath()})
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 0, 0), 0);
+    const QString target = home.path() + Q("/elsewhere");
+    ASSERT_TRUE(QFile::link(target, DbPath() + Q("-wal")));
+    messages.messages.clear();
+    EstimateStore store(DbPath());
+    EXPECT_FALSE(store.IsOpen());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("リンク")));
+    EXPECT_TRUE(messages.messages[0].text.contains(DbPath() + Q("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(ReadAll(DbPath()), saved);
+    EXPECT_TRUE(store.MovedAsidePath().isEmpty());
+}
+
+TEST_F(Estimates, AReadOnlyFileMadeWritableAgainTakesSavesWithoutARestart)
+{
+    const QString folder = QFileInfo(DbPath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+    {
+        EstimateStore store(DbPath());
+        EstimateRecord r;
+        r.shown.jobName = Q("県道改良");
+        ASSERT_TRUE(store.Save(r));
+    }
+    for (const QString &f : {home.path() + Q("/data"), folder, DbPath()})
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), Helper::kNobody, Helper::kNobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(DbPath()).constData(), 0400), 0);
+
+    Helper helper(DbPath(), {Q("serve")}, true);
+    EXPECT_EQ(helper.Ask(), Q("ready"));
+    EXPECT_EQ(helper.Ask("save 橋梁補修"), Q("failed"));
+    // No log file is left that only reads.
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const int mode = Mode(DbPath() + Q(suffix));
+        EXPECT_TRUE(mode == -1 || (mode & 0200)) << suffix << " " << mode;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(DbPath()).constData(), 0600), 0);
+    EXPECT_EQ(helper.Ask("save 橋梁補修"), Q("saved 2"));
+    EXPECT_EQ(helper.Ask("list"), Q("listed 2"));
+    helper.process.closeWriteChannel();
+    ASSERT_TRUE(helper.process.waitForFinished(10000));
+    const QString told = QString::fromUtf8(helper.process.readAllStandardError());
+    EXPECT_TRUE(told.contains(Q("権限"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(Q("readonly"))) << told.toStdString();
+}
+
+TEST_F(Estimates, AFileDeletedOrReplacedWhileOpenIsOpenedAgainBeforeTheNextSave)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        QDir(QFileInfo(DbPath()).absolutePath()).removeRecursively();
+        const QString other = home.path() + Q("/other.sqlite");
+        QFile::remove(other);
+        if (replaced) {
+            EstimateStore elsewhere(other);
+            EstimateRecord r;
+            r.shown.jobName = Q("別の見積");
+            ASSERT_TRUE(elsewhere.Save(r));
+        }
+        EstimateStore store(DbPath());
+        EstimateRecord first;
+        first.shown.jobName = Q("県道改良");
+        ASSERT_TRUE(store.Save(first));
+        if (replaced)
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(DbPath()).constData()), 0);
+        else
+            ASSERT_TRUE(QFile::remove(DbPath()));
+        messages.messages.clear();
+        EXPECT_EQ(store.List().size(), replaced ? 1 : 0);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.contains(Q("削除されたか別のファイルに置き換えられて")));
+        EstimateRecord second;
+        second.shown.jobName = Q("橋梁補修");
+        ASSERT_TRUE(store.Save(second));
+        // The save that reported success is in the file at the path.
+        RawDb raw(DbPath());
+        EXPECT_EQ(raw.Value(QStringLiteral("SELECT job_name FROM estimate WHERE id = %1").arg(second.id)), Q("橋梁補修"));
+        EXPECT_EQ(raw.Value(Q("SELECT COUNT(*) FROM estimate")).toInt(), replaced ? 2 : 1);
+        EXPECT_EQ(raw.Column(Q("PRAGMA integrity_check")), QStringList{Q("ok")});
+    }
+}
+
+TEST_F(Estimates, AnIdFreedByADeleteIsNeverGivenAgain)
+{
+    std::vector<qint64> ids;
+    {
+        EstimateStore store(DbPath());
+        for (const char *name : {"県道改良", "橋梁補修", "河川護岸"}) {
+            EstimateRecord r;
+            r.shown.jobName = Q(name);
+            ASSERT_TRUE(store.Save(r));
+            ids.push_back(r.id);
+        }
+        ASSERT_TRUE(store.Remove(ids.back()));
+        EstimateRecord r;
+        r.shown.jobName = Q("港湾浚渫");
+        ASSERT_TRUE(store.Save(r));
+        EXPECT_GT(r.id, ids.back());
+        ids.push_back(r.id);
+        ASSERT_TRUE(store.Remove(r.id));
+    }
+    EstimateStore store(DbPath()); // also across a restart
+    EstimateRecord r;
+    r.shown.jobName = Q("港湾浚渫");
+    ASSERT_TRUE(store.Save(r));
+    EXPECT_GT(r.id, ids.back());
+    // A file of the first layout continues past its highest id.
+    QDir(QFileInfo(DbPath()).absolutePath()).removeRecursively();
+    ASSERT_NO_FATAL_FAILURE(WriteFirstLayout(DbPath()));
+    EstimateStore older(DbPath());
+    ASSERT_TRUE(older.Remove(1));
+    EstimateRecord next;
+    next.shown.jobName = Q("県道改良工事");
+    ASSERT_TRUE(older.Save(next));
+    EXPECT_EQ(next.id, 2);
 }
 
 } // namespace

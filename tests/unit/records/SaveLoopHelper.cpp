@@ -1,19 +1,71 @@
-// Saves large estimates into the estimates file given as its argument, one after another,
-// until it is killed; prints "saved N" after each commit. The kill test kills it mid-save.
+// A process of its own on the estimates file given as its first argument:
+//   PATH          saves large estimates one after another until it is killed, printing
+//                 "saved N" after each commit (the kill test kills it mid-save);
+//   PATH once N   saves one small estimate of job name N and prints "saved ID" (the first
+//                 saves of several processes at once);
+//   PATH serve    keeps the store open and follows commands on standard input, one a line:
+//                 "save NAME" prints "saved ID" or "failed", "list" prints "listed COUNT"
+//                 (a file whose mode changes while a window has it open).
+// The store's messages go to standard error.
 #include "records/EstimateStore.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace
+{
+
+EstimateRecord Small(const QString &jobName)
+{
+    EstimateRecord record;
+    record.shown.jobName = jobName;
+    EstimateRow row;
+    row.name = QStringLiteral("処分場");
+    row.total = 1000;
+    record.rows.append(row);
+    return record;
+}
+
+void Print(const QByteArray &line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2)
+    if (argc < 2)
         return 2;
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     EstimateStore store(QString::fromLocal8Bit(argv[1]));
+    if (mode == QLatin1String("serve")) {
+        Print("ready");
+        for (std::string line; std::getline(std::cin, line);) {
+            const QString command = QString::fromStdString(line);
+            if (command.startsWith(QLatin1String("save "))) {
+                EstimateRecord record = Small(command.mid(5));
+                Print(store.Save(record) ? "saved " + QByteArray::number(record.id) : QByteArray("failed"));
+            } else if (command == QLatin1String("list")) {
+                Print("listed " + QByteArray::number(store.List().size()));
+            }
+        }
+        return 0;
+    }
     if (!store.IsOpen())
         return 1;
+    if (mode == QLatin1String("once") && argc == 4) {
+        EstimateRecord record = Small(QString::fromLocal8Bit(argv[3]));
+        if (!store.Save(record))
+            return 1;
+        Print("saved " + QByteArray::number(record.id));
+        return 0;
+    }
     std::printf("open\n");
     std::fflush(stdout);
     // Thousands of rows: the save's transaction is most of the loop's time.
