@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "estimate/NumberEntry.h"
 #include "platform/Conversions.h"
 
 namespace {
@@ -147,19 +148,21 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &erro
                 return fail(QStringLiteral("--threads: '%1' is not a number of threads (1, 2, ...)").arg(v));
             o.threads = n;
         } else if (a == QLatin1String("--haul")) {
-            QString name, km;
+            // The results grid's rules for a typed haul distance and fee, with its messages.
+            QString name, km, why;
             double d = 0;
-            if (!SplitEdit(v, name, km) || !TryTextToDouble(km, d))
+            if (!SplitEdit(v, name, km))
                 return fail(QStringLiteral("--haul: '%1' is not NAME=KM").arg(v));
-            if (d < 0 || d > kHaulReachKm)
-                return fail(QStringLiteral("--haul: %1 km: 運搬距離は0km以上60km以下を入力してください。").arg(km));
+            if (!ReadTypedHaulDistance(km, d, why))
+                return fail(QStringLiteral("--haul: %1 km: %2").arg(km, HaulDistanceRule()));
             o.haulEdits.emplace_back(name, d);
         } else if (a == QLatin1String("--fee")) {
-            QString name, yen;
+            QString name, yen, why;
             qint32 n = 0;
-            // The grid's fee cell takes digits only, so a fee is never negative.
-            if (!SplitEdit(v, name, yen) || !TryTextToInt(yen, n) || n < 0)
-                return fail(QStringLiteral("--fee: '%1' is not NAME=YEN (a whole number of yen, 0 or more)").arg(v));
+            if (!SplitEdit(v, name, yen))
+                return fail(QStringLiteral("--fee: '%1' is not NAME=YEN").arg(v));
+            if (!ReadTypedFee(yen, n, why))
+                return fail(QStringLiteral("--fee: %1 yen: %2").arg(yen, ManualFeeRule()));
             o.feeEdits.emplace_back(name, n);
         } else {
             return fail(QStringLiteral("unknown argument '%1'").arg(a));
