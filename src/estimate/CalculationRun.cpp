@@ -75,13 +75,6 @@ TypedEditOutcome CalculationRun::ApplyTypedEdit(CDisplayCalcResultData &row, con
     return outcome;
 }
 
-QString CalculationRun::HaulDistanceRefusal(const QString &text)
-{
-    double km = 0.0;
-    QString why;
-    return ReadTypedHaulDistance(text, km, why) ? QString() : HaulDistanceRule();
-}
-
 CDisplayCalcResultList *CalculationRun::ApplyEdit(CDisplayCalcResultData &row, std::optional<double> km,
                                                   std::optional<qint32> fee)
 {
