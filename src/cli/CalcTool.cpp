@@ -44,13 +44,12 @@ int CheckIndex(const QStringList &list, int index, const char *option, const QSt
         return kDataError;
     }
     if (index >= list.size()) {
-        Err(QStringLiteral("%1 %2: the list %3 has %4 items (0..%5)")
+        return RefuseArgument(QStringLiteral("%1 %2: the list %3 has %4 items (0..%5)")
                 .arg(QLatin1String(option))
                 .arg(index)
                 .arg(listName)
                 .arg(list.size())
                 .arg(list.size() - 1));
-        return kBadArguments;
     }
     return kOk;
 }
@@ -74,19 +73,17 @@ int ResolveDistrict(const CliOptions &o, const ReferenceData &data, int &distric
     qint32 index = 0;
     if (TryTextToInt(o.district, index)) {
         if (index < 0 || index >= names.size()) {
-            Err(QStringLiteral("--district %1: the district list has %2 districts (0..%3)")
+            return RefuseArgument(QStringLiteral("--district %1: the district list has %2 districts (0..%3)")
                     .arg(o.district)
                     .arg(names.size())
                     .arg(names.size() - 1));
-            return kBadArguments;
         }
         district = index;
         return kOk;
     }
     district = static_cast<int>(names.indexOf(o.district));
     if (district < 0) {
-        Err(QStringLiteral("--district: no district named '%1'").arg(o.district));
-        return kBadArguments;
+        return RefuseArgument(QStringLiteral("--district: no district named '%1'").arg(o.district));
     }
     return kOk;
 }
@@ -302,21 +299,14 @@ int RunCalcTool(const QStringList &args)
 {
     QString error;
     QStringList rest = args;
-    if (!TakeRoadOptions(rest, g_road.options, error)) {
-        Err(error);
-        std::fputs((CliUsage() + RoadUsage()).toUtf8().constData(), stderr);
-        return kBadArguments;
-    }
+    if (!TakeRoadOptions(rest, g_road.options, error))
+        return RefuseArgument(error);
     if (g_road.options.IsCommand())
         return RunRoadCommand(g_road.options);
     const std::optional<CliOptions> parsed = ParseCliOptions(rest, error);
-    if (!parsed)
-        Err(error);
-    const int status = parsed ? RunParsed(*parsed) : kBadArguments;
-    // Every refusal of an argument, found while parsing or against the data, shows the usage.
-    if (status == kBadArguments)
-        std::fputs((CliUsage() + RoadUsage()).toUtf8().constData(), stderr);
-    return status;
+    // Every refusal of an argument, found while parsing or against the data, shows the usage
+    // (RefuseArgument); a saved estimate that is not there is no misused argument and does not.
+    return parsed ? RunParsed(*parsed) : RefuseArgument(error);
 }
 
 namespace {
@@ -324,7 +314,7 @@ namespace {
 int RunParsed(const CliOptions &o)
 {
     if (o.help) {
-        std::fputs((CliUsage() + RoadUsage()).toUtf8().constData(), stdout);
+        PrintUsage(stdout);
         return kOk;
     }
     if (o.toLatLon) {
@@ -345,14 +335,12 @@ int RunParsed(const CliOptions &o)
         return RunEstimateQuery(o);
     if (!o.appDir.isEmpty()) {
         if (!QFileInfo(o.appDir).isDir()) {
-            Err(QStringLiteral("--app-dir %1: no such folder").arg(o.appDir));
-            return kBadArguments;
+            return RefuseArgument(QStringLiteral("--app-dir %1: no such folder").arg(o.appDir));
         }
         SetAppFolder(o.appDir);
     }
     if (o.jobsFile.isEmpty() && (*o.x == 0 || *o.y == 0)) {
-        Err(QStringLiteral("X and Y must both be non-zero numbers"));
-        return kBadArguments;
+        return RefuseArgument(QStringLiteral("X and Y must both be non-zero numbers"));
     }
     // With --strict every data report is counted, the loaders' and the calculation's.
     CountingMessages counting(MessageService::Instance());

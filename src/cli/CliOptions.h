@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ struct CliOptions {
 
 // Parses arguments (without the program name). On a bad argument returns nothing and sets
 // error to a message naming it.
-std::optional<CliOptions> ParseCliOptions(const QStringList &args, QString &error);
+std::optional<CliOptions> ParseCliOptions(const QStringList &arguments, QString &error);
 
 QString CliUsage();
+void PrintUsage(std::FILE *to);
+// An argument refused (while parsing or against the data): the message, then the usage, on
+// standard error; returns the status for bad arguments.
+int RefuseArgument(const QString &message);

@@ -9,6 +9,7 @@
 #include "estimate/ResultTable.h"
 #include "records/EstimateStore.h"
 
+#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -147,42 +148,43 @@ QByteArray EstimateJson(const EstimateRecord &r)
 
 } // namespace
 
-EstimateArgument ParseEstimateArgument(const QString &a, const std::function<bool(QString &)> &next,
-                                       EstimateOptions &o, QString &error)
+QList<QCommandLineOption> EstimateCommandOptions()
 {
-    QString v;
-    if (a == QLatin1String("--estimates")) {
-        o.list = true;
-        return EstimateArgument::Taken;
-    }
-    if (a != QLatin1String("--save-estimate") && a != QLatin1String("--estimate"))
-        return EstimateArgument::NotMine;
-    if (!next(v)) {
-        error = QStringLiteral("%1 needs a value").arg(a);
-        return EstimateArgument::Refused;
-    }
-    if (a == QLatin1String("--estimate")) {
+    return {
+        QCommandLineOption(QStringLiteral("save-estimate"), QString(), QStringLiteral("NAME")),
+        QCommandLineOption(QStringLiteral("estimates")),
+        QCommandLineOption(QStringLiteral("estimate"), QString(), QStringLiteral("ID")),
+    };
+}
+
+bool ReadEstimateOptions(const QCommandLineParser &parser, EstimateOptions &o, QString &error)
+{
+    o.list = parser.isSet(QStringLiteral("estimates"));
+    if (parser.isSet(QStringLiteral("estimate"))) {
+        const QString v = parser.value(QStringLiteral("estimate"));
         bool ok = false;
         const qint64 id = v.toLongLong(&ok);
         if (!ok || id <= 0) {
             error = QStringLiteral("--estimate: '%1' is not an estimate id (1, 2, ...)").arg(v);
-            return EstimateArgument::Refused;
+            return false;
         }
         o.showId = id;
-        return EstimateArgument::Taken;
     }
-    if (v.trimmed().isEmpty() || v.size() > kJobNameLength) {
-        error = QStringLiteral("--save-estimate: the job name must have 1 to %1 characters").arg(kJobNameLength);
-        return EstimateArgument::Refused;
-    }
-    // A control character would reach every terminal the name is later printed on.
-    for (const QChar c : v)
-        if (c.category() == QChar::Other_Control) {
-            error = QStringLiteral("--save-estimate: the job name must not hold control characters");
-            return EstimateArgument::Refused;
+    if (parser.isSet(QStringLiteral("save-estimate"))) {
+        const QString v = parser.value(QStringLiteral("save-estimate"));
+        if (v.trimmed().isEmpty() || v.size() > kJobNameLength) {
+            error = QStringLiteral("--save-estimate: the job name must have 1 to %1 characters").arg(kJobNameLength);
+            return false;
         }
-    o.saveName = v;
-    return EstimateArgument::Taken;
+        // A control character would reach every terminal the name is later printed on.
+        for (const QChar c : v)
+            if (c.category() == QChar::Other_Control) {
+                error = QStringLiteral("--save-estimate: the job name must not hold control characters");
+                return false;
+            }
+        o.saveName = v;
+    }
+    return true;
 }
 
 QString CheckEstimateOptions(const CliOptions &o)

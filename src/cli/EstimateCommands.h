@@ -2,13 +2,15 @@
 
 #include "estimate/ConditionModel.h"
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class CDisplayCalcResultList;
+class QCommandLineParser;
 struct CliOptions;
 
 // The saved-estimate options of rabineku-calc:
@@ -24,10 +26,11 @@ struct EstimateOptions {
     bool IsQuery() const { return list || showId.has_value(); }
 };
 
-// Takes argument a (and its value through next) when it is a saved-estimate option.
-enum class EstimateArgument { NotMine, Taken, Refused };
-EstimateArgument ParseEstimateArgument(const QString &a, const std::function<bool(QString &)> &next,
-                                       EstimateOptions &o, QString &error);
+// The saved-estimate options, for the command line's parser.
+QList<QCommandLineOption> EstimateCommandOptions();
+// Reads them from a parser that has parsed the command line; false with error set when one
+// is refused.
+bool ReadEstimateOptions(const QCommandLineParser &parser, EstimateOptions &o, QString &error);
 // The combinations with the other options that are refused; empty when all is well.
 QString CheckEstimateOptions(const CliOptions &o);
 QString EstimateUsage();

@@ -62,9 +62,6 @@ public:
     // cut to 1500 or taken as no fee. The rows are re-priced and re-ordered when a value was
     // taken.
     TypedEditOutcome ApplyTypedEdit(CDisplayCalcResultData &row, const TypedRowEdit &edit);
-    // The refusal of a typed haul distance with no row to give it to; empty when the rules
-    // take it.
-    static QString HaulDistanceRefusal(const QString &text);
     // Road distances (km) given to listed rows as their haul distances (marked as road
     // distances); the rows are then
     // re-priced and re-ordered once, in the order of the last run.

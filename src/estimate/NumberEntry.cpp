@@ -1,10 +1,13 @@
 #include "estimate/NumberEntry.h"
 
+#include "datastore/HaulTypes.h"
 #include "platform/Conversions.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 QString FieldEdit::Remaining() const
 {
@@ -56,6 +59,73 @@ bool AcceptsResultCellCharacter(const FieldEdit &edit, QChar c)
     if (c == u'.')
         return !edit.Remaining().contains(u'.');
     return false;
+}
+
+namespace {
+
+// Whether text is one the results grid's cell could hold: digits with at most one ".".
+bool IsResultCellText(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!AcceptsResultCellCharacter(FieldEdit{text.left(i), i, 0}, text[i]))
+            return false;
+    return true;
+}
+
+// A non-empty cell text as a number, or the reason it is none.
+bool ReadCellNumber(const QString &text, double &value, QString &why)
+{
+    if (!IsResultCellText(text) || !TryTextToDouble(text, value)) {
+        why = QStringLiteral("数値ではない");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString HaulDistanceRule()
+{
+    return QStringLiteral("運搬距離は0km以上60km以下を入力してください。");
+}
+
+QString ManualFeeRule()
+{
+    return QStringLiteral("処分費手入力は1円単位の0以上の整数で入力してください。");
+}
+
+bool ReadTypedHaulDistance(const QString &text, double &km, QString &why)
+{
+    km = 0.0;
+    if (text.isEmpty())
+        return true;
+    if (!ReadCellNumber(text, km, why))
+        return false;
+    if (km > kHaulReachKm) {
+        why = QStringLiteral("範囲外の");
+        return false;
+    }
+    return true;
+}
+
+bool ReadTypedFee(const QString &text, qint32 &yen, QString &why)
+{
+    yen = 0;
+    if (text.isEmpty())
+        return true;
+    double value = 0.0;
+    if (!ReadCellNumber(text, value, why))
+        return false;
+    if (value != std::floor(value)) {
+        why = QStringLiteral("小数を含む");
+        return false;
+    }
+    if (value > std::numeric_limits<qint32>::max()) {
+        why = QStringLiteral("範囲外の");
+        return false;
+    }
+    yen = static_cast<qint32>(value); // whole already
+    return true;
 }
 
 QString CoordinateFieldLabelX()

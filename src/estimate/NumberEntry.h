@@ -28,6 +28,22 @@ bool AcceptsCoordinateCharacter(const FieldEdit &edit, QChar c);
 // holds no "."; nothing else.
 bool AcceptsResultCellCharacter(const FieldEdit &edit, QChar c);
 
+// The values typed into a result row, judged the same way wherever they come from: the
+// results grid's cells and rabineku-calc's --haul and --fee. A value is a text the cell could
+// hold (digits with at most one "."); an empty text is no value. On a refusal, why says what
+// is wrong with the value ("数値ではない", "小数を含む", "範囲外の"; "...値" completes it).
+
+// What the haul-distance rule tells the estimator on a refusal.
+QString HaulDistanceRule();
+// What the fee rule tells the estimator on a refusal.
+QString ManualFeeRule();
+// A haul distance, 0 to 60 km; empty gives 0 (none: the straight-line distance counts).
+bool ReadTypedHaulDistance(const QString &text, double &km, QString &why);
+// A disposal fee in whole yen, 0 or more; empty gives 0 (none: the site's own fee counts).
+// A fee with a fraction is refused rather than cut: money is kept in whole yen, and a silently
+// changed fee would price the site wrongly. "1500." and "1500.0" are 1,500 yen.
+bool ReadTypedFee(const QString &text, qint32 &yen, QString &why);
+
 // Labels of the job-site fields, as the condition panel shows them.
 QString CoordinateFieldLabelX();
 QString CoordinateFieldLabelY();

@@ -121,6 +121,10 @@ TEST(CalcToolEstimates, RefusalsKeepTheToolsExitStatuses)
         EXPECT_EQ(run.exitCode, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(Q(c.names))) << run.err.toStdString();
     }
+    // An id with no estimate is no misused argument: the message alone, without the usage.
+    const CalcRun missing = RunShipped({Q("--estimate"), Q("99")});
+    EXPECT_EQ(missing.err, Q("rabineku-calc: --estimate 99: no saved estimate has that id\n"));
+    EXPECT_TRUE(RunShipped({Q("--estimate"), Q("abc")}).err.contains(Q("usage:")));
     const CalcRun list = RunCalc({Q("--estimates"), Q("--format"), Q("json")});
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(list.out.trimmed(), Q("[\n]"));

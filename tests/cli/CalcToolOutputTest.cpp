@@ -194,6 +194,23 @@ TEST(CalcToolOutput, HaulAndFeeEditsRepriceAndReorder)
     EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
 }
 
+TEST(CalcToolOutput, TypedValuesReadAsTheGridReadsThem)
+{
+    const CsvTable before = Csv({});
+    ASSERT_GE(before.rows.size(), 2u);
+    const QString name = before.Cell(0, QStringLiteral("name"));
+    // "1500.0" is 1,500 yen, as in the fee cell; an empty value is no value.
+    const CsvTable whole = Csv({QStringLiteral("--fee"), name + QStringLiteral("=1500")});
+    EXPECT_EQ(Csv({QStringLiteral("--fee"), name + QStringLiteral("=1500.0")}).rows, whole.rows);
+    EXPECT_EQ(Csv({QStringLiteral("--fee"), name + QStringLiteral("=1500.")}).rows, whole.rows);
+    const qsizetype row = whole.Column(QStringLiteral("name")).indexOf(name);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(whole.Cell(static_cast<size_t>(row), QStringLiteral("confirmed_fee")), QStringLiteral("1500"));
+    EXPECT_EQ(Csv({QStringLiteral("--fee"), name + QStringLiteral("="), QStringLiteral("--haul"),
+                   name + QStringLiteral("=")}).rows,
+              before.rows);
+}
+
 TEST(CalcToolOutput, EditOfAnUnknownSiteIsReportedAndIgnored)
 {
     const CsvTable before = Csv({});

@@ -4,6 +4,7 @@
 #include "forms/estimates/TEstimatesTab.h"
 #include "records/EstimateStore.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -44,6 +45,7 @@ struct EstimatesTab : ::testing::Test {
     std::unique_ptr<EstimateStore> store;
     TEstimatesTab tab;
     QList<qint64> ids;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 
     void SetUp() override
     {
@@ -55,6 +57,9 @@ struct EstimatesTab : ::testing::Test {
             ASSERT_TRUE(store->Save(r));
             ids.append(r.id);
         }
+        // Every change of the list below is also checked against the model rules of Qt.
+        tester = std::make_unique<QAbstractItemModelTester>(tab.List()->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
         tab.SetStore(store.get());
         tab.resize(1000, 400);
         tab.show();

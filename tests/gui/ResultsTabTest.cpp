@@ -14,6 +14,7 @@
 #include "geo/CCoordinatesConvert.h"
 #include "platform/Conversions.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -95,7 +96,13 @@ std::string Rgb(const QColor &c)
 
 class ResultsTab : public ::testing::Test {
 protected:
-    void SetUp() override { window = MakeStartedWindow(browsers.Factory()); }
+    void SetUp() override
+    {
+        window = MakeStartedWindow(browsers.Factory());
+        // Every change of the rows below is also checked against the model rules of Qt.
+        tester = std::make_unique<QAbstractItemModelTester>(Grid()->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
 
     // Labour-productivity method, district 4, cost item 0, haul type 0, as the condition panel
     // gives them to the driver; then the results tab is refilled.
@@ -146,7 +153,29 @@ protected:
     FakeBrowsers browsers;
     RecordingMessageService messages;
     std::unique_ptr<TMainForm> window;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
+
+TEST_F(ResultsTab, ModelMapsEachTableRowToItsResultAndBack)
+{
+    ResultTableModel *model = Grid()->Model();
+    EXPECT_EQ(model->rowCount(), 0); // before any calculation: no rows, not an empty one
+    EXPECT_EQ(model->Result(0), nullptr);
+    Calculate(kJobX, kJobY);
+    const CDisplayCalcResultList *list = window->Results().ResultList();
+    ASSERT_EQ(model->rowCount(), list->Count());
+    for (int r = 0; r < model->rowCount(); ++r) {
+        EXPECT_EQ(model->Result(model->index(r, 3)), list->Row(r));
+        EXPECT_EQ(model->RowOf(list->Row(r)), r);
+        EXPECT_EQ(model->RowOf(model->KeyOf(r)), r);
+    }
+    EXPECT_EQ(model->Result(model->rowCount()), nullptr);
+    EXPECT_EQ(model->RowOf(ResultRowKey{Q(kCheapest), 0.0, 0.0}), -1); // the name alone is no key
+    // Out of reach of every site: no rows at all.
+    Calculate(-400000, 200000);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(Grid()->CellText(0, 1), QString());
+}
 
 TEST_F(ResultsTab, CalculationFillsOneRowPerResultWithTheColumnTexts)
 {

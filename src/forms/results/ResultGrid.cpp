@@ -12,18 +12,42 @@ ResultTableModel::ResultTableModel(QObject *parent) : QAbstractTableModel(parent
         headers_.append(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
-void ResultTableModel::SetRows(const CDisplayCalcResultList *list)
+void ResultTableModel::SetRows(CDisplayCalcResultList *list)
 {
     beginResetModel();
     list_ = list;
-    texts_.assign(static_cast<size_t>(ResultRows()), QStringList());
+    texts_.assign(static_cast<size_t>(list_ ? list_->Count() : 0), QStringList());
     typed_.clear();
     endResetModel();
 }
 
-int ResultTableModel::ResultRows() const
+CDisplayCalcResultData *ResultTableModel::Result(int row) const
 {
-    return list_ ? list_->Count() : 0;
+    return list_ && row >= 0 && row < list_->Count() ? list_->Row(row) : nullptr;
+}
+
+int ResultTableModel::RowOf(const CDisplayCalcResultData *result) const
+{
+    for (int row = 0; result && row < rowCount(); ++row)
+        if (list_->Row(row) == result)
+            return row;
+    return -1;
+}
+
+ResultRowKey ResultTableModel::KeyOf(int row) const
+{
+    const CDisplayCalcResultData *result = Result(row);
+    return result ? ResultRowKey{result->GetName(), result->GetSiteX(), result->GetSiteY()} : ResultRowKey();
+}
+
+int ResultTableModel::RowOf(const ResultRowKey &key) const
+{
+    for (int row = 0; !key.IsNone() && row < rowCount(); ++row) {
+        const CDisplayCalcResultData *result = list_->Row(row);
+        if (result->GetName() == key.name && result->GetSiteX() == key.siteX && result->GetSiteY() == key.siteY)
+            return row;
+    }
+    return -1;
 }
 
 QString ResultTableModel::Text(int row, ResultColumn column) const
@@ -33,15 +57,9 @@ QString ResultTableModel::Text(int row, ResultColumn column) const
     const auto typed = typed_.constFind(qint64(row) * kResultColumnCount + ColumnIndex(column));
     if (typed != typed_.cend())
         return *typed;
-    if (row >= static_cast<int>(texts_.size()))
-        return QString(); // the empty row shown without results
     QStringList &texts = texts_[static_cast<size_t>(row)];
-    if (texts.isEmpty()) {
-        const CDisplayCalcResultData *result = list_->Row(row);
-        if (!result)
-            return QString();
-        texts = ResultCells(*result, row + 1, &memo_);
-    }
+    if (texts.isEmpty())
+        texts = ResultCells(*list_->Row(row), row + 1, &memo_);
     return texts.value(ColumnIndex(column));
 }
 
@@ -56,7 +74,7 @@ void ResultTableModel::SetTypedText(int row, ResultColumn column, const QString 
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : qMax(1, ResultRows());
+    return parent.isValid() || !list_ ? 0 : list_->Count();
 }
 
 int ResultTableModel::columnCount(const QModelIndex &parent) const
@@ -119,9 +137,7 @@ void ResultTableModel::SetSavedPrices(const QHash<QString, SavedPrices> &saved)
 
 std::optional<qint32> ResultTableModel::SavedPriceDiffering(int row, ResultColumn column) const
 {
-    if (saved_.isEmpty() || !list_ || row < 0 || row >= ResultRows())
-        return std::nullopt;
-    const CDisplayCalcResultData *result = list_->Row(row);
+    const CDisplayCalcResultData *result = saved_.isEmpty() ? nullptr : Result(row);
     if (!result)
         return std::nullopt;
     const auto saved = saved_.constFind(result->GetName());
@@ -160,7 +176,7 @@ bool ResultTableModel::DiffersFromSaved(int row) const
 int ResultTableModel::RowsDifferingFromSaved() const
 {
     int rows = 0;
-    for (int row = 0; row < ResultRows(); ++row)
+    for (int row = 0; row < rowCount(); ++row)
         rows += DiffersFromSaved(row) ? 1 : 0;
     return rows;
 }
@@ -170,7 +186,7 @@ QVariant ResultTableModel::CellFont(int row, int column) const
     // A value the estimator typed shows bold, a road distance italic (the legend under the
     // grid says so); computed values in the view's own font. The adopted site's name is
     // underlined. Only those properties are set: the view's font gives the rest.
-    const CDisplayCalcResultData *result = list_ ? list_->Row(row) : nullptr;
+    const CDisplayCalcResultData *result = Result(row);
     const ValueSource source = result ? ResultCellSource(*result, column) : ValueSource::Computed;
     const bool adopted =
         result && column == ColumnIndex(ResultColumn::Name) && result->GetName() == AdoptedName();

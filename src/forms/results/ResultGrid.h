@@ -20,8 +20,16 @@ struct SavedPrices {
     qint32 total = 0;
 };
 
-// The results table over the result list, in the list's order: one row per result, or one
-// empty row when there are none. A row's texts (ResultCells) are formed when the row is first
+// What finds a site's row again after the rows were re-priced or re-ordered (the driver may
+// make the row objects anew): the site's name and its plane coordinates.
+struct ResultRowKey {
+    QString name;
+    double siteX = 0.0, siteY = 0.0;
+    bool IsNone() const { return name.isEmpty(); }
+};
+
+// The results table over the result list, in the list's order: table row r is the list's row
+// r, and no rows without results. A row's texts (ResultCells) are formed when the row is first
 // shown and kept until the rows are set again; a new order is a new setting of the rows, no
 // calculation. The two edit columns keep what the estimator types into them until then.
 class ResultTableModel : public QAbstractTableModel {
@@ -30,9 +38,16 @@ public:
     explicit ResultTableModel(QObject *parent = nullptr);
 
     // The rows to show (nullptr: none); the list stays owned by the driver.
-    void SetRows(const CDisplayCalcResultList *list);
-    // Result rows shown (0 without results; the table then shows one empty row).
-    int ResultRows() const;
+    void SetRows(CDisplayCalcResultList *list);
+    // The result shown on table row (0-based), nullptr outside the rows; and the other way,
+    // the table row of a result (-1 when it is not shown).
+    CDisplayCalcResultData *Result(int row) const;
+    CDisplayCalcResultData *Result(const QModelIndex &index) const { return Result(index.row()); }
+    int RowOf(const CDisplayCalcResultData *result) const;
+    // The key of table row's site (none outside the rows), and the row of the site with that
+    // key now (-1 when it is gone).
+    ResultRowKey KeyOf(int row) const;
+    int RowOf(const ResultRowKey &key) const;
     // The text of a cell as shown, typed text included; empty outside the rows.
     QString Text(int row, ResultColumn column) const;
     // The site adopted for an estimate (採用), its name underlined; empty: the first row,
@@ -65,7 +80,7 @@ private:
     QVariant CellFont(int row, int column) const;
     bool DiffersFromSaved(int row) const;
 
-    const CDisplayCalcResultList *list_ = nullptr;
+    CDisplayCalcResultList *list_ = nullptr;
     mutable std::vector<QStringList> texts_; // by row; empty until the row is shown
     mutable FloatTextMemo memo_;
     QHash<qint64, QString> typed_; // by row * columns + column

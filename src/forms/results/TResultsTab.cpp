@@ -163,7 +163,7 @@ void TResultsTab::Connect()
                 if (reselecting_)
                     return;
                 StringGridSelectCell(current.row(), current.column());
-                if (!stringGrid_->CellText(current.row(), kNameColumn).isEmpty())
+                if (model_->Result(current))
                     emit RowSelected(current.row() + 1);
             });
     connect(stringGrid_, &QAbstractItemView::doubleClicked, this, [this] { StringGridDblClick(); });
@@ -210,7 +210,7 @@ void TResultsTab::ShowResults(bool changed)
 {
     if (!run_)
         return; // the tables did not load: nothing to calculate with
-    const QString prev = SiteName(selectedRow_);
+    const ResultRowKey prev = model_->KeyOf(selectedRow_ - 1);
     {
         const BusyCursor busy;
         resultList_ = run_->Calculate(sortMode_, changed);
@@ -218,7 +218,7 @@ void TResultsTab::ShowResults(bool changed)
     Refill(prev);
 }
 
-void TResultsTab::Refill(const QString &prev)
+void TResultsTab::Refill(const ResultRowKey &prev)
 {
     const int column = stringGrid_->currentColumn() >= 0 ? stringGrid_->currentColumn() : 0;
     {
@@ -227,7 +227,7 @@ void TResultsTab::Refill(const QString &prev)
         const Reselecting reselecting(reselecting_);
         model_->SetRows(resultList_);
     }
-    if (model_->ResultRows() == 0) {
+    if (model_->rowCount() == 0) {
         ShowInformation(QStringLiteral("計算結果"),
                         QStringLiteral("60km以内に登録された処分場が見つかりませんでした。\r\n入力された座標を確認してください。"));
         emit ResultsShown();
@@ -272,7 +272,7 @@ int TResultsTab::ShowSaved(const EstimateRecord &record, bool conditionsChanged)
     model_->SetSavedPrices(saved);
     adoptedSite_ = record.rows.value(record.chosenRow).name;
     selectedRow_ = 1;
-    Refill(QString());
+    Refill(ResultRowKey());
     WidenComparedColumns();
     return model_->RowsDifferingFromSaved();
 }
@@ -286,7 +286,7 @@ void TResultsTab::WidenComparedColumns()
     for (ResultColumn column : priced) {
         const int c = ColumnIndex(column);
         int needed = 0;
-        for (int row = 0; row < model_->ResultRows(); ++row) {
+        for (int row = 0; row < model_->rowCount(); ++row) {
             if (!model_->SavedPriceDiffering(row, column))
                 continue;
             const QModelIndex cell = model_->index(row, c);
@@ -313,7 +313,7 @@ void TResultsTab::EndSavedComparison()
 
 int TResultsTab::RowCount() const
 {
-    return model_->ResultRows();
+    return model_->rowCount();
 }
 
 QString TResultsTab::HaulDistance(int row) const
@@ -340,7 +340,7 @@ void TResultsTab::ApplyRoadDistances(const std::vector<std::pair<int, double>> &
 {
     if (!run_ || !resultList_)
         return;
-    const QString prev = SiteName(selectedRow_);
+    const ResultRowKey prev = model_->KeyOf(selectedRow_ - 1);
     std::vector<std::pair<CDisplayCalcResultData *, double>> rows;
     for (const auto &[row, km] : distances)
         if (CDisplayCalcResultData *result = resultList_->At(row))
@@ -357,7 +357,7 @@ void TResultsTab::OrderByAmount()
     radioSortAmount_->setChecked(true); // from distance, this runs the sort choice
     if (!run_ || !resultList_)
         return;
-    const QString prev = SiteName(selectedRow_);
+    const ResultRowKey prev = model_->KeyOf(selectedRow_ - 1);
     resultList_ = run_->Reorder(SortMode::ByAmount);
     Refill(prev);
 }
@@ -374,17 +374,9 @@ void TResultsTab::SelectRow(int row)
     stringGrid_->setCurrentCell(row - 1, column);
 }
 
-void TResultsTab::ReselectRow(const QString &prev, int column)
+void TResultsTab::ReselectRow(const ResultRowKey &prev, int column)
 {
-    int row = 1;
-    if (!prev.isEmpty()) {
-        for (int r = 0; r < resultList_->Count(); ++r) {
-            if (resultList_->Row(r)->GetName() == prev) {
-                row = r + 1;
-                break;
-            }
-        }
-    }
+    const int row = std::max(model_->RowOf(prev), 0) + 1;
     selectedRow_ = row;
     {
         const Reselecting reselecting(reselecting_);
@@ -398,7 +390,7 @@ void TResultsTab::ReselectRow(const QString &prev, int column)
 
 void TResultsTab::StringGridSelectCell(int row, int column)
 {
-    if (!stringGrid_->CellText(row, kNameColumn).isEmpty())
+    if (model_->Result(row))
         selectedRow_ = row + 1;
     // The highlight follows the current row.
     stringGrid_->viewport()->update();
@@ -425,7 +417,7 @@ void TResultsTab::RadioGroupSortModeClick(SortMode order)
     // Before the first calculation there is nothing to order; the choice is remembered for it.
     if (!run_ || !resultList_)
         return;
-    const QString prev = SiteName(selectedRow_);
+    const ResultRowKey prev = model_->KeyOf(selectedRow_ - 1);
     {
         const BusyCursor busy;
         resultList_ = run_->Reorder(order);
@@ -475,26 +467,19 @@ void TResultsTab::ApplyTypedRow(int row)
     // rules; what they take is applied and the table re-priced and re-ordered. The grid is
     // refilled in any case, so that every cell shows the value its row is priced with; a
     // refused value is put back and the message says why.
-    const QString km = model_->Text(row, ResultColumn::HaulDistance);
-    const QString name = model_->Text(row, ResultColumn::Name);
-    CDisplayCalcResultData *result = resultList_ ? resultList_->FindByName(name) : nullptr;
-    if (!result || !run_) {
-        // No row to give the values to (grid emptied, no calculation yet).
-        const QString refusal = CalculationRun::HaulDistanceRefusal(km);
-        if (!refusal.isEmpty()) {
-            ShowWarning(QStringLiteral("無効な値"), refusal);
-            model_->SetTypedText(row, ResultColumn::HaulDistance, QStringLiteral("0"));
-        }
-        return;
-    }
+    CDisplayCalcResultData *result = model_->Result(row);
+    if (!result || !run_)
+        return; // no row to give the values to
+    const ResultRowKey edited = model_->KeyOf(row);
     TypedEditOutcome outcome;
     {
         const BusyCursor busy;
-        outcome = run_->ApplyTypedEdit(*result, {km, model_->Text(row, ResultColumn::ManualFee)});
+        outcome = run_->ApplyTypedEdit(*result, {model_->Text(row, ResultColumn::HaulDistance),
+                                                 model_->Text(row, ResultColumn::ManualFee)});
         if (outcome.list)
             resultList_ = outcome.list;
     }
-    Refill(name);
+    Refill(edited);
     if (!outcome.refusals.isEmpty())
         ShowWarning(QStringLiteral("無効な値"), outcome.refusals.join(QStringLiteral("\r\n\r\n")));
 }

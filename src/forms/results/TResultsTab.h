@@ -28,6 +28,7 @@ struct EstimateRecord;
 class CalculationRun;
 class ResultGrid;
 class ResultTableModel;
+struct ResultRowKey;
 
 // The results tab "計算結果": the grid over the driver's result list, the edits of haul
 // distance and fee, the sort choice and the top-N field. It owns the one CalculationRun of the
@@ -166,8 +167,8 @@ private:
     void FitHint();
     // Shows the result list as it now stands and selects again the row of site prev (the
     // first row when it is gone): every change of the rows ends here.
-    void Refill(const QString &prev);
-    void ReselectRow(const QString &prev, int column);
+    void Refill(const ResultRowKey &prev);
+    void ReselectRow(const ResultRowKey &prev, int column);
     void RadioGroupSortModeClick(SortMode order);
     void StringGridSelectCell(int row, int column);
     void StringGridDblClick();

@@ -79,3 +79,48 @@ TEST(NumberEntry, CalcBlockedReasonNamesEachFieldThatIsNotANumberOtherThanZero)
     for (const auto &c : cases)
         EXPECT_EQ(CalcBlockedReason(Q(c.x), Q(c.y)), Q(c.reason)) << c.x << " / " << c.y;
 }
+
+TEST(NumberEntry, TypedHaulDistanceAndFeeTakeWhatTheCellCouldHold)
+{
+    // One table for both rules: the results grid and rabineku-calc's --haul and --fee read
+    // their values through these two functions. A refusal's reason; "" when taken.
+    const struct {
+        const char *text;
+        double km;
+        const char *kmWhy;
+        qint32 yen;
+        const char *feeWhy;
+    } cases[] = {
+        {"", 0.0, "", 0, ""}, // empty: none
+        {"12.5", 12.5, "", 0, "小数を含む"},
+        {"60", 60.0, "", 60, ""},
+        {"60.0001", 0.0, "範囲外の", 0, "小数を含む"},
+        {"1500.0", 0.0, "範囲外の", 1500, ""},
+        {"1500.", 0.0, "範囲外の", 1500, ""},
+        {"1500.5", 0.0, "範囲外の", 0, "小数を含む"},
+        {".5", 0.5, "", 0, "小数を含む"},
+        {".", 0.0, "数値ではない", 0, "数値ではない"},
+        // Texts the cell cannot hold, though they read as numbers elsewhere.
+        {"-1", 0.0, "数値ではない", 0, "数値ではない"},
+        {"+5", 0.0, "数値ではない", 0, "数値ではない"},
+        {"1e1", 0.0, "数値ではない", 0, "数値ではない"},
+        {"nan", 0.0, "数値ではない", 0, "数値ではない"},
+        {" 5", 0.0, "数値ではない", 0, "数値ではない"},
+        {"1.2.3", 0.0, "数値ではない", 0, "数値ではない"},
+        {"2147483647", 0.0, "範囲外の", 2147483647, ""},
+        {"2147483648", 0.0, "範囲外の", 0, "範囲外の"},
+    };
+    for (const auto &c : cases) {
+        double km = -1.0;
+        qint32 yen = -1;
+        QString kmWhy, feeWhy;
+        EXPECT_EQ(ReadTypedHaulDistance(Q(c.text), km, kmWhy), *c.kmWhy == '\0') << c.text;
+        EXPECT_EQ(kmWhy, Q(c.kmWhy)) << c.text;
+        if (kmWhy.isEmpty())
+            EXPECT_EQ(km, c.km) << c.text;
+        EXPECT_EQ(ReadTypedFee(Q(c.text), yen, feeWhy), *c.feeWhy == '\0') << c.text;
+        EXPECT_EQ(feeWhy, Q(c.feeWhy)) << c.text;
+        if (feeWhy.isEmpty())
+            EXPECT_EQ(yen, c.yen) << c.text;
+    }
+}

@@ -108,13 +108,3 @@ TEST_F(TypedEditFixture, ARoadDistanceShownAgainStaysARoadDistance)
     run->ApplyTypedEdit(row, {Q("5"), Q("700")});
     EXPECT_EQ(row.GetHaulDistanceSource(), ValueSource::Typed);
 }
-
-TEST(TypedEdit, HaulDistanceRefusalWithoutARow)
-{
-    EXPECT_EQ(CalculationRun::HaulDistanceRefusal(QStringLiteral("75")),
-              QString::fromUtf8("運搬距離は0km以上60km以下を入力してください。"));
-    EXPECT_EQ(CalculationRun::HaulDistanceRefusal(QStringLiteral("-1")),
-              QString::fromUtf8("運搬距離は0km以上60km以下を入力してください。"));
-    EXPECT_EQ(CalculationRun::HaulDistanceRefusal(QStringLiteral("60")), QString());
-    EXPECT_EQ(CalculationRun::HaulDistanceRefusal(QString()), QString());
-}
