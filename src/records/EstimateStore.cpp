@@ -640,7 +640,7 @@ bool EstimateStore::Save(EstimateRecord &record)
     version = q.value(0).toInt();
     q.finish();
     // Past every id ever given, so that an id freed by a delete never names another job.
-    if (!Exec(q, QStringLiteral("SELECT MAX((SELECT MAX(last) FROM estimate_id_used),"
+    if (!Exec(q, QStringLiteral("SELECT MAX((SELECT COALESCE(MAX(last), 0) FROM estimate_id_used),"
                                 " (SELECT COALESCE(MAX(id), 0) FROM estimate)) + 1")) ||
         !q.next())
         return failed();
