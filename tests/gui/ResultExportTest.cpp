@@ -9,11 +9,13 @@
 #include "forms/estimates/TEstimatesTab.h"
 #include "records/EstimateStore.h"
 #include "estimate/ResultConditions.h"
+#include "datastore/DataFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -826,4 +828,41 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
         panel.ButtonCalc()->click();
         EXPECT_GT(window->Results().RowCount(), 0);
     }
+}
+
+TEST_F(ResultExport, WithoutTheBasePriceTheTotalsStayEmptyAndNoEstimateIsSaved)
+{
+    // The shipped runtime folder with an empty base-price table.
+    QTemporaryDir from;
+    const QString shipped = QStringLiteral(RABINEKU_RUNTIME_DIR);
+    for (const char *sub : {"dat", "status", "chk_verup", "EncodeResult"}) {
+        QDirIterator it(shipped + QLatin1Char('/') + QLatin1String(sub), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QString target = from.path() + QLatin1Char('/') + QDir(shipped).relativeFilePath(it.filePath());
+            QDir().mkpath(QFileInfo(target).path());
+            ASSERT_TRUE(QFile::copy(it.filePath(), target)) << target.toStdString();
+        }
+    }
+    const QString dat = from.path() + QStringLiteral("/dat/");
+    WriteEncodedTable(dat + FindDataFile(QStringLiteral("ER01"), dat), {});
+    QFile::remove(dat + QStringLiteral(".rabineku.lock"));
+    Start(from.path());
+    CalculateThroughThePanel();
+    const CDisplayCalcResultList *list = window->Results().ResultList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->Count(), 0);
+    for (int i = 0; i < list->Count(); ++i)
+        EXPECT_EQ(list->Row(i)->GetTotal(), 0) << i;
+    bool said = false;
+    for (const auto &m : messages.messages)
+        said = said || m.text.contains(Q("価格が不完全です"));
+    EXPECT_TRUE(said);
+    window->Panel().EditJobName()->setText(Q("県道改良"));
+    messages.messages.clear();
+    EXPECT_FALSE(window->SaveEstimate());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(Q("見積を保存できません"))) << messages.messages[0].text.toStdString();
+    EstimateStore *store = window->SavedEstimates();
+    EXPECT_TRUE(!store || store->List().isEmpty());
 }
