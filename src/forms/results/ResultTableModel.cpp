@@ -1,4 +1,4 @@
-#include "forms/results/ResultGrid.h"
+#include "forms/results/ResultTableModel.h"
 
 #include "calc/CDisplayCalcResultList.h"
 #include "forms/results/ResultGridDelegate.h"
@@ -218,22 +218,4 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return headers_.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-ResultGrid::ResultGrid(ResultTableModel *model, QWidget *parent) : QTableView(parent), model_(model)
-{
-    setModel(model_);
-}
-
-void ResultGrid::setCurrentCell(int row, int column)
-{
-    // As a click without keys held: the cell alone is selected.
-    selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::ClearAndSelect);
-}
-
-QString ResultGrid::CellText(int row, int column) const
-{
-    if (column < 0 || column >= kResultColumnCount)
-        return QString();
-    return model_->Text(row, static_cast<ResultColumn>(column));
 }

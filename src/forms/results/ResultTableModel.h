@@ -5,7 +5,6 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
-#include <QTableView>
 
 #include <optional>
 #include <vector>
@@ -84,23 +83,4 @@ private:
     QStringList headers_;          // line breaks as "\n"
     QString adoptedName_;
     QHash<QString, SavedPrices> saved_;
-};
-
-// The results grid: a table view over ResultTableModel, with the cell helpers the results tab
-// works with (rows and columns counted from 0).
-class ResultGrid : public QTableView {
-    Q_OBJECT
-public:
-    explicit ResultGrid(ResultTableModel *model, QWidget *parent = nullptr);
-
-    ResultTableModel *Model() const { return model_; }
-    int rowCount() const { return model_->rowCount(); }
-    int columnCount() const { return model_->columnCount(); }
-    int currentRow() const { return currentIndex().row(); }
-    int currentColumn() const { return currentIndex().column(); }
-    void setCurrentCell(int row, int column);
-    QString CellText(int row, int column) const;
-
-private:
-    ResultTableModel *model_;
 };
