@@ -69,7 +69,7 @@ Shown &Tab()
 
 void Paint(TResultsTab &tab)
 {
-    tab.StringGrid()->viewport()->repaint();
+    tab.Grid()->viewport()->repaint();
 }
 
 double Min(const std::vector<double> &v)

@@ -101,7 +101,7 @@ BatchPricing::BatchPricing(COutputDataManager &driver) : driver_(driver)
     // near-integer rule), formed as the rounding forms it.
     prices_.resize(kTenthsInReach);
     for (int k = 0; k < kTenthsInReach; ++k) {
-        Price_ &price = prices_[static_cast<size_t>(k)];
+        DistancePrice &price = prices_[static_cast<size_t>(k)];
         price.km = static_cast<double>(ScaleByPowerOfTen(static_cast<long double>(k), -1));
         price.band = BandOf(price.km);
         recorder.ReportsTo(price.band);
@@ -231,7 +231,7 @@ void BatchPricing::Price(double x, double y, bool repeat, SortMode order, bool b
         row.fee = site.fee;
         const int tenths = static_cast<int>(km * 10 + 0.5);
         if (tenths < kTenthsInReach && prices_[static_cast<size_t>(tenths)].km == km) {
-            const Price_ &price = prices_[static_cast<size_t>(tenths)];
+            const DistancePrice &price = prices_[static_cast<size_t>(tenths)];
             row.tenths = tenths;
             row.band = price.band;
             row.haulCost = price.cost;

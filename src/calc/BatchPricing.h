@@ -102,7 +102,7 @@ public:
     void Price(double x, double y, bool repeat, SortMode order, bool best, Workspace &work, Job &job) const;
 
 private:
-    struct Price_ {
+    struct DistancePrice {
         double km = 0.0;
         qint32 cost = 0;
         QString text;
@@ -117,7 +117,7 @@ private:
     COutputDataManager &driver_;
     mutable std::mutex driverLock_; // the driver's pricing is not to be run by two threads
     std::vector<Site> sites_;
-    std::vector<Price_> prices_; // by tenths of a km
+    std::vector<DistancePrice> prices_; // by tenths of a km
     bool placesWithOtherFees_ = false;
     std::vector<std::vector<Report>> bandReports_; // by package band
     bool anyReports_ = false;

@@ -22,7 +22,6 @@ public:
     double GetHaulDistance() const { return haulDistance; }
     double GetConfirmedDistance() const { return confirmedDistance; }
     const QString &GetDirection() const { return CompassName(direction); }
-    int GetCompassPoint() const { return direction; }
     qint32 GetDisposalFee() const { return disposalFee; }
     const QString &GetUnit() const { return site ? site->GetUnit() : Empty(); }
     const QString &GetSource() const { return site ? site->GetSource() : Empty(); }
@@ -59,7 +58,6 @@ public:
     void SetCompassPoint(int value) { direction = value; }
     void SetDisposalFee(qint32 value) { disposalFee = value; }
     void SetManualDisposalFee(qint32 value) { manualDisposalFee = value; }
-    void SetConfirmedDisposalFee(qint32 value) { confirmedDisposalFee = value; }
     void SetHaulCost(qint32 value) { haulCost = value; }
     void SetTotal(qint32 value) { total = value; }
     void SetRank(qint32 value) { rank = value; }

@@ -13,7 +13,6 @@ public:
     int GetKind() const { return kind_; }
     void SetMethod(int method) { method_ = method; }
     void SetDigits(int digits) { digits_ = digits; }
-    void SetKind(int kind) { kind_ = kind; }
 
     // x rounded by the rule. Half away from zero to n decimals: y := x * 10^n stored as a
     // double; a fractional part within 1e-10 of a whole unit (but not zero) leaves

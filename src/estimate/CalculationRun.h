@@ -35,8 +35,9 @@ struct TypedEditOutcome {
 // distances, and another order. The lists stay owned by the driver.
 class CalculationRun {
 public:
-    // withLatitudeLongitude: whether a job site is also converted to latitude and longitude
-    // (the map pages want them); the command-line tool shows neither and saves the work.
+    // withLatitudeLongitude: whether the driver's job site also gets its latitude and
+    // longitude texts. Nothing in the window reads them back (the map pages convert the job
+    // site themselves); the command-line tool shows neither and saves the work.
     explicit CalculationRun(COutputDataManager &driver, bool withLatitudeLongitude = true)
         : driver_(driver), withLatitudeLongitude_(withLatitudeLongitude)
     {

@@ -32,7 +32,8 @@ struct EstimateRecord;
 class EstimateStore;
 
 // The main window "ラビネク": the condition panel and the bidding browser on "メイン", the
-// results on "計算結果", the route page on "GoogleMap", the listed sites on "地図". It builds
+// results on "計算結果", the route page on "GoogleMap", the listed sites on "地図", the saved
+// estimates on "見積一覧". It builds
 // the features, each with the narrow inputs it needs, holds what they share (the driver with
 // its tables, the tabs), runs start-up and close, and connects each feature's requests to
 // the feature that answers them.

@@ -21,8 +21,8 @@ class NyusatsuBrowserRules
 public:
     using Definitions = std::function<boost::shared_ptr<CWebDataDef>()>;
 
-    // Handles the events of browser. lastClickedURL and lastMapKind are the main window's
-    // fields, updated here; makePopup makes the popups, owned here; focusMainWindow gives the
+    // Handles the events of browser. lastClickedURL and lastMapKind belong to the caller (the
+    // bidding pane) and are updated here; makePopup makes the popups, owned here; focusMainWindow gives the
     // main window the keyboard focus. The definitions are taken afresh for each event.
     NyusatsuBrowserRules(
         BrowserControl &browser, QString &lastClickedURL, int &lastMapKind, PopupFactory makePopup,

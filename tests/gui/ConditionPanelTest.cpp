@@ -722,7 +722,7 @@ TEST_F(ConditionPanel, CalculationHandsEachPackageHaulTypeToTheDriver)
         Click(c.didRoute ? window->Panel().RadioButtonDIDTrue() : window->Panel().RadioButtonDIDFalse());
         if (c.haulType == 1)
             Click(c.lent ? window->Panel().RadioButtonDTLend() : window->Panel().RadioButtonDTCarry());
-        window->Results().SetSelectedRow(-1);
+        window->Results().SetSelectedRowNumber(-1);
         Click(window->Panel().ButtonCalc());
         EXPECT_TRUE(messages.messages.empty()) << S(messages.messages[0].text); // every search found
         EXPECT_EQ(driver.Method(), 1);
@@ -785,7 +785,7 @@ TEST_F(ConditionPanel, SameCostItemKeepsTypedFeesAnotherClearsThem)
     // listed site, the rows stay but typed fees are cleared.
     TypeCoordinates();
     Click(window->Panel().ButtonCalc());
-    ASSERT_GT(window->Results().StringGrid()->rowCount(), 0);
+    ASSERT_GT(window->Results().Grid()->rowCount(), 0);
     CDisplayCalcResultList *rows = window->Results().ResultList();
     ASSERT_NE(rows, nullptr);
     rows->First();

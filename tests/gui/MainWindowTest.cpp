@@ -74,8 +74,8 @@ TEST(MainWindow, StartUpLoadsEverythingAndLeavesNoDecodedFile)
     EXPECT_EQ(window->Panel().ComboBoxSekisai()->currentText(), Q("ｱｽﾌｧﾙﾄ塊"));
     EXPECT_FALSE(window->Panel().ButtonCalc()->isEnabled());
     EXPECT_TRUE(window->Panel().LabelVerJa()->text().endsWith(Q("月版")));
-    EXPECT_EQ(window->Results().StringGrid()->columnCount(), 15);
-    EXPECT_EQ(window->Results().StringGrid()->horizontalHeader()->height(), 45);
+    EXPECT_EQ(window->Results().Grid()->columnCount(), 15);
+    EXPECT_EQ(window->Results().Grid()->horizontalHeader()->height(), 45);
     // The bidding browser opened its start page; the route page waits for the first
     // activation, the map's browser and page for the map tab's first showing.
     ASSERT_EQ(browsers.made.size(), 2u);
@@ -219,7 +219,7 @@ TEST(MainWindow, FitToScreenKeepsTheWholeWindowAndItsRightEdgeControlsInView)
         const QMargins frame = window->windowHandle()->frameMargins();
         EXPECT_EQ(window->size(), FitWindow(c.screen, c.available, frame, 91).client);
         EXPECT_TRUE(c.available.contains(window->frameGeometry()));
-        ResultGrid *grid = window->Results().StringGrid();
+        ResultGrid *grid = window->Results().Grid();
         int columns = 0;
         for (int col = 0; col < 15; ++col) {
             EXPECT_EQ(grid->columnWidth(col), static_cast<int>(TResultsTab::kColumnWidths[col] / c.columnRatio)) << col;

@@ -180,7 +180,7 @@ protected:
         ASSERT_GT(Grid()->rowCount(), 1);
     }
 
-    ResultGrid *Grid() const { return window->Results().StringGrid(); }
+    ResultGrid *Grid() const { return window->Results().Grid(); }
 
     QStringList GridRow(int row) const
     {
@@ -737,7 +737,7 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     EXPECT_EQ(window->Results().Row(RowOf(Q(kThirdCheapest)) + 1)->GetDisposalFeeSource(), ValueSource::Typed);
     EXPECT_EQ(window->Results().AdoptedSite(), adoptedSite);
     EXPECT_TRUE(Grid()->model()->index(RowOf(adoptedSite), 1).data(Qt::FontRole).value<QFont>().underline());
-    EXPECT_EQ(window->Results().StringGrid()->Model()->RowsDifferingFromSaved(), 0);
+    EXPECT_EQ(window->Results().Grid()->Model()->RowsDifferingFromSaved(), 0);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(window->StatusLine()->currentMessage().contains(Q("保存時と価格の違う行はありません")))
         << window->StatusLine()->currentMessage().toStdString();

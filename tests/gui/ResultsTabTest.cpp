@@ -127,7 +127,7 @@ protected:
         Settle();
     }
 
-    ResultGrid *Grid() const { return window->Results().StringGrid(); }
+    ResultGrid *Grid() const { return window->Results().Grid(); }
 
     QString Cell(int row, int column) const
     {
@@ -324,20 +324,19 @@ TEST_F(ResultsTab, ARefusedEditPutsBackTheValueTheRowIsPricedWithAndSaysWhy)
     }
 }
 
-TEST_F(ResultsTab, HaulDistanceAbove60WithNoResultRowIsRefusedAndTheCellReadsZero)
+TEST_F(ResultsTab, WithNoSiteInReachTheGridHasNoCellToTypeInto)
 {
-    // A calculation that found no site leaves one empty row, still the selected one.
+    // A calculation that found no site leaves no row: no editor opens and keys apply nothing.
     Calculate(kJobX, kJobY);
     Calculate(kJobX + 400000, kJobY + 400000);
     messages.messages.clear();
-    window->Results().SetSelectedRow(1);
-    QLineEdit *editor = Select(0, 3);
-    ASSERT_NE(editor, nullptr);
-    Type(editor, QStringLiteral("75"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, Q("運搬距離は0km以上60km以下を入力してください。"));
-    EXPECT_EQ(Cell(0, 3), Q("0"));
+    window->Results().SetSelectedRowNumber(1);
+    EXPECT_EQ(Select(0, 3), nullptr);
+    Type(Grid(), QStringLiteral("75"));
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(Grid()->rowCount(), 0);
+    EXPECT_EQ(window->Results().ResultList()->Count(), 0);
 }
 
 TEST_F(ResultsTab, HaulDistanceWithinRangeRepricesReordersAndKeepsTheSiteSelected)
@@ -509,7 +508,7 @@ TEST_F(ResultsTab, SelectedSiteStaysSelectedAfterARefillOrRowOneWhenGone)
     EXPECT_EQ(Grid()->currentRow(), 0);
 }
 
-TEST_F(ResultsTab, NoSiteWithin60KmShowsTheMessageAndLeavesOneEmptyRow)
+TEST_F(ResultsTab, NoSiteWithin60KmShowsTheMessageAndLeavesNoRow)
 {
     Calculate(kJobX, kJobY);
     window->PageControl()->setCurrentWidget(window->TabMain());
@@ -521,17 +520,9 @@ TEST_F(ResultsTab, NoSiteWithin60KmShowsTheMessageAndLeavesOneEmptyRow)
     EXPECT_EQ(messages.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(messages.messages[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabMain());
-    ASSERT_EQ(Grid()->rowCount(), 1);
+    EXPECT_EQ(Grid()->rowCount(), 0);
     for (int c = 0; c < 15; ++c)
         EXPECT_EQ(Cell(0, c), QString()) << "column " << c;
-
-    // Enter on the empty grid finds no site to apply anything to.
-    QLineEdit *editor = Select(0, 3);
-    ASSERT_NE(editor, nullptr);
-    Type(editor, QStringLiteral("5"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(Grid()->rowCount(), 1);
 }
 
 TEST_F(ResultsTab, BeforeTheFirstCalculationTheSortChoiceIsOnlyRemembered)
@@ -541,7 +532,7 @@ TEST_F(ResultsTab, BeforeTheFirstCalculationTheSortChoiceIsOnlyRemembered)
     EXPECT_EQ(window->Results().ResultList(), nullptr);
     QTest::keyClick(Grid(), Qt::Key_Return);
     EXPECT_TRUE(messages.messages.empty());
-    EXPECT_EQ(Grid()->rowCount(), 1);
+    EXPECT_EQ(Grid()->rowCount(), 0);
     // The first calculation comes out nearest first.
     Calculate(kJobX, kJobY);
     EXPECT_EQ(Cell(0, 4), Q("8.4"));

@@ -111,11 +111,11 @@ protected:
 
     QString Cell(int row, int column) const
     {
-        return window->Results().StringGrid()->CellText(row, column);
+        return window->Results().Grid()->CellText(row, column);
     }
     int RowOf(const QString &name) const
     {
-        for (int r = 0; r < window->Results().StringGrid()->rowCount(); ++r)
+        for (int r = 0; r < window->Results().Grid()->rowCount(); ++r)
             if (Cell(r, 1) == name)
                 return r;
         return -1;
@@ -189,7 +189,7 @@ protected:
 
 TEST_F(RoadDistance, SendWritesBothPositionsAndReadBackRepricesTheRow)
 {
-    window->Results().StringGrid()->setCurrentCell(2, 1);
+    window->Results().Grid()->setCurrentCell(2, 1);
     ASSERT_EQ(window->Results().SelectedRow(), 3);
     const CDisplayCalcResultData *site = window->Results().ResultList()->At(3);
     const QString name = site->GetName();
@@ -235,7 +235,7 @@ TEST_F(RoadDistance, DoubleClickOnARowSendsThatRow)
     window->show();
     window->PageControl()->setCurrentWidget(window->TabCalcResult());
     Settle();
-    ResultGrid *grid = window->Results().StringGrid();
+    ResultGrid *grid = window->Results().Grid();
     // A double click as the mouse gives it: press, release, double click, release.
     const auto doubleClick = [grid](int row, int column) {
         const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
@@ -255,7 +255,7 @@ TEST_F(RoadDistance, DoubleClickOnARowSendsThatRow)
 TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
 {
     // No row selected: the message, nothing sent, the read button as it was.
-    window->Results().SetSelectedRow(0);
+    window->Results().SetSelectedRowNumber(0);
     window->Route().ButtonGetDistance()->setEnabled(false);
     window->Results().ButtonSendLaLo()->click();
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(RoadDistance, RefusalsAndFailuresOfTheHandlers)
     window->Route().ButtonGetDistance()->setEnabled(true);
 
     // A page that never shows a distance: ten reads, the message, the results tab.
-    window->Results().StringGrid()->setCurrentCell(0, 1);
+    window->Results().Grid()->setCurrentCell(0, 1);
     failing.insert(Cell(0, 1));
     window->Results().ButtonSendLaLo()->click();
     clock.waits.clear();
@@ -353,7 +353,7 @@ TEST_F(RoadDistance, LowestPriceRunOverMoreRowsThanThereAreWorksOnAll)
     window->Results().EditGetLowest()->setText(Q("99999"));
     messages.answers.push_back(MessageAnswer::Yes);
     window->Results().BitBtnGetLowest()->click();
-    const int rows = window->Results().StringGrid()->rowCount();
+    const int rows = window->Results().Grid()->rowCount();
     ASSERT_GT(rows, 10);
     for (int r = 0; r < rows; ++r)
         EXPECT_NE(Cell(r, 3), Q("0")) << r;
@@ -499,7 +499,7 @@ TEST(ApiKeyDialogTest, StoresAPlausibleKeyAndRefusesOthers)
 
 TEST_F(RoadDistance, ARoutePageThatDoesNotLoadEndsTheSendWithinItsBound)
 {
-    window->Results().StringGrid()->setCurrentCell(0, 1);
+    window->Results().Grid()->setCurrentCell(0, 1);
     Controller()->ButtonSendLaLoClick(true); // sent once: the next send reloads
     route->scripts.clear();
     route->completeLoads = false;
@@ -600,7 +600,7 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
         {"noload", RouteFailure::LibraryNotLoaded}, {"noroute", RouteFailure::NoRoute},
         {"failed", RouteFailure::RouteNotComputed},
     };
-    window->Results().StringGrid()->setCurrentCell(0, 1);
+    window->Results().Grid()->setCurrentCell(0, 1);
     failing.insert(Cell(0, 1));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -755,7 +755,7 @@ TEST_F(RoadDistance, ClosingDuringARunOrASendEndsItWithoutAWord)
     window->show();
     {
         SCOPED_TRACE("during a send, while the route page loads");
-        window->Results().StringGrid()->setCurrentCell(0, 1);
+        window->Results().Grid()->setCurrentCell(0, 1);
         Controller()->ButtonSendLaLoClick(true); // the next send reloads
         route->scripts.clear();
         route->completeLoads = false;

@@ -214,7 +214,7 @@ TEST(BusyCursor, UpWhileResultsAreCalculatedOrReorderedNeverOverAMessage)
     FakeBrowsers browsers;
     auto window = MakeStartedWindow(browsers.Factory());
     CursorAtMessage messages;
-    ResultGrid *grid = window->Results().StringGrid();
+    ResultGrid *grid = window->Results().Grid();
     std::vector<int> shapes; // cursor shape at each filling of the grid; -1 without a busy cursor
     QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, [&shapes] {
         shapes.push_back(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
@@ -352,7 +352,7 @@ TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
     window->Panel().EditY()->setText(QStringLiteral("30000"));
     window->Panel().ButtonCalc()->click();
     ASSERT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
-    window->Results().StringGrid()->setCurrentCell(4, 1);
+    window->Results().Grid()->setCurrentCell(4, 1);
     ShootScreen(folder + QStringLiteral("/results-%1.png").arg(size));
 
     QRect boxGeometry;

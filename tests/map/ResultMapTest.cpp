@@ -177,7 +177,7 @@ protected:
         return QJsonDocument::fromJson(answer.toUtf8()).object();
     }
 
-    ResultGrid *Grid() const { return window->Results().StringGrid(); }
+    ResultGrid *Grid() const { return window->Results().Grid(); }
     QString Cell(int row, int column) const
     {
         return Grid()->CellText(row, column);

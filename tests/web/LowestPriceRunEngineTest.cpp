@@ -135,7 +135,7 @@ protected:
 
     QString Cell(int row, int column) const
     {
-        return window->Results().StringGrid()->CellText(row, column);
+        return window->Results().Grid()->CellText(row, column);
     }
 
     QTemporaryDir config_;
@@ -152,7 +152,7 @@ TEST_F(WindowOnEngine, LowestPriceRunOverTenSitesWithTheStubPage)
 {
     SetRoutePage(FixtureUrl("route.html"));
     Start();
-    ASSERT_GE(window->Results().StringGrid()->rowCount(), 10);
+    ASSERT_GE(window->Results().Grid()->rowCount(), 10);
     window->Results().EditGetLowest()->setText(Q("10"));
     messages.answers.push_back(MessageAnswer::Yes);
     bool dialogSeen = false;
@@ -206,7 +206,7 @@ TEST_F(WindowOnEngine, GoogleMapTabWithoutAKeyShowsTheNotice)
     EXPECT_TRUE(outside.libraryRequests.empty());
     // Sending a site: the page gives no distance and says why; the program says the same,
     // with what to do, and leaves the page's notice in view.
-    window->Results().StringGrid()->setCurrentCell(0, 1);
+    window->Results().Grid()->setCurrentCell(0, 1);
     window->Results().ButtonSendLaLo()->click();
     Settle(300);
     SaveScreen(QStringLiteral("googlemap-tab-without-key.png"));
@@ -242,7 +242,7 @@ TEST_F(WindowOnEngine, TheRoutePagesReasonReachesTheMessages)
         outside.routeAnswer = Q(c.routeAnswer);
         messages.messages.clear();
         Start();
-        window->Results().StringGrid()->setCurrentCell(0, 1);
+        window->Results().Grid()->setCurrentCell(0, 1);
         window->Results().ButtonSendLaLo()->click();
         window->Route().ButtonGetDistance()->click();
         ASSERT_EQ(messages.messages.size(), 1u);
@@ -278,7 +278,7 @@ TEST_F(WindowOnEngine, TheKeyStaysOutOfTheProgramFolderAndTheOutput)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         Start();
-        window->Results().StringGrid()->setCurrentCell(0, 1);
+        window->Results().Grid()->setCurrentCell(0, 1);
         window->Results().ButtonSendLaLo()->click();
         window->Route().ButtonGetDistance()->click();
         Settle(200);
@@ -357,7 +357,7 @@ TEST_F(WindowOnEngine, RunsOneByOneAndTogetherGiveTheSameTable)
     Start();
     auto *engine = dynamic_cast<WebEngineBrowserControl *>(window->Route().RouteBrowser());
     ASSERT_NE(engine, nullptr);
-    const int rows = window->Results().StringGrid()->rowCount();
+    const int rows = window->Results().Grid()->rowCount();
     std::printf("result rows: %d\n", rows);
     for (int n : sizes) {
         ASSERT_LE(n, rows);

@@ -63,7 +63,6 @@ public:
     QComboBox *ComboBoxGaraHassei() const { return comboBoxGaraHassei_; }
     QComboBox *ComboBoxTsumikomi() const { return comboBoxTsumikomi_; }
     QComboBox *ComboBoxSekisai() const { return comboBoxSekisai_; }
-    QComboBox *ComboBoxJinkai() const { return comboBoxJinkai_; }
     // 工事名: the job the estimate is for (free text, up to kJobNameLength characters).
     QLineEdit *EditJobName() const { return editJobName_; }
     QLineEdit *EditX() const { return editX_; }

@@ -23,11 +23,11 @@ public:
         : results_(results), routePage_(routePage)
     {
     }
-    QString HaulDistanceText(int row) const override { return results_.HaulDistance(row); }
+    QString HaulDistanceText(int row) const override { return results_.HaulDistanceText(row); }
     QString Name(int row) const override { return results_.SiteName(row); }
     void FetchRoadDistance(int row) override
     {
-        results_.SetSelectedRow(row);
+        results_.SetSelectedRowNumber(row);
         routePage_.ButtonSendLaLoClick(true);
         routePage_.ButtonGetDistanceClick(true);
     }
@@ -111,7 +111,7 @@ void LowestPriceRun::BitBtnGetLowestClick()
         // the first request asks for.
         int elements = 0;
         for (int r = 1; r <= rows; ++r)
-            elements += TextToNumberOr(results_.HaulDistance(r), 0.0) == 0.0 ? 1 : 0;
+            elements += TextToNumberOr(results_.HaulDistanceText(r), 0.0) == 0.0 ? 1 : 0;
         if (elements > 0)
             question +=
                 QStringLiteral("\r\n\r\n道のり距離は一括要求で取得します。\r\n最初の要求では ") +

@@ -56,7 +56,6 @@ public:
     QPushButton *ButtonOpen() const { return buttonOpen_; }
     QPushButton *ButtonDelete() const { return buttonDelete_; }
     QPushButton *ButtonExportCsv() const { return buttonExportCsv_; }
-    QPushButton *ButtonExportPdf() const { return buttonExportPdf_; }
 
 signals:
     // "開く" or a double click: restore this estimate into the window and recalculate it.

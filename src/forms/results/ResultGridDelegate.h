@@ -14,7 +14,8 @@
 class QTableView;
 
 // Background of a results-table column: green for the two columns the estimator types into
-// (haul distance 3, manual disposal fee 9), pink for the rank (13), light cyan elsewhere.
+// (ResultColumn::HaulDistance and ResultColumn::ManualFee), pink for the rank
+// (ResultColumn::Rank), light cyan elsewhere.
 QColor ResultColumnBackground(int column);
 // Highlight of the three cheapest sites, by the text of the rank column: "1" red, "2" orange,
 // "3" yellow; an invalid colour for any other text.

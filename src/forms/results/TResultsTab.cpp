@@ -2,7 +2,7 @@
 // field.
 //
 // The grid's rows are counted here as the estimator sees them: result row n (1-based) is the
-// table widget's row n - 1, and selectedRow_ holds that n.
+// grid's (and its model's) row n - 1, and selectedRow_ holds that n.
 #include "forms/results/TResultsTab.h"
 
 #include "calc/CDisplayCalcResultList.h"
@@ -316,7 +316,7 @@ int TResultsTab::RowCount() const
     return model_->rowCount();
 }
 
-QString TResultsTab::HaulDistance(int row) const
+QString TResultsTab::HaulDistanceText(int row) const
 {
     return model_->Text(row - 1, ResultColumn::HaulDistance);
 }

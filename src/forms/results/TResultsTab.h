@@ -88,7 +88,7 @@ public:
     // reach), and each row's texts as shown: the haul distance (as typed while an edit is
     // under way) and the site's name; empty outside the rows shown.
     int RowCount() const;
-    QString HaulDistance(int row) const;
+    QString HaulDistanceText(int row) const;
     QString SiteName(int row) const;
     // The result shown on row; the first row for a row outside them, nullptr without rows.
     const CDisplayCalcResultData *Row(int row) const;
@@ -106,8 +106,10 @@ public:
     // A calculation has run: there is a result list, perhaps empty.
     bool Calculated() const { return resultList_ != nullptr; }
 
+    // The number (1-based) of the row the route page and the map take: the grid's current row
+    // after a click, or a row set here without moving the grid's current cell.
     int SelectedRow() const { return selectedRow_; }
-    void SetSelectedRow(int row) { selectedRow_ = row; }
+    void SetSelectedRowNumber(int row) { selectedRow_ = row; }
     // Makes grid row (1-based) the current row, as a click on it does.
     void SelectRow(int row);
     CDisplayCalcResultList *ResultList() const { return resultList_; }
@@ -115,7 +117,7 @@ public:
 
     // Controls, for the window's layout and for tests.
     QWidget *PanelCalcResult() const { return panelCalcResult_; }
-    ResultGrid *StringGrid() const { return stringGrid_; }
+    ResultGrid *Grid() const { return stringGrid_; }
     QLineEdit *EditGetLowest() const { return editGetLowest_; }
     QPushButton *ButtonToMain() const { return buttonToMain_; }
     QPushButton *ButtonSendLaLo() const { return buttonSendLaLo_; }
@@ -189,7 +191,7 @@ private:
     void EndSavedComparison();
     // Underlines the adopted site's name.
     void MarkAdoptedSite();
-    QString CellTextAt(int gridRow) const; // the name cell of a grid row (0-based)
+    QString SiteNameAt(int gridRow) const; // the site of a grid row (0-based); empty outside the rows
 
     int selectedRow_ = -1;
     CDisplayCalcResultList *resultList_ = nullptr;

@@ -188,7 +188,7 @@ void TResultsTab::StringGridContextMenu(const QPoint &at)
     const QModelIndex clicked = stringGrid_->indexAt(at);
     QAction *adopt = menu.addAction(QStringLiteral("採用"));
     adopt->setEnabled(HasResults() && clicked.isValid());
-    const QString site = clicked.isValid() ? CellTextAt(clicked.row()) : QString();
+    const QString site = clicked.isValid() ? SiteNameAt(clicked.row()) : QString();
     // Checked on the site adopted now, as its underline in the grid says.
     adopt->setCheckable(true);
     adopt->setChecked(!site.isEmpty() && site == stringGrid_->Model()->AdoptedName());
@@ -200,9 +200,10 @@ void TResultsTab::StringGridContextMenu(const QPoint &at)
     menu.exec(stringGrid_->viewport()->mapToGlobal(at));
 }
 
-QString TResultsTab::CellTextAt(int gridRow) const
+QString TResultsTab::SiteNameAt(int gridRow) const
 {
-    return stringGrid_->CellText(gridRow, static_cast<int>(ResultColumn::Name));
+    const CDisplayCalcResultData *result = model_->Result(gridRow);
+    return result ? result->GetName() : QString();
 }
 
 void TResultsTab::SetAdoptedSite(const QString &name)
