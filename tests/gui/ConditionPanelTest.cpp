@@ -30,6 +30,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QHelpEvent>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -491,6 +492,16 @@ TEST_F(ConditionPanel, TypingOverTheOldValueKeepsTheMinusAndFullWidthInputCounts
     QGuiApplication::clipboard()->setText(Q("－１５００００ｍ"));
     QTest::keyClick(x, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(x->text(), Q("-150000ｍ"));
+    // An input method committing through one key press: as when typed key by key.
+    x->setText(Q("5"));
+    x->selectAll();
+    QTest::sendKeyEvent(QTest::Click, x, Qt::Key_unknown, Q("１２．５"), Qt::NoModifier);
+    EXPECT_EQ(x->text(), Q("12.5"));
+    // Control+C copies the selected text and leaves the field as it is.
+    x->selectAll();
+    QTest::keyClick(x, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("12.5"));
+    EXPECT_EQ(x->text(), Q("12.5"));
 }
 
 TEST_F(ConditionPanel, TheDisabledCalculationButtonSaysWhichFieldStopsIt)
@@ -533,6 +544,32 @@ TEST_F(ConditionPanel, EnterInYRunsTheCalculationWhenTheButtonIsEnabled)
     ASSERT_NE(window->Results().ResultList(), nullptr);
     EXPECT_EQ(window->OutputData()->JobSite().GetY(), kJobY);
     EXPECT_EQ(window->Panel().EditY()->text(), kJobY);
+}
+
+TEST_F(ConditionPanel, AfterACalculationTheResultsGridHasTheFocus)
+{
+    // Started with Enter in Y, and with the button: the focus goes to the results grid, never
+    // to the quit button, where a Space would ask to quit.
+    for (bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "button");
+        window->PageControl()->setCurrentWidget(window->TabMain());
+        QApplication::setActiveWindow(window.get());
+        TypeCoordinates();
+        window->Panel().EditY()->setFocus();
+        Settle();
+        if (enter)
+            QTest::keyClick(window->Panel().EditY(), Qt::Key_Return);
+        else
+            window->Panel().ButtonCalc()->click();
+        Settle();
+        ASSERT_NE(window->Results().ResultList(), nullptr);
+        EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_NE(focus, window->Panel().ButtonCloseMainTab());
+        EXPECT_TRUE(focus == window->Results().StringGrid() ||
+                    (focus && window->Results().StringGrid()->isAncestorOf(focus)))
+            << (focus ? S(focus->objectName() + u' ' + QString::fromUtf8(focus->metaObject()->className())) : "none");
+    }
 }
 
 TEST_F(ConditionPanel, ControlVReplacesTheTextByAtMostHundredCharactersUnfiltered)
