@@ -358,6 +358,13 @@ TEST_F(RoadDistance, LowestPriceRunOverMoreRowsThanThereAreWorksOnAll)
     for (int r = 0; r < rows; ++r)
         EXPECT_NE(Cell(r, 3), Q("0")) << r;
     EXPECT_EQ(std::set<QString>(sent.begin(), sent.end()).size(), static_cast<size_t>(rows));
+    // The question before the run says that all rows are taken, and asks for that many.
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.front().caption, Q("確認"));
+    const QString all = QString::number(rows);
+    EXPECT_TRUE(messages.messages.front().text.startsWith(
+        Q("指定の 99999 件は表の行数より多いため、全 ") + all + Q(" 件を対象とします。\r\n\r\n計算結果の上位　") + all + Q("　件")))
+        << messages.messages.front().text.toStdString();
     EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
 }
 
@@ -646,6 +653,52 @@ TEST_F(RoadDistance, ACompletionWithRowsLeftOnTheStraightLineNamesThem)
                                 "道のり距離を取得できなかった処分場（直線距離のまま）：\r\n・") +
                               stubborn))
         << text.toStdString();
+}
+
+// The 計算中 dialog with its 中止 is gone, and the window usable, when the closing message of
+// the run shows, however the run ends.
+TEST_F(RoadDistance, TheWaitDialogIsGoneBeforeTheClosingMessage)
+{
+    const struct {
+        const char *caption;
+        bool fail;  // rows 2 to 4 fail: the run is aborted
+        bool stop;  // 中止 at the second site
+    } endings[] = {
+        {"計算完了", false, false},
+        {"計算中止", false, true},
+        {"計算失敗", true, false},
+    };
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.caption);
+        window->OutputData()->SetJobSiteCoordinates(0, 0, 0, 0);
+        window->OutputData()->Calculate(false);
+        Calculate();
+        failing.clear();
+        if (ending.fail)
+            for (int r = 1; r <= 3; ++r)
+                failing.insert(Cell(r, 1));
+        sent.clear();
+        messages.messages.clear();
+        onSend = [&] {
+            if (ending.stop && sent.size() == 2)
+                window->findChild<LowestPriceRun *>()->Dialog()->ButtonStop->click();
+        };
+        bool dialogShownWithMessage = true;
+        messages.onShow = [&](const RecordingMessageService::Message &m) {
+            if (m.caption == Q(ending.caption)) {
+                const TWaitCalcDialogForm *dialog = window->findChild<LowestPriceRun *>()->Dialog();
+                dialogShownWithMessage = (dialog && dialog->isVisible()) || !window->isEnabled();
+            }
+        };
+        window->Results().EditGetLowest()->setText(Q("5"));
+        messages.answers.push_back(MessageAnswer::Yes);
+        window->Results().BitBtnGetLowest()->click();
+        onSend = nullptr;
+        messages.onShow = nullptr;
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages.back().caption, Q(ending.caption));
+        EXPECT_FALSE(dialogShownWithMessage);
+    }
 }
 
 // "中止" of the wait dialog, its close button and Escape: the site being worked on finishes,
