@@ -398,7 +398,8 @@ TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
             EXPECT_EQ(edit->text(), Q(c.after)) << c.before << " + key " << c.key;
         }
     }
-    // Control with a letter types a control character, refused: no undo, no copy.
+    // Control with a letter types a control character, refused: no undo. Control+C copies
+    // the selected text, as in every text field.
     window->Panel().EditX()->setText(Q("12"));
     QTest::keyClick(window->Panel().EditX(), Qt::Key_3);
     QTest::keyClick(window->Panel().EditX(), Qt::Key_Z, Qt::ControlModifier);
@@ -406,7 +407,8 @@ TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
     QGuiApplication::clipboard()->setText(Q("kept"));
     window->Panel().EditX()->selectAll();
     QTest::keyClick(window->Panel().EditX(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("kept"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("123"));
+    EXPECT_EQ(window->Panel().EditX()->text(), Q("123"));
     // "." into an empty Y is refused whatever X holds.
     window->Panel().EditX()->setText(Q("123"));
     window->Panel().EditY()->clear();
