@@ -401,7 +401,9 @@ TEST_F(RoadDistance, ThreeFailuresInARowAbortTheRun)
     EXPECT_EQ(last.caption, Q("計算失敗"));
     EXPECT_EQ(
         last.text,
-        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
+        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\nルート検索サービスの応答が遅く、"
+          "待ち時間内に道のり距離が届きませんでした。\r\n時間をおいて再度実行してください。"));
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
     EXPECT_EQ(last.icon, MessageIcon::Warning);
     EXPECT_NE(Cell(0, 3), Q("0")); // the distance read stays
     // Each failure read ten times, 300 ms apart.
@@ -622,7 +624,8 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
         EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
     }
 
-    // The lowest-price run's abort says the reason of its last failure, on the same tab.
+    // The lowest-price run's abort says the reason of its last failure and, as every end of
+    // the run, shows the results.
     for (int r = 0; r < 3; ++r)
         failing.insert(Cell(r, 1));
     failureKind = Q("nokey");
@@ -635,7 +638,7 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
     EXPECT_EQ(messages.messages[1].text,
               Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n") +
                   RouteFailureAdvice(RouteFailure::NoKey));
-    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
     EXPECT_TRUE(window->isEnabled());
 }
 

@@ -149,13 +149,11 @@ void LowestPriceRun::BitBtnGetLowestClick()
     dialog_.reset();
     window_.setEnabled(true);
     if (outcome.aborted) {
-        // The route page's own reason for the last failure, when it gave one; its notice stays
-        // in view on the GoogleMap tab.
+        // The route page's own reason for the last failure, when it gave one. Every end of the
+        // run shows the results, whose rows it changed.
         const std::optional<RouteFailure> reason = routePage_.LastFailure();
         ShowWarning(QStringLiteral("計算失敗"),
                     LowestPriceAbortText(reason ? RouteFailureAdvice(*reason) : QString()));
-        if (reason)
-            return;
     } else if (outcome.stopped) {
         // The distances read so far stay; the table is ranked by amount with them.
         results_.OrderByAmount();
