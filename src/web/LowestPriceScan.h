@@ -75,5 +75,6 @@ QString LowestPriceCompletionText(qint64 seconds, const LowestPriceTally &tally)
 QString LowestPriceStoppedText(qint64 seconds, const LowestPriceTally &tally);
 // Three failures in a row; reason: what the route page said about the last one, when it said
 // anything (a text of RouteFailureAdvice); without one, that the route service answered too
-// slowly for the wait.
-QString LowestPriceAbortText(const QString &reason = QString());
+// slowly for the wait. With a tally, the same figures follow, naming the top sites left
+// without a road distance.
+QString LowestPriceAbortText(const QString &reason = QString(), const LowestPriceTally *tally = nullptr);

@@ -399,10 +399,15 @@ TEST_F(RoadDistance, ThreeFailuresInARowAbortTheRun)
     const Message last{messages.messages.back().caption, messages.messages.back().text,
                        messages.messages.back().icon};
     EXPECT_EQ(last.caption, Q("計算失敗"));
-    EXPECT_EQ(
-        last.text,
+    // The page gave no reason: the routes did not arrive within the wait. The sites left
+    // without a road distance are named.
+    EXPECT_TRUE(last.text.startsWith(
         Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\nルート検索サービスの応答が遅く、"
-          "待ち時間内に道のり距離が届きませんでした。\r\n時間をおいて再度実行してください。"));
+          "待ち時間内に道のり距離が届きませんでした。\r\n時間をおいて再度実行してください。\r\n\r\n上位6件のうち、"
+          "運搬距離が入ったのは1件です。\r\n道のり距離を取得できなかった処分場（直線距離のまま）：")))
+        << last.text.toStdString();
+    for (const QString &name : failing)
+        EXPECT_TRUE(last.text.contains(Q("\r\n・") + name)) << name.toStdString();
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
     EXPECT_EQ(last.icon, MessageIcon::Warning);
     EXPECT_NE(Cell(0, 3), Q("0")); // the distance read stays
@@ -635,9 +640,10 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
     window->Results().BitBtnGetLowest()->click();
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[1].caption, Q("計算失敗"));
-    EXPECT_EQ(messages.messages[1].text,
-              Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n") +
-                  RouteFailureAdvice(RouteFailure::NoKey));
+    EXPECT_TRUE(messages.messages[1].text.startsWith(
+        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n") +
+        RouteFailureAdvice(RouteFailure::NoKey) + Q("\r\n\r\n上位3件のうち、運搬距離が入ったのは0件です。")))
+        << messages.messages[1].text.toStdString();
     EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
     EXPECT_TRUE(window->isEnabled());
 }

@@ -152,8 +152,9 @@ void LowestPriceRun::BitBtnGetLowestClick()
         // The route page's own reason for the last failure, when it gave one. Every end of the
         // run shows the results, whose rows it changed.
         const std::optional<RouteFailure> reason = routePage_.LastFailure();
+        const LowestPriceTally tally = TallyTopRows(table, n);
         ShowWarning(QStringLiteral("計算失敗"),
-                    LowestPriceAbortText(reason ? RouteFailureAdvice(*reason) : QString()));
+                    LowestPriceAbortText(reason ? RouteFailureAdvice(*reason) : QString(), &tally));
     } else if (outcome.stopped) {
         // The distances read so far stay; the table is ranked by amount with them.
         results_.OrderByAmount();
