@@ -624,8 +624,10 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
         window->Route().ButtonGetDistance()->click();
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
+        // Without a route, the site is named.
+        const QString site = c.failure == RouteFailure::NoRoute ? Q("\r\n処分場：") + Cell(0, 1) : QString();
         EXPECT_EQ(messages.messages[0].text,
-                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure));
+                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure) + site);
         EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
     }
 
