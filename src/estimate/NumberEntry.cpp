@@ -2,6 +2,7 @@
 
 #include "datastore/HaulTypes.h"
 #include "platform/Conversions.h"
+#include "platform/NumericInput.h"
 
 #include <QStringList>
 
@@ -59,6 +60,21 @@ bool AcceptsResultCellCharacter(const FieldEdit &edit, QChar c)
     if (c == u'.')
         return !edit.Remaining().contains(u'.');
     return false;
+}
+
+QString TakenCharacters(FieldEdit at, const QString &text, CharacterRule rule)
+{
+    QString taken;
+    for (QChar c : text) {
+        const QChar ascii = NumericInputCharacter(c);
+        if (!rule(at, ascii))
+            continue;
+        taken.append(ascii);
+        at.text = at.Remaining().insert(at.selectionStart, ascii);
+        at.selectionStart += 1;
+        at.selectionLength = 0;
+    }
+    return taken;
 }
 
 namespace {

@@ -28,6 +28,13 @@ bool AcceptsCoordinateCharacter(const FieldEdit &edit, QChar c);
 // holds no "."; nothing else.
 bool AcceptsResultCellCharacter(const FieldEdit &edit, QChar c);
 
+// What a numeric field takes of a text put in at once (pasted, or committed by an input method
+// or a key that types several characters): the characters in turn, each in its ASCII form
+// (NumericInputToAscii) and judged by rule where the ones taken so far have gone, as if typed
+// key by key from at; refused characters are left out. So 「１２．５」 goes in as "12.5".
+using CharacterRule = bool (*)(const FieldEdit &edit, QChar c);
+QString TakenCharacters(FieldEdit at, const QString &text, CharacterRule rule);
+
 // The values typed into a result row, judged the same way wherever they come from: the
 // results grid's cells and rabineku-calc's --haul and --fee. A value is a text the cell could
 // hold (digits with at most one "."); an empty text is no value. On a refusal, why says what

@@ -14,6 +14,7 @@
 #include "forms/distances/RoutePageController.h"
 #include "forms/distances/RouteTab.h"
 #include "forms/map/MapTab.h"
+#include "forms/results/ResultGrid.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/HintTimingStyle.h"
 #include "forms/widgets/TPageControl.h"
@@ -215,6 +216,10 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     results_->SetAdoptedSite(QString());
     results_->Calculate(conditions, x, y, changed);
     lastCostItemIndex_ = conditions.costItem;
+    // The results take the focus: the field or button the calculation was started from is
+    // hidden with its tab, and the focus would move on to the next control, the quit button.
+    if (pageControl_->currentWidget() == results_)
+        results_->StringGrid()->setFocus();
     // Haul costs left empty because a price table did not load: said at every calculation.
     if (const QString incomplete = IncompletePricesText(*OutputData()); !incomplete.isEmpty())
         ShowWarning(QStringLiteral("計算結果"), incomplete);

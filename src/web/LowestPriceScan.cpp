@@ -117,11 +117,17 @@ QString LowestPriceStoppedText(qint64 seconds, const LowestPriceTally &tally)
            TallyLines(tally);
 }
 
-QString LowestPriceAbortText(const QString &reason)
+QString LowestPriceAbortText(const QString &reason, const LowestPriceTally *tally)
 {
-    const QString head =
-        QStringLiteral("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n");
+    QString text = QStringLiteral("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n");
+    // Without the page's reason, none of the three routes arrived within the wait for it:
+    // the route service answered too slowly.
     if (reason.isEmpty())
-        return head + QStringLiteral("再度実行してください。");
-    return head + QStringLiteral("\r\n") + reason;
+        text += QStringLiteral("ルート検索サービスの応答が遅く、待ち時間内に道のり距離が届きませんでした。\r\n"
+                               "時間をおいて再度実行してください。");
+    else
+        text += reason;
+    if (tally && !tally->without.isEmpty())
+        text += TallyLines(*tally);
+    return text;
 }

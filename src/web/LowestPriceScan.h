@@ -74,5 +74,7 @@ QString LowestPriceCompletionText(qint64 seconds, const LowestPriceTally &tally)
 // The user stopped the run: the same figures after its own first line.
 QString LowestPriceStoppedText(qint64 seconds, const LowestPriceTally &tally);
 // Three failures in a row; reason: what the route page said about the last one, when it said
-// anything (a text of RouteFailureAdvice), which replaces "再度実行してください。".
-QString LowestPriceAbortText(const QString &reason = QString());
+// anything (a text of RouteFailureAdvice); without one, that the route service answered too
+// slowly for the wait. With a tally, the same figures follow, naming the top sites left
+// without a road distance.
+QString LowestPriceAbortText(const QString &reason = QString(), const LowestPriceTally *tally = nullptr);

@@ -30,6 +30,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QHelpEvent>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -397,7 +398,8 @@ TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
             EXPECT_EQ(edit->text(), Q(c.after)) << c.before << " + key " << c.key;
         }
     }
-    // Control with a letter types a control character, refused: no undo, no copy.
+    // Control with a letter types a control character, refused: no undo. Control+C copies
+    // the selected text, as in every text field.
     window->Panel().EditX()->setText(Q("12"));
     QTest::keyClick(window->Panel().EditX(), Qt::Key_3);
     QTest::keyClick(window->Panel().EditX(), Qt::Key_Z, Qt::ControlModifier);
@@ -405,7 +407,8 @@ TEST_F(ConditionPanel, CoordinateFieldsTakeDigitsOneDotAndALeadingMinus)
     QGuiApplication::clipboard()->setText(Q("kept"));
     window->Panel().EditX()->selectAll();
     QTest::keyClick(window->Panel().EditX(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("kept"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("123"));
+    EXPECT_EQ(window->Panel().EditX()->text(), Q("123"));
     // "." into an empty Y is refused whatever X holds.
     window->Panel().EditX()->setText(Q("123"));
     window->Panel().EditY()->clear();
@@ -491,6 +494,16 @@ TEST_F(ConditionPanel, TypingOverTheOldValueKeepsTheMinusAndFullWidthInputCounts
     QGuiApplication::clipboard()->setText(Q("－１５００００ｍ"));
     QTest::keyClick(x, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(x->text(), Q("-150000ｍ"));
+    // An input method committing through one key press: as when typed key by key.
+    x->setText(Q("5"));
+    x->selectAll();
+    QTest::sendKeyEvent(QTest::Click, x, Qt::Key_unknown, Q("１２．５"), Qt::NoModifier);
+    EXPECT_EQ(x->text(), Q("12.5"));
+    // Control+C copies the selected text and leaves the field as it is.
+    x->selectAll();
+    QTest::keyClick(x, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("12.5"));
+    EXPECT_EQ(x->text(), Q("12.5"));
 }
 
 TEST_F(ConditionPanel, TheDisabledCalculationButtonSaysWhichFieldStopsIt)
@@ -533,6 +546,32 @@ TEST_F(ConditionPanel, EnterInYRunsTheCalculationWhenTheButtonIsEnabled)
     ASSERT_NE(window->Results().ResultList(), nullptr);
     EXPECT_EQ(window->OutputData()->JobSite().GetY(), kJobY);
     EXPECT_EQ(window->Panel().EditY()->text(), kJobY);
+}
+
+TEST_F(ConditionPanel, AfterACalculationTheResultsGridHasTheFocus)
+{
+    // Started with Enter in Y, and with the button: the focus goes to the results grid, never
+    // to the quit button, where a Space would ask to quit.
+    for (bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "button");
+        window->PageControl()->setCurrentWidget(window->TabMain());
+        QApplication::setActiveWindow(window.get());
+        TypeCoordinates();
+        window->Panel().EditY()->setFocus();
+        Settle();
+        if (enter)
+            QTest::keyClick(window->Panel().EditY(), Qt::Key_Return);
+        else
+            window->Panel().ButtonCalc()->click();
+        Settle();
+        ASSERT_NE(window->Results().ResultList(), nullptr);
+        EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_NE(focus, window->Panel().ButtonCloseMainTab());
+        EXPECT_TRUE(focus == window->Results().StringGrid() ||
+                    (focus && window->Results().StringGrid()->isAncestorOf(focus)))
+            << (focus ? S(focus->objectName() + u' ' + QString::fromUtf8(focus->metaObject()->className())) : "none");
+    }
 }
 
 TEST_F(ConditionPanel, ControlVReplacesTheTextByAtMostHundredCharactersUnfiltered)

@@ -575,12 +575,14 @@ TEST_F(ResultExport, CopyGivesTheSelectedRowsOrAllRowsAsTabSeparatedText)
     EXPECT_TRUE(triggered);
     EXPECT_EQ(QApplication::clipboard()->text(), TsvOf({1, 2, 3, 5}));
 
-    // From the in-place editor of a haul distance: the rows, and the cell keeps its text.
+    // The rows' copy is the grid's own: the in-place editor of a haul distance copies its
+    // (selected) text, and the cell keeps its text.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, cellCentre(4, 3));
     auto *editor = qobject_cast<QLineEdit *>(Grid()->indexWidget(Grid()->model()->index(4, 3)));
     ASSERT_NE(editor, nullptr);
+    editor->selectAll();
     QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), TsvOf(all));
+    EXPECT_EQ(QApplication::clipboard()->text(), Q("0"));
     EXPECT_EQ(editor->text(), Q("0"));
     EXPECT_EQ(GridRow(4)[3], Q("0"));
     EXPECT_TRUE(messages.messages.empty());

@@ -16,6 +16,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -589,6 +591,100 @@ TEST_F(ResultsTab, TopNFieldTakesUpToFiveHalfWidthDigits)
     Settle();
     EXPECT_TRUE(window->Results().BitBtnGetLowest()->hasFocus());
     EXPECT_EQ(window->Results().EditGetLowest()->text(), Q("7."));
+}
+
+// Text put in at once: pasted with Control+V, committed by an input method, or sent by one
+// through a single key press.
+enum class AtOnce { Paste, Commit, KeyText };
+
+void PutAtOnce(QLineEdit *edit, const QString &text, AtOnce how)
+{
+    switch (how) {
+    case AtOnce::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case AtOnce::Commit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+        break;
+    }
+    case AtOnce::KeyText:
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
+        break;
+    }
+}
+
+TEST_F(ResultsTab, WholeFullWidthTextGoesInAsWhenTypedKeyByKey)
+{
+    struct Case {
+        const char *text;
+        const char *cell;  // a haul-distance cell over its selected old value
+        const char *topN;  // the emptied top-N field
+    };
+    const Case cases[] = {
+        {"１２．５", "12.5", "12.5"},
+        {"３０", "30", "30"},
+        {"1２a．5．", "12.5", "12.5."}, // letters refused, one point in a cell
+        {"１２３４５６７", "1234567", "12345"},
+    };
+    Calculate(kJobX, kJobY);
+    // A committed 「１２．５」 prices the site at 12.5 km, as typed key by key: no refusal.
+    ASSERT_EQ(Cell(2, 1), Q(kThirdCheapest));
+    QLineEdit *committed = Select(2, 3);
+    ASSERT_NE(committed, nullptr);
+    PutAtOnce(committed, Q("１２．５"), AtOnce::Commit);
+    QTest::keyClick(committed, Qt::Key_Return);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(window->Results().ResultList()->FindByName(Q(kThirdCheapest))->GetConfirmedDistance(), 12.5);
+
+    int row = 0;
+    for (AtOnce how : {AtOnce::Paste, AtOnce::Commit, AtOnce::KeyText}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " way " + std::to_string(static_cast<int>(how)));
+            QLineEdit *editor = Select(++row % Grid()->rowCount(), 3);
+            ASSERT_NE(editor, nullptr);
+            PutAtOnce(editor, QString::fromUtf8(c.text), how);
+            EXPECT_EQ(editor->text(), Q(c.cell));
+            EXPECT_EQ(Cell(row % Grid()->rowCount(), 3), Q(c.cell));
+            QLineEdit *topN = window->Results().EditGetLowest();
+            topN->clear();
+            PutAtOnce(topN, QString::fromUtf8(c.text), how);
+            EXPECT_EQ(topN->text(), Q(c.topN));
+        }
+    }
+}
+
+TEST_F(ResultsTab, SelectAllCopyAndPasteActOnTheFocusedField)
+{
+    Calculate(kJobX, kJobY);
+    // The top-N field: Control+A selects, so "10" typed over "3" gives 10.
+    QLineEdit *topN = window->Results().EditGetLowest();
+    topN->setText(Q("3"));
+    topN->setCursorPosition(1);
+    QTest::keyClick(topN, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(topN->selectedText(), Q("3"));
+    Type(topN, Q("10"));
+    EXPECT_EQ(topN->text(), Q("10"));
+    QTest::keyClick(topN, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(topN, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("10"));
+
+    // A cell editor: its text selected when it opens, Control+C copies that text, not the rows,
+    // and Control+V pastes under the cell's key rules.
+    QLineEdit *editor = Select(2, 9);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, Q("1500"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->selectedText(), Q("1500"));
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("1500"));
+    QGuiApplication::clipboard()->setText(Q("2,400円"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), Q("2400"));
+    EXPECT_EQ(Cell(2, 9), Q("2400"));
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(ResultsTab, TopPanelKeepsTheSortGroupRightAndTheMiddleControlsInProportion)

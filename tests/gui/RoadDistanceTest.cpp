@@ -358,6 +358,13 @@ TEST_F(RoadDistance, LowestPriceRunOverMoreRowsThanThereAreWorksOnAll)
     for (int r = 0; r < rows; ++r)
         EXPECT_NE(Cell(r, 3), Q("0")) << r;
     EXPECT_EQ(std::set<QString>(sent.begin(), sent.end()).size(), static_cast<size_t>(rows));
+    // The question before the run says that all rows are taken, and asks for that many.
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.front().caption, Q("確認"));
+    const QString all = QString::number(rows);
+    EXPECT_TRUE(messages.messages.front().text.startsWith(
+        Q("指定の 99999 件は表の行数より多いため、全 ") + all + Q(" 件を対象とします。\r\n\r\n計算結果の上位　") + all + Q("　件")))
+        << messages.messages.front().text.toStdString();
     EXPECT_EQ(messages.messages.back().caption, Q("計算完了"));
 }
 
@@ -392,9 +399,16 @@ TEST_F(RoadDistance, ThreeFailuresInARowAbortTheRun)
     const Message last{messages.messages.back().caption, messages.messages.back().text,
                        messages.messages.back().icon};
     EXPECT_EQ(last.caption, Q("計算失敗"));
-    EXPECT_EQ(
-        last.text,
-        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
+    // The page gave no reason: the routes did not arrive within the wait. The sites left
+    // without a road distance are named.
+    EXPECT_TRUE(last.text.startsWith(
+        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\nルート検索サービスの応答が遅く、"
+          "待ち時間内に道のり距離が届きませんでした。\r\n時間をおいて再度実行してください。\r\n\r\n上位6件のうち、"
+          "運搬距離が入ったのは1件です。\r\n道のり距離を取得できなかった処分場（直線距離のまま）：")))
+        << last.text.toStdString();
+    for (const QString &name : failing)
+        EXPECT_TRUE(last.text.contains(Q("\r\n・") + name)) << name.toStdString();
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
     EXPECT_EQ(last.icon, MessageIcon::Warning);
     EXPECT_NE(Cell(0, 3), Q("0")); // the distance read stays
     // Each failure read ten times, 300 ms apart.
@@ -610,12 +624,15 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
         window->Route().ButtonGetDistance()->click();
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].caption, Q("距離の計算に失敗"));
+        // Without a route, the site is named.
+        const QString site = c.failure == RouteFailure::NoRoute ? Q("\r\n処分場：") + Cell(0, 1) : QString();
         EXPECT_EQ(messages.messages[0].text,
-                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure));
+                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure) + site);
         EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
     }
 
-    // The lowest-price run's abort says the reason of its last failure, on the same tab.
+    // The lowest-price run's abort says the reason of its last failure and, as every end of
+    // the run, shows the results.
     for (int r = 0; r < 3; ++r)
         failing.insert(Cell(r, 1));
     failureKind = Q("nokey");
@@ -625,10 +642,11 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
     window->Results().BitBtnGetLowest()->click();
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[1].caption, Q("計算失敗"));
-    EXPECT_EQ(messages.messages[1].text,
-              Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n") +
-                  RouteFailureAdvice(RouteFailure::NoKey));
-    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+    EXPECT_TRUE(messages.messages[1].text.startsWith(
+        Q("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n") +
+        RouteFailureAdvice(RouteFailure::NoKey) + Q("\r\n\r\n上位3件のうち、運搬距離が入ったのは0件です。")))
+        << messages.messages[1].text.toStdString();
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
     EXPECT_TRUE(window->isEnabled());
 }
 
@@ -646,6 +664,52 @@ TEST_F(RoadDistance, ACompletionWithRowsLeftOnTheStraightLineNamesThem)
                                 "道のり距離を取得できなかった処分場（直線距離のまま）：\r\n・") +
                               stubborn))
         << text.toStdString();
+}
+
+// The 計算中 dialog with its 中止 is gone, and the window usable, when the closing message of
+// the run shows, however the run ends.
+TEST_F(RoadDistance, TheWaitDialogIsGoneBeforeTheClosingMessage)
+{
+    const struct {
+        const char *caption;
+        bool fail;  // rows 2 to 4 fail: the run is aborted
+        bool stop;  // 中止 at the second site
+    } endings[] = {
+        {"計算完了", false, false},
+        {"計算中止", false, true},
+        {"計算失敗", true, false},
+    };
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.caption);
+        window->OutputData()->SetJobSiteCoordinates(0, 0, 0, 0);
+        window->OutputData()->Calculate(false);
+        Calculate();
+        failing.clear();
+        if (ending.fail)
+            for (int r = 1; r <= 3; ++r)
+                failing.insert(Cell(r, 1));
+        sent.clear();
+        messages.messages.clear();
+        onSend = [&] {
+            if (ending.stop && sent.size() == 2)
+                window->findChild<LowestPriceRun *>()->Dialog()->ButtonStop->click();
+        };
+        bool dialogShownWithMessage = true;
+        messages.onShow = [&](const RecordingMessageService::Message &m) {
+            if (m.caption == Q(ending.caption)) {
+                const TWaitCalcDialogForm *dialog = window->findChild<LowestPriceRun *>()->Dialog();
+                dialogShownWithMessage = (dialog && dialog->isVisible()) || !window->isEnabled();
+            }
+        };
+        window->Results().EditGetLowest()->setText(Q("5"));
+        messages.answers.push_back(MessageAnswer::Yes);
+        window->Results().BitBtnGetLowest()->click();
+        onSend = nullptr;
+        messages.onShow = nullptr;
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages.back().caption, Q(ending.caption));
+        EXPECT_FALSE(dialogShownWithMessage);
+    }
 }
 
 // "中止" of the wait dialog, its close button and Escape: the site being worked on finishes,

@@ -418,9 +418,15 @@ bool TConditionPanel::CoordinateKeyFilter(QLineEdit *edit, QKeyEvent *event)
         edit->setText(NumericInputToAscii(QGuiApplication::clipboard()->text().left(kPasteLimit)));
         return true;
     }
-    // Selecting all is no edit: the old value can then be typed over.
-    if (event->matches(QKeySequence::SelectAll))
+    // Selecting all and copying are no edits: the old value can then be typed over, or copied.
+    if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy))
         return false;
+    // Several characters at once (an input method committing through a key) go in as when
+    // typed one by one.
+    if (event->text().size() > 1 && !(event->modifiers() & Qt::ControlModifier)) {
+        edit->insert(TakenCharacters(FieldEditAt(*edit), event->text(), AcceptsCoordinateCharacter));
+        return true;
+    }
     // Enter in Y starts the calculation, as the button would.
     if (edit == editY_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         if (buttonCalc_->isEnabled())
@@ -445,16 +451,6 @@ void TConditionPanel::CoordinateInputFilter(QLineEdit *edit, QInputMethodEvent *
     // text being composed is left to the input method.
     if (event->commitString().isEmpty())
         return;
-    FieldEdit at = FieldEditAt(*edit);
-    QString taken;
-    for (QChar c : event->commitString()) {
-        const QChar ascii = NumericInputCharacter(c);
-        if (!AcceptsCoordinateCharacter(at, ascii))
-            continue;
-        taken.append(ascii);
-        at.text = at.Remaining().insert(at.selectionStart, ascii);
-        at.selectionStart += 1;
-        at.selectionLength = 0;
-    }
+    const QString taken = TakenCharacters(FieldEditAt(*edit), event->commitString(), AcceptsCoordinateCharacter);
     event->setCommitString(taken, event->replacementStart(), event->replacementLength());
 }

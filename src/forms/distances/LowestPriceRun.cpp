@@ -102,7 +102,15 @@ void LowestPriceRun::BitBtnGetLowestClick()
     // Ordered by amount, so that the top N are the cheapest.
     results_.OrderByAmount();
 
-    QString question = QStringLiteral("計算結果の上位　") + QString::number(n) +
+    // A count above the rows takes all rows, and the question says so before the run starts.
+    QString question;
+    if (n > results_.RowCount()) {
+        question = QStringLiteral("指定の %1 件は表の行数より多いため、全 %2 件を対象とします。\r\n\r\n")
+                       .arg(n)
+                       .arg(results_.RowCount());
+        n = results_.RowCount();
+    }
+    question += QStringLiteral("計算結果の上位　") + QString::number(n) +
                        QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続"
                                       "け、\r\n最安値を計算します。");
     const int rows = qMin(n, results_.RowCount());
@@ -137,14 +145,16 @@ void LowestPriceRun::BitBtnGetLowestClick()
         RunLowestPriceScan(table, n, [dialog] { return dialog->StopRequested(); });
     // Whole seconds, the part of a second left over dropped.
     const qint64 seconds = (AppClock().NowMs() - startMs) / 1000;
+    // The 計算中 dialog and its 中止 are gone before the closing message shows.
+    dialog_.reset();
+    window_.setEnabled(true);
     if (outcome.aborted) {
-        // The route page's own reason for the last failure, when it gave one; its notice stays
-        // in view on the GoogleMap tab.
+        // The route page's own reason for the last failure, when it gave one. Every end of the
+        // run shows the results, whose rows it changed.
         const std::optional<RouteFailure> reason = routePage_.LastFailure();
+        const LowestPriceTally tally = TallyTopRows(table, n);
         ShowWarning(QStringLiteral("計算失敗"),
-                    LowestPriceAbortText(reason ? RouteFailureAdvice(*reason) : QString()));
-        if (reason)
-            return;
+                    LowestPriceAbortText(reason ? RouteFailureAdvice(*reason) : QString(), &tally));
     } else if (outcome.stopped) {
         // The distances read so far stay; the table is ranked by amount with them.
         results_.OrderByAmount();

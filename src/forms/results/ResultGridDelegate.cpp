@@ -126,7 +126,8 @@ void ResultGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 
 bool ResultGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && keyFilter_ && keyFilter_(object, event))
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) && keyFilter_ &&
+        keyFilter_(object, event))
         return true;
     return QStyledItemDelegate::eventFilter(object, event);
 }

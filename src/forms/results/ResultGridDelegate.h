@@ -35,7 +35,8 @@ bool IsResultEditColumn(int column);
 // used: the frame always follows the current row.
 //
 // The editor writes every change straight into its cell, so the cell always holds what the
-// estimator sees, and hands each key press to keyFilter first (a true answer drops the key).
+// estimator sees, and hands each key press and input-method commit to keyFilter first (a true
+// answer drops the key; the filter may change what is committed).
 class ResultGridDelegate : public QStyledItemDelegate {
 public:
     using KeyFilter = std::function<bool(QObject *editor, QEvent *event)>;

@@ -19,7 +19,10 @@
 #include "records/SavedEstimateRun.h"
 #include "forms/widgets/DesignedControls.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -75,6 +78,19 @@ bool IsNonCharacterKey(const QKeyEvent *event)
 bool IsAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The top-N count: a "." is let through (the count is read when the run starts), digits while
+// the field holds fewer than five characters besides those typed over.
+bool AcceptsTopNCharacter(const FieldEdit &edit, QChar c)
+{
+    return c == u'.' || (IsAsciiDigit(c) && edit.Remaining().size() < kTopNMaxLength);
+}
+
+// A key that puts several characters at once: an input method committing through a key press.
+bool TypesSeveralCharacters(const QKeyEvent *event)
+{
+    return event->text().size() > 1 && !(event->modifiers() & Qt::ControlModifier);
 }
 
 // Keeps the top panel of the results tab in shape when the window is resized: the sort group
@@ -445,9 +461,21 @@ bool TResultsTab::StringGridKeyPress(QObject *watched, QKeyEvent *event)
     // Selecting all is no edit: the old value can then be typed over.
     if (IsNonCharacterKey(event) || event->matches(QKeySequence::SelectAll))
         return false;
+    auto *editor = qobject_cast<QLineEdit *>(watched);
+    if (editor) {
+        // In the editor, copying copies its text (the rows' copy is the grid's own), and a
+        // paste or several characters at once go in as if typed key by key.
+        if (event->matches(QKeySequence::Copy))
+            return false;
+        if (event->matches(QKeySequence::Paste) || TypesSeveralCharacters(event)) {
+            InsertNumericText(editor, event->matches(QKeySequence::Paste)
+                                          ? QGuiApplication::clipboard()->text()
+                                          : event->text());
+            return true;
+        }
+    }
     const QString typed = event->text();
     const QString ascii = NumericInputToAscii(typed);
-    auto *editor = qobject_cast<QLineEdit *>(watched);
     // The character replaces the editor's selection (all of the text when the editor opens).
     const FieldEdit at = editor ? FieldEditAt(*editor) : FieldEdit{cell, cell.size(), 0};
     if (ascii.size() != 1 || !AcceptsResultCellCharacter(at, ascii[0]))
@@ -492,8 +520,13 @@ bool TResultsTab::EditGetLowestKeyPress(QKeyEvent *event)
         bitBtnGetLowest_->setFocus();
         return true;
     }
-    if (IsNonCharacterKey(event))
+    if (IsNonCharacterKey(event) || event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy))
         return false;
+    if (event->matches(QKeySequence::Paste) || TypesSeveralCharacters(event)) {
+        InsertNumericText(editGetLowest_, event->matches(QKeySequence::Paste) ? QGuiApplication::clipboard()->text()
+                                                                              : event->text());
+        return true;
+    }
     // Full-width digits and point typed with the input method on count as their ASCII forms,
     // as in every numeric field.
     const QString ascii = NumericInputToAscii(event->text());
@@ -508,4 +541,28 @@ bool TResultsTab::EditGetLowestKeyPress(QKeyEvent *event)
     if (ascii.size() == 1 && IsAsciiDigit(ascii[0]))
         editGetLowest_->insert(ascii);
     return true;
+}
+
+void TResultsTab::InsertNumericText(QLineEdit *edit, const QString &text)
+{
+    const bool topN = edit == editGetLowest_;
+    const QString taken =
+        TakenCharacters(FieldEditAt(*edit), text, topN ? AcceptsTopNCharacter : AcceptsResultCellCharacter);
+    if (taken.isEmpty())
+        return;
+    edit->insert(taken);
+    if (!topN) // the cell follows its editor
+        model_->SetTypedText(selectedRow_ - 1, static_cast<ResultColumn>(stringGrid_->currentColumn()), edit->text());
+}
+
+void TResultsTab::FilterInputMethodCommit(QObject *watched, QInputMethodEvent *event)
+{
+    // The text being composed is left to the input method; what it commits is judged here.
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit || event->commitString().isEmpty())
+        return;
+    const bool topN = edit == editGetLowest_;
+    const QString taken = TakenCharacters(FieldEditAt(*edit), event->commitString(),
+                                          topN ? AcceptsTopNCharacter : AcceptsResultCellCharacter);
+    event->setCommitString(taken, event->replacementStart(), event->replacementLength());
 }

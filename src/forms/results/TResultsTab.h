@@ -179,6 +179,10 @@ private:
     // Enter in the grid: the typed haul distance and fee of grid row (0-based) to its result.
     void ApplyTypedRow(int row);
     bool EditGetLowestKeyPress(QKeyEvent *event);
+    // Text put in at once into a cell editor or the top-N field (pasted, or committed by an input
+    // method): what the field's key rules take of it, as if typed key by key.
+    void InsertNumericText(QLineEdit *edit, const QString &text);
+    void FilterInputMethodCommit(QObject *watched, QInputMethodEvent *event);
     // Saving, copying and printing the table (TResultsTabExport.cpp).
     void ConnectExport();
     void ButtonSaveResultsClick();

@@ -7,6 +7,7 @@
 #include "forms/widgets/DesignedControls.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -53,14 +54,18 @@ bool TResultsTab::eventFilter(QObject *watched, QEvent *event)
             return EditGetLowestKeyPress(key);
         auto *widget = qobject_cast<QWidget *>(watched);
         if (stringGrid_ && widget && (widget == stringGrid_ || stringGrid_->isAncestorOf(widget))) {
-            if (key->matches(QKeySequence::Copy)) {
-                // Rows, also from the in-place editor (whose text is all selected when it
-                // opens, so a text copy there would hide the rows' copy).
+            if (watched == stringGrid_ && key->matches(QKeySequence::Copy)) {
+                // The rows; the in-place editor copies its own text.
                 CopyToClipboard();
                 return true;
             }
             return StringGridKeyPress(watched, key);
         }
+    }
+    if (event->type() == QEvent::InputMethod) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget == editGetLowest_ || (stringGrid_ && widget && stringGrid_->isAncestorOf(widget)))
+            FilterInputMethodCommit(watched, static_cast<QInputMethodEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -325,10 +325,11 @@ TEST(LowestPriceScan, EndTextsSayWhichTopRowsHaveNoRoadDistance)
     EXPECT_EQ(LowestPriceStoppedText(3, tally(2, {})),
               S("最安値の計算を中止しました。\r\n所要時間：3秒\r\n\r\n上位2件のうち、運搬距離が入"
                 "ったのは2件です。"));
-    // The three-failure abort: as it always read, or with the page's reason in place of the
-    // plain request to run again.
+    // The three-failure abort: with the page's reason, or else that the route service answered
+    // too slowly.
     EXPECT_EQ(LowestPriceAbortText(),
-              S("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n再度実行してください。"));
+              S("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\nルート検索サービスの応答が遅く、"
+                "待ち時間内に道のり距離が届きませんでした。\r\n時間をおいて再度実行してください。"));
     EXPECT_EQ(LowestPriceAbortText(S("理由\r\n対処")),
               S("最安値の計算に連続で失敗したため、\r\n処理を中断します。\r\n\r\n理由\r\n対処"));
 }
