@@ -219,7 +219,7 @@ void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &
     // The results take the focus: the field or button the calculation was started from is
     // hidden with its tab, and the focus would move on to the next control, the quit button.
     if (pageControl_->currentWidget() == results_)
-        results_->StringGrid()->setFocus();
+        results_->Grid()->setFocus();
     // Haul costs left empty because a price table did not load: said at every calculation.
     if (const QString incomplete = IncompletePricesText(*OutputData()); !incomplete.isEmpty())
         ShowWarning(QStringLiteral("計算結果"), incomplete);

@@ -568,8 +568,8 @@ TEST_F(ConditionPanel, AfterACalculationTheResultsGridHasTheFocus)
         EXPECT_EQ(window->PageControl()->currentWidget(), window->TabCalcResult());
         QWidget *focus = QApplication::focusWidget();
         EXPECT_NE(focus, window->Panel().ButtonCloseMainTab());
-        EXPECT_TRUE(focus == window->Results().StringGrid() ||
-                    (focus && window->Results().StringGrid()->isAncestorOf(focus)))
+        EXPECT_TRUE(focus == window->Results().Grid() ||
+                    (focus && window->Results().Grid()->isAncestorOf(focus)))
             << (focus ? S(focus->objectName() + u' ' + QString::fromUtf8(focus->metaObject()->className())) : "none");
     }
 }
