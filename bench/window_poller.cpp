@@ -100,9 +100,8 @@ std::string Caption(Display *display, Window window, Atom netWmName, Atom utf8St
     unsigned char *data = nullptr;
     std::string caption;
     if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8String, &type, &format,
-                           &count, &after, &data)
-            == Success
-        && data && type == utf8String && format == 8)
+                           &count, &after, &data) == Success &&
+        data && type == utf8String && format == 8)
         caption.assign(reinterpret_cast<const char *>(data), count);
     if (data)
         XFree(data);

@@ -39,11 +39,11 @@ public:
 // With the start-up trace on: the first paint of a widget of the main window, once.
 class FirstPaintTrace : public QObject {
 public:
-    explicit FirstPaintTrace(const QWidget *window) : window_(window) {}
+    explicit FirstPaintTrace(const QWidget *window)
+        : window_(window) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == window_) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == window_) {
             StartupTrace::Step("main window's first paint");
             QCoreApplication::instance()->removeEventFilter(this);
         }
@@ -81,8 +81,7 @@ int main(int argc, char **argv)
     if (!instance.Created()) {
         // Not silently: the user would see nothing start.
         ShowWarning(ExecutableFileName(),
-                    QStringLiteral("ラビネクProが起動中かどうかを確かめられないため、起動を中止します。\r\n")
-                        + instance.Error());
+                    QStringLiteral("ラビネクProが起動中かどうかを確かめられないため、起動を中止します。\r\n") + instance.Error());
         return 0;
     }
     if (instance.AlreadyExisted()) {
@@ -97,8 +96,7 @@ int main(int argc, char **argv)
                                            "Internet Explorerで入札情報サービスシステム（公共調達）ページが\r\n"
                                            "開かれている場合は、先に閉じてください。\r\n\r\n"
                                            "ラビネクProを起動してもよろしいですか？"),
-                            MessageIcon::Information, MessageButtons::YesNo)
-            == MessageAnswer::Yes;
+                            MessageIcon::Information, MessageButtons::YesNo) == MessageAnswer::Yes;
         if (!go)
             return 0;
     }

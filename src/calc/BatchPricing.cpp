@@ -77,7 +77,8 @@ void PriceEveryBand(COutputDataManager &driver, ReportRecorder &recorder)
 
 } // namespace
 
-BatchPricing::BatchPricing(COutputDataManager &driver) : driver_(driver)
+BatchPricing::BatchPricing(COutputDataManager &driver)
+    : driver_(driver)
 {
     if (CSyobunjoList *list = driver.CurrentSiteList()) {
         for (list->First(); !list->IsEnd(); list->Next()) {
@@ -255,8 +256,7 @@ void BatchPricing::Price(double x, double y, bool repeat, SortMode order, bool b
         for (const Row &row : rows) {
             if (row.total == 0)
                 continue;
-            if (!first || row.total < first->total
-                || (row.total == first->total && List::DistanceKey(row.km) < List::DistanceKey(first->km)))
+            if (!first || row.total < first->total || (row.total == first->total && List::DistanceKey(row.km) < List::DistanceKey(first->km)))
                 first = &row;
         }
         if (!first)

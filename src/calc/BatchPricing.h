@@ -31,17 +31,17 @@ class BatchPricing {
 public:
     // One listed site of a job site: what the driver's result row holds, without its texts.
     struct Row {
-        int site = 0;          // index into Sites()
-        double km = 0.0;       // straight-line distance = confirmed distance, km
-        int tenths = -1;       // km as an index into the price table; -1: priced alone
-        int compassPoint = 0;  // of the site seen from the job site
-        qint32 fee = 0;        // disposal fee = confirmed disposal fee, yen per unit
-        qint32 haulCost = 0;   // yen per unit
-        qint32 total = 0;      // yen per unit; 0 = no total
-        qint32 rank = 0;       // 0 = not ranked
-        int rowNumber = 0;     // 1-based place in the display order
-        int oddText = -1;      // when tenths is -1: the change-distance text in Job::oddTexts
-        int band = -1;         // the package band priced (for its reports), -1: none
+        int site = 0;         // index into Sites()
+        double km = 0.0;      // straight-line distance = confirmed distance, km
+        int tenths = -1;      // km as an index into the price table; -1: priced alone
+        int compassPoint = 0; // of the site seen from the job site
+        qint32 fee = 0;       // disposal fee = confirmed disposal fee, yen per unit
+        qint32 haulCost = 0;  // yen per unit
+        qint32 total = 0;     // yen per unit; 0 = no total
+        qint32 rank = 0;      // 0 = not ranked
+        int rowNumber = 0;    // 1-based place in the display order
+        int oddText = -1;     // when tenths is -1: the change-distance text in Job::oddTexts
+        int band = -1;        // the package band priced (for its reports), -1: none
     };
     // The rows of one job site in display order (only the row ranked 1 with best), and how
     // many sites were listed.

@@ -8,7 +8,9 @@
 
 // Where a value of a result row came from: worked out by the calculation, typed into the
 // results table by the estimator, or read from the route page as a road distance.
-enum class ValueSource : quint8 { Computed, Typed, Road };
+enum class ValueSource : quint8 { Computed,
+                                  Typed,
+                                  Road };
 
 // One row of the results: a disposal site within reach of the job site with its distances
 // (km), direction, fees and costs (yen) and rank. A new row has empty texts and zeros.
@@ -87,9 +89,9 @@ private:
     qint32 disposalFee = 0;         // yen per unit
     qint32 manualDisposalFee = 0;   // yen per unit; 0 = not given
     qint32 confirmedDisposalFee = 0;
-    qint32 haulCost = 0; // yen per unit
-    qint32 total = 0;    // yen per unit; 0 = no total
-    qint32 rank = 0;     // 1-based; 0 = not ranked
+    qint32 haulCost = 0;             // yen per unit
+    qint32 total = 0;                // yen per unit; 0 = no total
+    qint32 rank = 0;                 // 1-based; 0 = not ranked
     int direction = kNoCompassPoint; // of the site seen from the job site
     ValueSource haulDistanceSource = ValueSource::Computed;
     const CSyobunjoData *site = nullptr;

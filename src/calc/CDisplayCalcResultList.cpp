@@ -85,7 +85,7 @@ size_t CDisplayCalcResultList::OrderByAmount(std::vector<SortKey> &keys)
 {
     // Rows with a total first; the sorts below put each group in its previous order.
     const auto unpriced = std::partition(keys.begin(), keys.end(),
-                                                [](const SortKey &k) { return k.total != 0; });
+                                         [](const SortKey &k) { return k.total != 0; });
     // Ties broken by the previous position: the order of a stable sort.
     std::sort(keys.begin(), unpriced, [](const SortKey &a, const SortKey &b) {
         if (a.total != b.total)

@@ -27,7 +27,7 @@ public:
     CDisplayCalcResultData *Row(int index) const
     {
         return (index >= 0 && static_cast<size_t>(index) < rows_.size()) ? rows_[static_cast<size_t>(index)].get()
-                                                                        : nullptr;
+                                                                         : nullptr;
     }
     // The row shown on grid row n (1-based); the first row for n outside 1..Count(); nullptr
     // for an empty list. The cursor is left on the row returned.

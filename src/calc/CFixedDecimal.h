@@ -7,7 +7,8 @@
 // A value that does not fit the fixed-point decimal asked for (or is not finite).
 class DecimalRangeError : public AppError {
 public:
-    explicit DecimalRangeError(const QString &text) : AppError(text) {}
+    explicit DecimalRangeError(const QString &text)
+        : AppError(text) {}
 };
 
 // An exact fixed-point decimal: a 128-bit integer count of units of 10^-scale. Sums and
@@ -50,7 +51,8 @@ public:
     static constexpr int kMaxDigits = 38;
 
 private:
-    CFixedDecimal(__int128 units, int scale) : units_(units), scale_(scale) {}
+    CFixedDecimal(__int128 units, int scale)
+        : units_(units), scale_(scale) {}
     // This value with a larger scale (exact), or a DecimalRangeError.
     CFixedDecimal Rescaled(int scale) const;
 

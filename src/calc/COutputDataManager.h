@@ -19,7 +19,8 @@ class CSyobunjoData;
 class CSyobunjoList;
 
 // The order of the listed rows: ranked by amount, or by distance after the ranking.
-enum class SortMode { ByAmount = 0, ByDistance = 1 };
+enum class SortMode { ByAmount = 0,
+                      ByDistance = 1 };
 
 // The calculation driver. It owns every reference table, the job site and the results; a
 // run lists each disposal site of the chosen cost item within 60 km of the job site with
@@ -80,8 +81,7 @@ public:
     static qint32 RowTotal(qint32 haulCost, qint32 confirmedDisposalFee)
     {
         const qint64 total = static_cast<qint64>(haulCost) + confirmedDisposalFee;
-        const bool priced = haulCost != 0 && confirmedDisposalFee != 0
-            && total >= std::numeric_limits<qint32>::min() && total <= std::numeric_limits<qint32>::max();
+        const bool priced = haulCost != 0 && confirmedDisposalFee != 0 && total >= std::numeric_limits<qint32>::min() && total <= std::numeric_limits<qint32>::max();
         return priced ? static_cast<qint32>(total) : 0;
     }
     qint32 BugakariHaulCost(double d);
@@ -120,8 +120,8 @@ private:
     double haulCoefficient = 0.0;
     int roundingPosition = 0; // -1: up to 10 yen, -2: up to 100 yen
     int costDivisor = 0;
-    double deltaX = 0.0; // job-site X minus site X, metres, of the last distance
-    double deltaY = 0.0; // job-site Y minus site Y, metres
+    double deltaX = 0.0;          // job-site X minus site X, metres, of the last distance
+    double deltaY = 0.0;          // job-site Y minus site Y, metres
     qint32 bugakariUnitPrice = 0; // yen
     QString lastJobX;
     QString lastJobY;

@@ -50,8 +50,7 @@ void COutputDataManager::SetPackageConditions(const QString &word1, const QStrin
 void COutputDataManager::SetPackageDistrictPrices(int area)
 {
     const int truckClass = package_->GetTruckClass();
-    package_->SetTruckPrice(districtPrices_->GetTruckPrice1(truckClass)
-                            + districtPrices_->GetTruckPrice2(truckClass));
+    package_->SetTruckPrice(districtPrices_->GetTruckPrice1(truckClass) + districtPrices_->GetTruckPrice2(truckClass));
     package_->SetBasePrice(static_cast<double>(districtPrices_->GetBasePrice()));
     package_->SetAreaPrice(districtPrices_->GetAreaPrice(area));
 }

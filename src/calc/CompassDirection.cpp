@@ -71,7 +71,7 @@ int CompassPoint(double deltaX, double deltaY)
     const double r = ax / ay; // the tangent of the angle from the east-west line
     if (!(deltaX != 0 && deltaY != 0 && r > 0 && std::isfinite(r)))
         return CompassPointExact(deltaX, deltaY); // on an axis, or not a finite vector
-    int above = 0; // boundaries below 90 degrees that the angle from the line passes
+    int above = 0;                                // boundaries below 90 degrees that the angle from the line passes
     for (int i = 0; i < 4; ++i) {
         if (r > tangents.above[i])
             ++above;

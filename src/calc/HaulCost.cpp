@@ -55,9 +55,7 @@ qint32 PackageBandHaulCost(const CSekouPackageData &p, int band)
 {
     if (band < 0)
         return 0; // beyond 60 km or beyond the last band
-    if (p.GetTruckFactor() == 0.0 || p.GetBaseFactor() == 0.0 || p.GetAreaFactor() == 0.0
-        || p.GetTruckStandardPrice() == 0.0 || p.GetBaseStandardPrice() == 0.0
-        || p.GetAreaStandardPrice() == 0.0)
+    if (p.GetTruckFactor() == 0.0 || p.GetBaseFactor() == 0.0 || p.GetAreaFactor() == 0.0 || p.GetTruckStandardPrice() == 0.0 || p.GetBaseStandardPrice() == 0.0 || p.GetAreaStandardPrice() == 0.0)
         return 0; // the correction has no value: no haul cost rather than a wrong one
     const std::optional<double> bandValue = p.BandValue(band);
     if (!bandValue)
@@ -75,8 +73,7 @@ qint32 PackageBandHaulCost(const CSekouPackageData &p, int band)
         const CFixedDecimal s = CFixedDecimal::FromDouble(ratioSum, 10, 7);
         const CFixedDecimal t4 = (CFixedDecimal::FromInteger(100) - s).DividedByPowerOfTen(2);
         const double g = (t1 + t2) + t3;
-        const CFixedDecimal k = (CFixedDecimal::FromDouble(g, 18, 8) + t4)
-            * CFixedDecimal::FromDouble(e, 18, 8);
+        const CFixedDecimal k = (CFixedDecimal::FromDouble(g, 18, 8) + t4) * CFixedDecimal::FromDouble(e, 18, 8);
         // Rounded down to whole yen; a K between -1 and 0 is no cost at all.
         const CFixedDecimal minusOne = CFixedDecimal::FromInteger(-1);
         if (minusOne < k && k < CFixedDecimal())

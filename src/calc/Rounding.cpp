@@ -15,7 +15,7 @@ long double PowerOfTen(int n) // n >= 0; exact in extended precision up to 10^27
     // Each power up to 10^27 is exact in the 64-bit significand: the table holds the same
     // values as the repeated products below.
     static constexpr long double kPowers[] = {
-        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+        1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L,
         1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
         1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
     constexpr int kExact = static_cast<int>(sizeof kPowers / sizeof kPowers[0]);

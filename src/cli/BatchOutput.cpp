@@ -20,7 +20,8 @@ constexpr int kCompassPoints = 18;
 
 } // namespace
 
-BatchOutput::BatchOutput(const BatchPricing &pricing, OutputFormat format) : pricing_(pricing), format_(format)
+BatchOutput::BatchOutput(const BatchPricing &pricing, OutputFormat format)
+    : pricing_(pricing), format_(format)
 {
     if (format_ != OutputFormat::Csv)
         return;
@@ -76,13 +77,12 @@ void BatchOutput::AppendCsvRow(std::string_view jobId, const BatchPricing::Job &
     const std::string &km = tabled ? distances_[static_cast<size_t>(row.tenths)] : oddKm;
     const std::string &change = tabled ? changeTexts_[static_cast<size_t>(row.tenths)] : oddText;
     const std::string &compass = row.compassPoint >= 0 && row.compassPoint < kCompassPoints
-        ? compass_[static_cast<size_t>(row.compassPoint)]
-        : noCompassPoint_;
+                                     ? compass_[static_cast<size_t>(row.compassPoint)]
+                                     : noCompassPoint_;
     // The rest of the line is put together in one piece: its texts, seven whole numbers of
     // at most kNumberBytes each, and the separators.
     constexpr size_t kNumberBytes = 16;
-    const size_t most = site.name.size() + 2 * km.size() + noHaulDistance_.size() + compass.size() + site.unit.size()
-        + site.source.size() + change.size() + site.x.size() + site.y.size() + 7 * kNumberBytes + 18;
+    const size_t most = site.name.size() + 2 * km.size() + noHaulDistance_.size() + compass.size() + site.unit.size() + site.source.size() + change.size() + site.x.size() + site.y.size() + 7 * kNumberBytes + 18;
     AppendCsvField(out, jobId);
     const size_t start = out.size();
     out.resize(start + most);

@@ -21,12 +21,12 @@ constexpr size_t kJobsPerBlock = 1024;
 struct Entry {
     JobsFile::Job job;
     bool ok = false;
-    QString error;        // of a line that is not a job
-    bool repeat = false;  // the same job site as the job before it
+    QString error;       // of a line that is not a job
+    bool repeat = false; // the same job site as the job before it
     bool firstItem = false;
     // Filled by the pricing:
-    size_t outEnd = 0;         // the job's output ends here in the block's
-    QString message;           // a skipped line, or no site in reach
+    size_t outEnd = 0;            // the job's output ends here in the block's
+    QString message;              // a skipped line, or no site in reach
     std::vector<int> reportBands; // see BatchPricing::Job
 };
 
@@ -262,8 +262,7 @@ BatchEnd RunJobsBatch(JobsFile &jobs, const BatchPricing &pricing, const BatchRu
                 break;
             pool.Submit(*block);
             inFlight.push_back(std::move(block));
-            while (!stopped && !inFlight.empty()
-                   && (inFlight.size() >= inFlightAtMost || pool.IsDone(*inFlight.front())))
+            while (!stopped && !inFlight.empty() && (inFlight.size() >= inFlightAtMost || pool.IsDone(*inFlight.front())))
                 writeOldest();
         }
         while (!stopped && !inFlight.empty())

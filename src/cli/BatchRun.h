@@ -15,8 +15,8 @@ struct BatchRunSettings {
     OutputFormat format = OutputFormat::Csv;
     bool best = false;
     SortMode order = SortMode::ByAmount;
-    int threads = 1;          // pricing threads; 1 prices on the calling thread
-    QString noSiteMessage;    // reported for a job site without a site in reach
+    int threads = 1;       // pricing threads; 1 prices on the calling thread
+    QString noSiteMessage; // reported for a job site without a site in reach
 };
 
 // Where the messages of a batch go: report gets each message of the tool (a skipped line, a
@@ -27,7 +27,9 @@ struct BatchReporting {
     std::function<bool()> stop;
 };
 
-enum class BatchEnd { AllJobs, SomeSkipped, Stopped };
+enum class BatchEnd { AllJobs,
+                      SomeSkipped,
+                      Stopped };
 
 // Prices every job of the file and writes the output (its head, each job's rows in the
 // order of the file, and its end) to out, as ResultWriter would for one job after another.

@@ -45,11 +45,11 @@ int CheckIndex(const QStringList &list, int index, const char *option, const QSt
     }
     if (index >= list.size()) {
         return RefuseArgument(QStringLiteral("%1 %2: the list %3 has %4 items (0..%5)")
-                .arg(QLatin1String(option))
-                .arg(index)
-                .arg(listName)
-                .arg(list.size())
-                .arg(list.size() - 1));
+                                  .arg(QLatin1String(option))
+                                  .arg(index)
+                                  .arg(listName)
+                                  .arg(list.size())
+                                  .arg(list.size() - 1));
     }
     return kOk;
 }
@@ -74,9 +74,9 @@ int ResolveDistrict(const CliOptions &o, const ReferenceData &data, int &distric
     if (TryTextToInt(o.district, index)) {
         if (index < 0 || index >= names.size()) {
             return RefuseArgument(QStringLiteral("--district %1: the district list has %2 districts (0..%3)")
-                    .arg(o.district)
-                    .arg(names.size())
-                    .arg(names.size() - 1));
+                                      .arg(o.district)
+                                      .arg(names.size())
+                                      .arg(names.size() - 1));
         }
         district = index;
         return kOk;
@@ -132,8 +132,8 @@ int ResolveConditions(const CliOptions &o, CalcConditions &c)
     // The main window reads the refuse kind relative to the folder it is started in; the tool
     // may be started anywhere, so it falls back to the runtime folder.
     const QString folder = QFileInfo::exists(RefuseTypeFilePath(QDir::currentPath()))
-        ? QDir::currentPath()
-        : AppFolder();
+                               ? QDir::currentPath()
+                               : AppFolder();
     c.refuseTypeText = ReadRefuseTypeItem(folder);
     c.loadClassText = LoadClassItem();
     return kOk;
@@ -149,7 +149,8 @@ CDisplayCalcResultList *CalculateJob(CalculationRun &run, SortMode sortMode, dou
 // own), for --strict.
 class CountingMessages : public MessageService {
 public:
-    explicit CountingMessages(MessageService &inner) : inner_(inner) {}
+    explicit CountingMessages(MessageService &inner)
+        : inner_(inner) {}
     MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
                        MessageButtons buttons) override
     {

@@ -133,15 +133,16 @@ QString ParseRefusal(const QCommandLineParser &parser, const QStringList &args, 
 QString CliUsage()
 {
     return QStringLiteral(
-        "usage: rabineku-calc [--app-dir DIR] --x X --y Y [conditions] [--haul NAME=KM]... [--fee NAME=YEN]...\n"
-        "                     [--sort amount|distance] [--format table|csv|json] [--best] [--strict]\n"
-        "       rabineku-calc [--app-dir DIR] --jobs FILE|- [conditions] [--sort ...] [--format csv|json] [--best]\n"
-        "                     [--threads N]   (N pricing threads, one per processor core when not given)\n"
-        "       rabineku-calc --to-latlon X Y\n"
-        "conditions: --method package|bugakari  --district N|NAME  --cost-item N  --haul-type N\n"
-        "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n"
-        "--strict: a problem found in the data (reported on standard error) exits with 1\n"
-        "          before any result is printed\n") + EstimateUsage();
+               "usage: rabineku-calc [--app-dir DIR] --x X --y Y [conditions] [--haul NAME=KM]... [--fee NAME=YEN]...\n"
+               "                     [--sort amount|distance] [--format table|csv|json] [--best] [--strict]\n"
+               "       rabineku-calc [--app-dir DIR] --jobs FILE|- [conditions] [--sort ...] [--format csv|json] [--best]\n"
+               "                     [--threads N]   (N pricing threads, one per processor core when not given)\n"
+               "       rabineku-calc --to-latlon X Y\n"
+               "conditions: --method package|bugakari  --district N|NAME  --cost-item N  --haul-type N\n"
+               "            --debris-work N  --loading N  --dump-truck brought|lent  --did\n"
+               "--strict: a problem found in the data (reported on standard error) exits with 1\n"
+               "          before any result is printed\n") +
+           EstimateUsage();
 }
 
 void PrintUsage(std::FILE *to)
@@ -215,8 +216,7 @@ std::optional<CliOptions> ParseCliOptions(const QStringList &arguments, QString 
     const struct {
         const char *name;
         int &index;
-    } indexes[] = {{"cost-item", o.costItem}, {"haul-type", o.haulType}, {"debris-work", o.debrisWork},
-                   {"loading", o.loading}};
+    } indexes[] = {{"cost-item", o.costItem}, {"haul-type", o.haulType}, {"debris-work", o.debrisWork}, {"loading", o.loading}};
     for (const auto &[name, index] : indexes)
         if (given(name) && !ParseIndex(value(name), index))
             return fail(QStringLiteral("--%1: '%2' is not an index (0, 1, 2, ...)").arg(QLatin1String(name), value(name)));

@@ -16,8 +16,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 bool Write(const QByteArray &bytes)
 {
@@ -40,9 +39,15 @@ QString LocalTime(const QDateTime &utc)
 }
 
 const QStringList kListColumns = {
-    QStringLiteral("id"),       QStringLiteral("job_name"),    QStringLiteral("version"),
-    QStringLiteral("saved_at"), QStringLiteral("district"),    QStringLiteral("cost_item"),
-    QStringLiteral("chosen_site"), QStringLiteral("total"),    QStringLiteral("data_version"),
+    QStringLiteral("id"),
+    QStringLiteral("job_name"),
+    QStringLiteral("version"),
+    QStringLiteral("saved_at"),
+    QStringLiteral("district"),
+    QStringLiteral("cost_item"),
+    QStringLiteral("chosen_site"),
+    QStringLiteral("total"),
+    QStringLiteral("data_version"),
 };
 
 QStringList ListCells(const EstimateSummary &s)
@@ -204,10 +209,10 @@ QString CheckEstimateOptions(const CliOptions &o)
 QString EstimateUsage()
 {
     return QStringLiteral(
-        "       rabineku-calc ... --x X --y Y [conditions] --save-estimate NAME\n"
-        "       rabineku-calc --estimates [--format table|csv|json]\n"
-        "       rabineku-calc --estimate ID [--format csv|json]\n"
-        "saved estimates are kept in %1\n")
+               "       rabineku-calc ... --x X --y Y [conditions] --save-estimate NAME\n"
+               "       rabineku-calc --estimates [--format table|csv|json]\n"
+               "       rabineku-calc --estimate ID [--format csv|json]\n"
+               "saved estimates are kept in %1\n")
         .arg(EstimateStore::DefaultPath());
 }
 
@@ -233,7 +238,7 @@ int SavePricedJob(const CliOptions &o, const PricedJob &job, const CDisplayCalcR
         return kDataError;
     }
     const QStringList costItems = job.conditions.method == kPackageMethod ? CSPHimokuRowSource().Items()
-                                                                         : CHimokuRowSource().Items();
+                                                                          : CHimokuRowSource().Items();
     ResultConditions shown = DescribeConditions(job.conditions, job.district,
                                                 costItems.value(job.conditions.costItem), job.x, job.y,
                                                 CWemrixVersionIniManager().JapaneseVersionLabel());

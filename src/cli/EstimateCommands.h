@@ -43,7 +43,7 @@ struct PricedJob {
     CalcConditions conditions;
     int debrisWorkIndex = -1;
     int loadingIndex = -1;
-    QString district; // the district's name
+    QString district;        // the district's name
     double x = 0.0, y = 0.0; // metres, plane rectangular zone VI
 };
 // --save-estimate: saves the rows of list as the estimate of job; returns the exit status.

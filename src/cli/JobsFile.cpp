@@ -194,8 +194,7 @@ bool JobsFile::ParseLine(QString line, Job &job, bool &ok, QString &error, bool 
         return true;
     }
     const QStringList fields = SplitCsvLine(line);
-    if (lineNumber_ == 1 && fields.size() == 3 && fields[0].trimmed() == QLatin1String("id")
-        && fields[1].trimmed() == QLatin1String("x") && fields[2].trimmed() == QLatin1String("y")) {
+    if (lineNumber_ == 1 && fields.size() == 3 && fields[0].trimmed() == QLatin1String("id") && fields[1].trimmed() == QLatin1String("x") && fields[2].trimmed() == QLatin1String("y")) {
         skip = true; // header
         return true;
     }

@@ -44,7 +44,7 @@ private:
     bool open_ = false;
     qint64 lineNumber_ = 0;
     std::vector<char> buffer_;
-    size_t start_ = 0;  // the unread bytes are [start_, filled_)
+    size_t start_ = 0; // the unread bytes are [start_, filled_)
     size_t filled_ = 0;
     bool atEnd_ = false;
 };

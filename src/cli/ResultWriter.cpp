@@ -18,11 +18,21 @@ namespace {
 const QStringList &TableHeaders()
 {
     static const QStringList headers = {
-        QStringLiteral("#"),          QStringLiteral("名称"),     QStringLiteral("直接距離"),
-        QStringLiteral("運搬距離"),   QStringLiteral("確定距離"), QStringLiteral("方向"),
-        QStringLiteral("処分費"),     QStringLiteral("単位"),     QStringLiteral("出典"),
-        QStringLiteral("手入力"),     QStringLiteral("確定処分費"), QStringLiteral("運搬費"),
-        QStringLiteral("合計"),       QStringLiteral("順位"),     QStringLiteral("変更距離"),
+        QStringLiteral("#"),
+        QStringLiteral("名称"),
+        QStringLiteral("直接距離"),
+        QStringLiteral("運搬距離"),
+        QStringLiteral("確定距離"),
+        QStringLiteral("方向"),
+        QStringLiteral("処分費"),
+        QStringLiteral("単位"),
+        QStringLiteral("出典"),
+        QStringLiteral("手入力"),
+        QStringLiteral("確定処分費"),
+        QStringLiteral("運搬費"),
+        QStringLiteral("合計"),
+        QStringLiteral("順位"),
+        QStringLiteral("変更距離"),
     };
     return headers;
 }
@@ -78,14 +88,22 @@ QByteArray JsonJobItem(const QString &jobId, const std::vector<QStringList> &row
 const QStringList &CsvColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("row"),          QStringLiteral("name"),
-        QStringLiteral("straight_distance"), QStringLiteral("haul_distance"),
-        QStringLiteral("confirmed_distance"), QStringLiteral("direction"),
-        QStringLiteral("disposal_fee"), QStringLiteral("unit"),
-        QStringLiteral("source"),       QStringLiteral("manual_fee"),
-        QStringLiteral("confirmed_fee"), QStringLiteral("haul_cost"),
-        QStringLiteral("total"),        QStringLiteral("rank"),
-        QStringLiteral("change_distance"), QStringLiteral("site_x"),
+        QStringLiteral("row"),
+        QStringLiteral("name"),
+        QStringLiteral("straight_distance"),
+        QStringLiteral("haul_distance"),
+        QStringLiteral("confirmed_distance"),
+        QStringLiteral("direction"),
+        QStringLiteral("disposal_fee"),
+        QStringLiteral("unit"),
+        QStringLiteral("source"),
+        QStringLiteral("manual_fee"),
+        QStringLiteral("confirmed_fee"),
+        QStringLiteral("haul_cost"),
+        QStringLiteral("total"),
+        QStringLiteral("rank"),
+        QStringLiteral("change_distance"),
+        QStringLiteral("site_x"),
         QStringLiteral("site_y"),
     };
     return columns;

@@ -76,8 +76,7 @@ bool TakeRoadOptions(QStringList &args, RoadOptions &o, QString &error)
     QStringList rest;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        const bool withValue = a == QLatin1String("--import-roads") || a == QLatin1String("--roads-name")
-            || a == QLatin1String("--road-distances") || a == QLatin1String("--truck") || a == QLatin1String("--snap-km");
+        const bool withValue = a == QLatin1String("--import-roads") || a == QLatin1String("--roads-name") || a == QLatin1String("--road-distances") || a == QLatin1String("--truck") || a == QLatin1String("--snap-km");
         if (a == QLatin1String("--roads")) {
             o.list = true;
             continue;
@@ -228,13 +227,13 @@ struct JobSlot {
     bool ok = false;
     QString error;
     bool first = false;
-    std::string out;  // the job's output
-    QString message;  // for standard error
+    std::string out; // the job's output
+    QString message; // for standard error
 };
 
 // One thread's driver and calculation.
 struct Worker {
-    ReferenceData data;           // empty for the first thread's, whose driver is lent
+    ReferenceData data; // empty for the first thread's, whose driver is lent
     COutputDataManager *driver = nullptr;
     std::unique_ptr<CalculationRun> run;
     FloatTextMemo memo;

@@ -13,7 +13,8 @@ const QString kKmOrLess = QStringLiteral("km以下");
 constexpr double kBandGapKm = 0.001; // a band ends this far below the next band's start
 } // namespace
 
-CBugakariData::CBugakariData(const QString &name) : Name(name)
+CBugakariData::CBugakariData(const QString &name)
+    : Name(name)
 {
     const QString path = GetDataFilePath(QStringLiteral("DB01"));
     Load(IniReader(path, IniEncoding::Utf16Le), path);

@@ -10,9 +10,18 @@
 namespace {
 // Load order of the tables; also the order in which a selection searches them.
 const char *const kTableNames[] = {
-    "直接掘削積込み10t DID無", "直接掘削積込み10t DID有", "10t DID無",     "10t DID有",
-    "4t DID無",                "4t DID有",                "2t DID無 機械", "2t DID有 機械",
-    "2t DID無 人力",           "2t DID有 人力",           "切削10t DID無", "切削10t DID有",
+    "直接掘削積込み10t DID無",
+    "直接掘削積込み10t DID有",
+    "10t DID無",
+    "10t DID有",
+    "4t DID無",
+    "4t DID有",
+    "2t DID無 機械",
+    "2t DID有 機械",
+    "2t DID無 人力",
+    "2t DID有 人力",
+    "切削10t DID無",
+    "切削10t DID有",
 };
 } // namespace
 

@@ -39,9 +39,15 @@ CEnDecryption::~CEnDecryption()
 const QStringList &CEnDecryption::EncodedCodes()
 {
     static const QStringList codes = {
-        QStringLiteral("EA01"), QStringLiteral("EB01"), QStringLiteral("ET02"),
-        QStringLiteral("ES24"), QStringLiteral("ER01"), QStringLiteral("ES22"),
-        QStringLiteral("ESP2"), QStringLiteral("ET19"), QStringLiteral("EC01"),
+        QStringLiteral("EA01"),
+        QStringLiteral("EB01"),
+        QStringLiteral("ET02"),
+        QStringLiteral("ES24"),
+        QStringLiteral("ER01"),
+        QStringLiteral("ES22"),
+        QStringLiteral("ESP2"),
+        QStringLiteral("ET19"),
+        QStringLiteral("EC01"),
     };
     return codes;
 }

@@ -8,7 +8,8 @@ class IniReader;
 // One INI file, named by its path; read afresh on every call.
 class CIni {
 public:
-    explicit CIni(const QString &path) : path_(path) {}
+    explicit CIni(const QString &path)
+        : path_(path) {}
 
     // Appends the values of the section's lines to list, in order: a key line gives its value,
     // a line without "=" an empty text, a repeated key its first value again. A missing file

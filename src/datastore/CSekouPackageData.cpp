@@ -223,8 +223,8 @@ std::optional<double> CSekouPackageData::BandValue(int band) const
         problem = QStringLiteral("距離 \"%1\" が数値ではありません").arg(BandUpperBounds.at(band));
     else if (!TryTextToDouble(BandValues.at(band), value))
         problem = BandValues.at(band).isEmpty()
-            ? QStringLiteral("単価の欄がありません")
-            : QStringLiteral("単価 \"%1\" が数値ではありません").arg(BandValues.at(band));
+                      ? QStringLiteral("単価の欄がありません")
+                      : QStringLiteral("単価 \"%1\" が数値ではありません").arg(BandValues.at(band));
     if (!problem.isEmpty()) {
         ReportBand(band, problem);
         return std::nullopt;

@@ -77,9 +77,9 @@ private:
     bool BandUpper(int band, double &upper) const;
     void ReportBand(int band, const QString &problem) const;
 
-    QStringList BandUpperBounds; // km, as written; empty text where the row lacks the field
-    QStringList BandValues;      // yen, as written; empty text where the row lacks the field
-    std::vector<int> bandLines_; // 0-based line of each band's row
+    QStringList BandUpperBounds;             // km, as written; empty text where the row lacks the field
+    QStringList BandValues;                  // yen, as written; empty text where the row lacks the field
+    std::vector<int> bandLines_;             // 0-based line of each band's row
     mutable std::vector<bool> lineReported_; // by line of Lines: a broken band is reported once
     double TruckPrice = 0.0;
     qint32 TruckClass = 0;

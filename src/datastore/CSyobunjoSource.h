@@ -18,7 +18,7 @@ public:
 
     // A line of "DT19" with at least 22 comma-separated fields.
     struct SiteLine {
-        int lineNumber = 0; // 1-based, for reports
+        int lineNumber = 0;        // 1-based, for reports
         QString siteCode;          // field 5
         QString costItemText;      // field 6
         QString halfWidthCostItem; // field 6 in half-width form, mapped once
@@ -47,6 +47,6 @@ private:
 
     QString coordinatePath_;
     QStringList coordinateLines_;
-    QHash<QString, int> firstLineOfKey_; // case-folded code -> first line index
+    QHash<QString, int> firstLineOfKey_;           // case-folded code -> first line index
     mutable std::vector<bool> coordinateReported_; // by line index
 };

@@ -13,8 +13,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 struct ConverterCloser {
     void operator()(UConverter *c) const { ucnv_close(c); }
@@ -135,8 +134,7 @@ qsizetype FirstNonCp932Byte(const QByteArray &bytes)
     return -1;
 }
 
-namespace
-{
+namespace {
 // The single byte of a character, or -1 when it has none.
 int SingleByteOf(char16_t c)
 {

@@ -11,8 +11,7 @@
 // it), for reading: either way the lock is the same. It is never opened through a link.
 // When no lock can be had at all, the constructor throws an AppError naming the lock file:
 // loading unlocked would let concurrent runs delete each other's tables.
-class DataFolderLock
-{
+class DataFolderLock {
 public:
     explicit DataFolderLock(const QString &dataFolder);
     // The same lock without the error: null, with the error's text in error, when no lock

@@ -10,11 +10,14 @@
 inline constexpr double kHaulReachKm = 60.0;
 
 // Estimating methods, as the driver and the main window number them.
-enum CalcMethod { kBugakariMethod = 0, kPackageMethod = 1 };
+enum CalcMethod { kBugakariMethod = 0,
+                  kPackageMethod = 1 };
 
 // Cost items: the position in the cost-item list of either method, the line of
 // "SyobunjoKikakuSource.ini" and the selector of the site list.
-enum class CostItem { ReinforcedConcrete = 0, PlainConcrete = 1, Asphalt = 2 };
+enum class CostItem { ReinforcedConcrete = 0,
+                      PlainConcrete = 1,
+                      Asphalt = 2 };
 inline constexpr int kCostItemCount = 3;
 
 // Labour-productivity method: what a haul type (position in the haul-type list of a cost

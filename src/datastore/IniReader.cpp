@@ -108,7 +108,8 @@ void IniReader::IndexTable::Prefetch(size_t hash) const
     __builtin_prefetch(&cells[hash & (cells.size() - 1)]);
 }
 
-template <class Equal> qsizetype IniReader::IndexTable::Find(size_t hash, Equal equal) const
+template <class Equal>
+qsizetype IniReader::IndexTable::Find(size_t hash, Equal equal) const
 {
     if (cells.empty())
         return -1;
@@ -265,8 +266,7 @@ std::vector<int> IniReader::LineNumbersAt(std::vector<qsizetype> positions) cons
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
     for (size_t i : order) {
         for (; pos < positions[i] && pos < size; ++pos) {
-            if (chars[pos] == QLatin1Char('\n')
-                || (chars[pos] == QLatin1Char('\r') && !(pos + 1 < size && chars[pos + 1] == QLatin1Char('\n'))))
+            if (chars[pos] == QLatin1Char('\n') || (chars[pos] == QLatin1Char('\r') && !(pos + 1 < size && chars[pos + 1] == QLatin1Char('\n'))))
                 ++line;
         }
         numbers[i] = line;

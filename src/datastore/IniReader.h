@@ -36,8 +36,8 @@ public:
     // A section name, or a key within a section, that occurs again: reads find the first
     // occurrence and never the later one, so a later value is silently not used.
     struct Repeat {
-        QString section; // the section's name as written at the later occurrence
-        QString key;     // the key; empty for a repeated section header
+        QString section;   // the section's name as written at the later occurrence
+        QString key;       // the key; empty for a repeated section header
         int line = 0;      // 1-based line of the later occurrence
         int firstLine = 0; // 1-based line of the first
     };
@@ -54,9 +54,9 @@ private:
     // millions of small sections costs a few dozen bytes per line beside its text, and no
     // string, list or hash of its own per section.
     struct Line {
-        qsizetype begin = 0;  // the trimmed line, in text_
-        qint32 length = 0;    // a line is cut at kMaxLineLength characters
-        qint32 equals = -1;   // position of the first "=" within the line; -1 for none
+        qsizetype begin = 0; // the trimmed line, in text_
+        qint32 length = 0;   // a line is cut at kMaxLineLength characters
+        qint32 equals = -1;  // position of the first "=" within the line; -1 for none
     };
     static constexpr qsizetype kMaxLineLength = 0x7FFFFFFF;
     // The key lines of a section of at most this many lines are found by scanning it, not
@@ -81,16 +81,18 @@ private:
         std::vector<Cell> cells;
         void Reserve(size_t count);
         void Prefetch(size_t hash) const; // the cell a hash starts at, into the cache
-        template <class Equal> qsizetype Find(size_t hash, Equal equal) const;
+        template <class Equal>
+        qsizetype Find(size_t hash, Equal equal) const;
         // Inserts index unless an earlier one of the same name is there: returns that
         // earlier one, or -1 when index was inserted.
-        template <class Equal> qsizetype InsertFirst(size_t hash, qsizetype index, Equal equal);
+        template <class Equal>
+        qsizetype InsertFirst(size_t hash, qsizetype index, Equal equal);
     };
 
     QStringView NameOf(const Section &s) const;
     QStringView KeyOf(const Line &line) const;   // trimmed text before the first "="
     QStringView ValueOf(const Line &line) const; // trimmed text after it
-    QString Whole(const Line &line) const;        // key=value, or the line
+    QString Whole(const Line &line) const;       // key=value, or the line
     qsizetype EndLine(qsizetype section) const;
     qsizetype FindSection(QStringView name) const; // -1 when there is none
     void BuildIndexes();

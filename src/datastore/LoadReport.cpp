@@ -7,8 +7,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr qsizetype kMaxTextLength = 80; // characters of a file's text within a message
 constexpr int kLineNumbersShown = 5;     // line numbers listed per file
@@ -106,7 +105,8 @@ void ReportFileProblem(const QString &file, const QString &problem, const QStrin
     ShowWarning(ExecutableFileName(), QStringLiteral("ファイル \"%1\": %2").arg(file, text));
 }
 
-LoadReportCollector::LoadReportCollector() : data_(std::make_unique<Data>()), previous_(g_collector)
+LoadReportCollector::LoadReportCollector()
+    : data_(std::make_unique<Data>()), previous_(g_collector)
 {
     g_collector = this;
 }

@@ -38,8 +38,7 @@ void ReportShortLastLine(const QString &path, int lineNumber, qsizetype fields, 
 // that a multi-megabyte field never fills a message.
 QString BoundedText(const QString &text);
 
-class LoadReportCollector
-{
+class LoadReportCollector {
 public:
     LoadReportCollector();  // reports are collected from now on
     ~LoadReportCollector(); // the reporting before it is restored

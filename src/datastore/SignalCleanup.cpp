@@ -6,8 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 constexpr int kMaxFiles = 32;     // more than the nine decoded tables
 constexpr size_t kMaxPath = 4096; // PATH_MAX on Linux

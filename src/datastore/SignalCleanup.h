@@ -6,8 +6,7 @@
 // deletes the files registered with it and then ends the process as the signal asks (the
 // default action, raised again). The handler only unlinks paths prepared beforehand, which is
 // async-signal-safe. Signals the process ignores stay ignored. One guard at a time.
-class SignalCleanup
-{
+class SignalCleanup {
 public:
     SignalCleanup();
     ~SignalCleanup(); // the previous handlers come back

@@ -26,8 +26,7 @@ QStringList CutLines(const QString &text)
 QString DecodeUtf16Le(const QByteArray &bytes)
 {
     qsizetype offset = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
-        && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
         offset = 2;
     const qsizetype units = (bytes.size() - offset) / 2;
     QString text(units, Qt::Uninitialized);
@@ -48,8 +47,7 @@ QString TableEndProblem(const QByteArray &bytes)
         return QStringLiteral("ファイルが空です (行が 1 行もありません)。");
     if (size % 2 != 0)
         return QStringLiteral("ファイルの最後 (%1 バイト目) が文字の途中で切れています。").arg(bytes.size());
-    const auto last = static_cast<char16_t>(static_cast<unsigned char>(bytes[bytes.size() - 2])
-                                            | static_cast<unsigned char>(bytes[bytes.size() - 1]) << 8);
+    const auto last = static_cast<char16_t>(static_cast<unsigned char>(bytes[bytes.size() - 2]) | static_cast<unsigned char>(bytes[bytes.size() - 1]) << 8);
     if (last == u'\n' || last == u'\r')
         return QString();
     return QStringLiteral("最後の行 (%1 行目) が改行で終わっていません。")

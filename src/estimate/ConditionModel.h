@@ -17,11 +17,11 @@ struct CalcConditions {
     bool did = false; // the haul route runs through a densely inhabited district
     // Construction-package method only.
     QString haulTypeText;
-    QString debrisWorkText;    // PackageFurtherChoice::DebrisWorkAndLoading
-    QString loadingText;       // PackageFurtherChoice::DebrisWorkAndLoading
-    QString refuseTypeText;    // PackageFurtherChoice::RefuseAndDumpTruck
+    QString debrisWorkText;       // PackageFurtherChoice::DebrisWorkAndLoading
+    QString loadingText;          // PackageFurtherChoice::DebrisWorkAndLoading
+    QString refuseTypeText;       // PackageFurtherChoice::RefuseAndDumpTruck
     bool dumpTruckBrought = true; // RefuseAndDumpTruck: brought in ("持込") or lent ("貸与")
-    QString loadClassText;     // PackageFurtherChoice::LoadClass
+    QString loadClassText;        // PackageFurtherChoice::LoadClass
 
     bool operator==(const CalcConditions &) const = default;
 };

@@ -15,7 +15,10 @@ namespace {
 const QString kSection = QStringLiteral("ラビネク");
 const QString kKey = QStringLiteral("地区");
 
-enum class FileEncoding { Cp932, Utf8Bom, Utf16LeBom, Utf16BeBom };
+enum class FileEncoding { Cp932,
+                          Utf8Bom,
+                          Utf16LeBom,
+                          Utf16BeBom };
 
 FileEncoding DetectEncoding(const QByteArray &b)
 {
@@ -78,8 +81,7 @@ QString Rewrite(const IniReader &ini, const QString &name)
         out += QStringLiteral("\r\n");
     }
     if (!written)
-        out += QLatin1Char('[') + kSection + QStringLiteral("]\r\n") + kKey + QLatin1Char('=')
-            + name + QStringLiteral("\r\n");
+        out += QLatin1Char('[') + kSection + QStringLiteral("]\r\n") + kKey + QLatin1Char('=') + name + QStringLiteral("\r\n");
     return out;
 }
 

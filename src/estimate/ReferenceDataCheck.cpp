@@ -16,8 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace
-{
+namespace {
 
 constexpr int kCostItems = 3;    // the site lists, one per cost item
 constexpr int kTruckClasses = 3; // 10 t, 4 t, 2 t
@@ -160,8 +159,8 @@ void CheckRepeats(const QString &path, const IniReader &ini)
     QStringList listed;
     for (const IniReader::Repeat &r : repeats) {
         const QString what = r.key.isEmpty()
-            ? QStringLiteral("区分 [%1]").arg(BoundedText(r.section))
-            : QStringLiteral("区分 [%1] のキー \"%2\"").arg(BoundedText(r.section), BoundedText(r.key));
+                                 ? QStringLiteral("区分 [%1]").arg(BoundedText(r.section))
+                                 : QStringLiteral("区分 [%1] のキー \"%2\"").arg(BoundedText(r.section), BoundedText(r.key));
         listed.append(QStringLiteral("%1 行目の%2 (最初は %3 行目)").arg(r.line).arg(what).arg(r.firstLine));
     }
     const qsizetype more = ini.RepeatCount() - static_cast<qsizetype>(repeats.size());

@@ -26,7 +26,10 @@ enum class ResultColumn {
     ChangeDistance, // where the haul cost changes
 };
 inline constexpr int kResultColumnCount = 15;
-constexpr int ColumnIndex(ResultColumn column) { return static_cast<int>(column); }
+constexpr int ColumnIndex(ResultColumn column)
+{
+    return static_cast<int>(column);
+}
 
 // The texts the results table shows for one result row, in column order: running row number,
 // name, straight-line / haul / confirmed distance (general float text), direction, disposal

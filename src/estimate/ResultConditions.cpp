@@ -3,8 +3,7 @@
 #include "estimate/CalculationRun.h"
 #include "platform/Conversions.h"
 
-namespace
-{
+namespace {
 
 // Longest district or cost-item text taken into a proposed file name (characters).
 constexpr int kNamePartLength = 40;

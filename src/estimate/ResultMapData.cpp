@@ -10,8 +10,7 @@
 
 #include <QVariantList>
 
-namespace
-{
+namespace {
 
 // The grid's colours: rank highlights, the plain cell background, and grey for a row that has
 // no total (the grid leaves its rank and total empty).

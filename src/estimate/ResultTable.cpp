@@ -3,8 +3,7 @@
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/ResultCells.h"
 
-namespace
-{
+namespace {
 
 QString TsvField(const QString &text)
 {
@@ -60,8 +59,7 @@ QString OneLineHeader(const QString &header)
     return line;
 }
 
-namespace
-{
+namespace {
 
 bool IsDigit(QChar c)
 {

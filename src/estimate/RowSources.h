@@ -12,7 +12,8 @@
 //
 // Two reading styles: "lines" gives every line of the section as stored (key=value lines
 // whole), "values" gives the value of every key in key order.
-enum class RowSourceStyle { Lines, Values };
+enum class RowSourceStyle { Lines,
+                            Values };
 
 QStringList ReadRowSource(const QString &fileName, const QString &section, RowSourceStyle style);
 

@@ -19,8 +19,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 const QString kCaption = QStringLiteral("見積を保存");
 const QString kOpenCaption = QStringLiteral("見積を開く");
 

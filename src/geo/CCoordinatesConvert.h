@@ -9,8 +9,7 @@
 //
 // Holds only doubles; make one where it is needed and drop it afterwards. One instance may
 // convert any number of points in a row: every conversion recomputes its own working values.
-class CCoordinatesConvert
-{
+class CCoordinatesConvert {
 public:
     CCoordinatesConvert();
 

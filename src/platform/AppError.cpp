@@ -7,8 +7,8 @@
 namespace {
 
 struct Reason {
-    int errorNumber;     // the C library's reason, compared through strerror
-    const char *qtText;  // Qt's own English wording of the same reason, or nullptr
+    int errorNumber;    // the C library's reason, compared through strerror
+    const char *qtText; // Qt's own English wording of the same reason, or nullptr
     const char16_t *japanese;
 };
 
@@ -32,14 +32,14 @@ QString SystemReasonInJapanese(const QString &reason)
 {
     const QString trimmed = reason.trimmed();
     for (const Reason &r : kReasons) {
-        if (trimmed.compare(QString::fromLocal8Bit(std::strerror(r.errorNumber)), Qt::CaseInsensitive) == 0
-            || (r.qtText && trimmed.compare(QLatin1String(r.qtText), Qt::CaseInsensitive) == 0))
+        if (trimmed.compare(QString::fromLocal8Bit(std::strerror(r.errorNumber)), Qt::CaseInsensitive) == 0 || (r.qtText && trimmed.compare(QLatin1String(r.qtText), Qt::CaseInsensitive) == 0))
             return QString::fromUtf16(r.japanese);
     }
     return trimmed;
 }
 
-AppError::AppError(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
+AppError::AppError(const QString &text)
+    : std::runtime_error(text.toStdString()), text_(text) {}
 
 ConversionError ConversionError::NotANumber(const QString &value, const char *kind)
 {

@@ -21,14 +21,16 @@ private:
 // A text that is not a number of the required kind.
 class ConversionError : public AppError {
 public:
-    explicit ConversionError(const QString &text) : AppError(text) {}
+    explicit ConversionError(const QString &text)
+        : AppError(text) {}
     static ConversionError NotANumber(const QString &value, const char *kind);
 };
 
 // A line or field index outside its list.
 class IndexError : public AppError {
 public:
-    explicit IndexError(const QString &text) : AppError(text) {}
+    explicit IndexError(const QString &text)
+        : AppError(text) {}
     static IndexError OutOfRange(qsizetype index, qsizetype count);
 };
 

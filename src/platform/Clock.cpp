@@ -63,4 +63,7 @@ Clock &AppClock()
     return g_installed ? *g_installed : system;
 }
 
-void SetAppClock(Clock *clock) { g_installed = clock; }
+void SetAppClock(Clock *clock)
+{
+    g_installed = clock;
+}

@@ -75,13 +75,11 @@ void ShowErrorMessage(const QString &caption, const QString &text)
 bool AskYesNoDefaultNo(const QString &caption, const QString &text)
 {
     return MessageService::Instance().Show(caption, text, MessageIcon::Question,
-                                           MessageButtons::YesNoDefaultNo)
-        == MessageAnswer::Yes;
+                                           MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
 }
 
 bool AskYesNo(const QString &caption, const QString &text)
 {
     return MessageService::Instance().Show(VisibleControls(caption), VisibleControls(text), MessageIcon::Question,
-                                           MessageButtons::YesNo)
-        == MessageAnswer::Yes;
+                                           MessageButtons::YesNo) == MessageAnswer::Yes;
 }

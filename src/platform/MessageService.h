@@ -6,10 +6,17 @@
 
 // The program's own message boxes: caption, text, icon, buttons -> answer. Always modal and
 // on top in the GUI; standard error in the command-line tool; a recording double in tests.
-enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageIcon { Information,
+                         Warning,
+                         Error,
+                         Question };
 // YesNoDefaultNo: a question whose Enter answers いいえ (deleting, overwriting).
-enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageButtons { Ok,
+                            YesNo,
+                            YesNoDefaultNo };
+enum class MessageAnswer { Ok,
+                           Yes,
+                           No };
 
 class MessageService {
 public:
@@ -38,8 +45,8 @@ QString VisibleControls(const QString &text);
 
 // Shorthands for the message styles of the program's conventions. Every message goes out
 // through VisibleControls.
-void ShowWarning(const QString &caption, const QString &text);     // refusals, input errors
-void ShowInformation(const QString &caption, const QString &text); // results, completion
-void ShowErrorMessage(const QString &caption, const QString &text); // failed write or scan
-bool AskYesNo(const QString &caption, const QString &text);        // confirmations
+void ShowWarning(const QString &caption, const QString &text);       // refusals, input errors
+void ShowInformation(const QString &caption, const QString &text);   // results, completion
+void ShowErrorMessage(const QString &caption, const QString &text);  // failed write or scan
+bool AskYesNo(const QString &caption, const QString &text);          // confirmations
 bool AskYesNoDefaultNo(const QString &caption, const QString &text); // confirmations of a loss

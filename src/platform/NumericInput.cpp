@@ -7,13 +7,13 @@ QChar NumericInputCharacter(QChar c)
         return QChar(static_cast<char16_t>(u'0' + (u - u'０')));
     switch (u) {
     case u'－': // fullwidth hyphen-minus
-    case u'−': // minus sign
+    case u'−':  // minus sign
     case u'ー': // prolonged sound mark: the minus key with kana input
-    case u'ｰ': // its half-width form
+    case u'ｰ':  // its half-width form
         return QChar(u'-');
     case u'．': // fullwidth full stop
     case u'。': // ideographic full stop: the full-stop key with kana input
-    case u'｡': // its half-width form
+    case u'｡':  // its half-width form
         return QChar(u'.');
     default:
         return c;

@@ -5,9 +5,15 @@ namespace {
 bool g_closing = false;
 } // namespace
 
-void BeginProgramClosing() { g_closing = true; }
+void BeginProgramClosing()
+{
+    g_closing = true;
+}
 
-bool IsProgramClosing() { return g_closing; }
+bool IsProgramClosing()
+{
+    return g_closing;
+}
 
 void ThrowIfProgramClosing()
 {
@@ -15,7 +21,10 @@ void ThrowIfProgramClosing()
         throw ProgramClosing();
 }
 
-void ResetProgramClosing() { g_closing = false; }
+void ResetProgramClosing()
+{
+    g_closing = false;
+}
 
 void RunUnlessClosing(const std::function<void()> &action)
 {

@@ -12,9 +12,9 @@ public:
     SingleInstanceLock(const SingleInstanceLock &) = delete;
     SingleInstanceLock &operator=(const SingleInstanceLock &) = delete;
 
-    bool Created() const { return fd_ >= 0; }       // false: the lock could not be made at all
+    bool Created() const { return fd_ >= 0; }        // false: the lock could not be made at all
     bool AlreadyExisted() const { return existed_; } // another instance holds it
-    QString Error() const { return error_; }          // why the lock could not be made
+    QString Error() const { return error_; }         // why the lock could not be made
 
     // The lock file of a name; empty when the user has no private runtime folder.
     static QString LockFilePath(const QString &name);

@@ -5,8 +5,7 @@
 #include "estimate/ResultCells.h"
 #include "platform/Conversions.h"
 
-namespace
-{
+namespace {
 
 QString BlankIfZero(qint32 value)
 {

@@ -24,7 +24,7 @@ struct EstimateRow {
     QString direction;
     qint32 disposalFee = 0;
     QString unit;
-    QString source; // where the site's fee is published
+    QString source;       // where the site's fee is published
     qint32 manualFee = 0; // 0 = none typed
     qint32 confirmedFee = 0;
     qint32 haulCost = 0;
@@ -42,8 +42,8 @@ struct EstimateRow {
 // calculate it again. Never changed once saved; saving the same job name again makes the
 // next version.
 struct EstimateRecord {
-    qint64 id = 0;   // given by the store
-    int version = 0; // 1, 2, ... per job name; given by the store
+    qint64 id = 0;     // given by the store
+    int version = 0;   // 1, 2, ... per job name; given by the store
     QDateTime savedAt; // UTC
     CalcConditions conditions;
     // The package method's debris-work and loading choices as list positions (-1 = none),
@@ -54,10 +54,10 @@ struct EstimateRecord {
     // The head as shown: job name, texts of the choices, the job site in both coordinate
     // systems (general float texts) and the data version.
     ResultConditions shown;
-    double x = 0.0, y = 0.0;                 // metres, plane rectangular zone VI
-    double latitude = 0.0, longitude = 0.0;  // decimal degrees
-    QList<EstimateRow> rows;                 // in the order shown
-    int chosenRow = 0; // index into rows of the site the estimator adopted
+    double x = 0.0, y = 0.0;                // metres, plane rectangular zone VI
+    double latitude = 0.0, longitude = 0.0; // decimal degrees
+    QList<EstimateRow> rows;                // in the order shown
+    int chosenRow = 0;                      // index into rows of the site the estimator adopted
 
     bool operator==(const EstimateRecord &) const = default;
 };

@@ -24,8 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 const QString kCaption = QStringLiteral("見積の保存");
 const QString kFileName = QStringLiteral("estimates.sqlite");
@@ -251,7 +250,8 @@ int EstimateStore::SchemaVersion()
     return static_cast<int>(EstimateSchemaSteps().size());
 }
 
-EstimateStore::EstimateStore(const QString &path) : path_(QFileInfo(path).absoluteFilePath())
+EstimateStore::EstimateStore(const QString &path)
+    : path_(QFileInfo(path).absoluteFilePath())
 {
     connection_ = NextConnectionName();
     open_ = Open();
@@ -453,8 +453,7 @@ bool EstimateStore::EnsureCurrent(bool quiet)
     return open_;
 }
 
-namespace
-{
+namespace {
 
 // Puts the file into write-ahead-log mode, after its layout is written: a new file's first
 // pages then go into the file itself. A file left empty beside a log it already has would be

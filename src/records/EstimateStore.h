@@ -17,7 +17,7 @@ struct EstimateSummary {
     QDateTime savedAt; // UTC
     QString district;
     QString costItem;
-    QString chosenSite; // name of the adopted site; empty when the estimate has no rows
+    QString chosenSite;     // name of the adopted site; empty when the estimate has no rows
     qint32 chosenTotal = 0; // its total, yen per unit (0 = not priced)
     QString dataVersion;
 };
@@ -65,7 +65,10 @@ public:
     static int SchemaVersion();
 
 private:
-    enum class Trouble { None, Busy, Broken, Foreign };
+    enum class Trouble { None,
+                         Busy,
+                         Broken,
+                         Foreign };
     bool Open(bool quiet = false);
     bool EnsureCurrent(bool quiet);
     bool CheckAccess(QString &failure) const;

@@ -44,7 +44,8 @@ QString RoadDataNameRefusal(const QString &name)
 QString RoadManifest::Id() const
 {
     const QByteArray key = (sourceSha256 + QLatin1Char('|') + routinoVersion + QLatin1Char('|') +
-                            QString::number(kFormat)).toUtf8();
+                            QString::number(kFormat))
+                               .toUtf8();
     return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
 }
 
@@ -191,9 +192,7 @@ std::optional<RoadDatabase> RoadDatabase::Open(const QString &name, QString &err
     for (const RoadManifest::File &f : manifest->files) {
         const QFileInfo info(QDir(folder).filePath(f.name));
         if (!info.isFile() || info.size() != f.size) {
-            error = QStringLiteral("道路データ %1 は壊れています: %2 が%3").arg(name, info.filePath(),
-                        info.isFile() ? QStringLiteral("書かれた大きさ（%1 バイト）ではありません").arg(f.size)
-                                      : QStringLiteral("ありません"));
+            error = QStringLiteral("道路データ %1 は壊れています: %2 が%3").arg(name, info.filePath(), info.isFile() ? QStringLiteral("書かれた大きさ（%1 バイト）ではありません").arg(f.size) : QStringLiteral("ありません"));
             return std::nullopt;
         }
     }

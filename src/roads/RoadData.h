@@ -35,12 +35,12 @@ struct RoadManifest {
     static constexpr int kFormat = 1; // of this manifest and the folder's layout
 
     QString name;
-    QString sourceName;   // the extract's file name, without its folder
+    QString sourceName; // the extract's file name, without its folder
     qint64 sourceSize = 0;
     QString sourceSha256; // hex, lower case
     QDateTime importedAt; // UTC
     QString routinoVersion;
-    LatLonBox area;       // what the database covers, to Routino's bins (about 6 km)
+    LatLonBox area; // what the database covers, to Routino's bins (about 6 km)
     struct File {
         QString name;
         qint64 size = 0;

@@ -68,8 +68,8 @@ QString RoadDistanceNotes::ReasonOf(const CDisplayCalcResultData &row) const
 }
 
 CDisplayCalcResultList *RunRoadLowestPrice(CalculationRun &run, const RoadRouter &router, double jobX, double jobY,
-                                          int n, SortMode finalOrder, RoadDistanceNotes &notes,
-                                          const std::function<bool()> &stopRequested)
+                                           int n, SortMode finalOrder, RoadDistanceNotes &notes,
+                                           const std::function<bool()> &stopRequested)
 {
     CDisplayCalcResultList *list = run.Reorder(SortMode::ByAmount);
     n = std::min(n, Count(*list));
@@ -77,8 +77,7 @@ CDisplayCalcResultList *RunRoadLowestPrice(CalculationRun &run, const RoadRouter
     const GeoLatLon jobSite = LatLonOf(jobX, jobY);
     for (int r = 1; r <= n; ++r) {
         CDisplayCalcResultData *row = list->Row(r - 1);
-        if (!row || row->GetHaulDistance() != 0.0 || notes.reasons.contains(row->GetName())
-            || notes.roadKm.contains(row->GetName()))
+        if (!row || row->GetHaulDistance() != 0.0 || notes.reasons.contains(row->GetName()) || notes.roadKm.contains(row->GetName()))
             continue;
         if (stopRequested && stopRequested())
             break;

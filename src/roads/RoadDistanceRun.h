@@ -14,11 +14,11 @@ class CDisplayCalcResultList;
 
 // Where each row's distance came from after a run on road data, by site name.
 struct RoadDistanceNotes {
-    QHash<QString, double> roadKm;    // rows given a road distance from the road data
-    QHash<QString, QString> reasons;  // rows tried that got none, and why
-    int n = 0;                        // the top rows the run worked on
-    int routes = 0;                   // routes asked for
-    QString dataError;                // the road data failed: the run stopped there
+    QHash<QString, double> roadKm;   // rows given a road distance from the road data
+    QHash<QString, QString> reasons; // rows tried that got none, and why
+    int n = 0;                       // the top rows the run worked on
+    int routes = 0;                  // routes asked for
+    QString dataError;               // the road data failed: the run stopped there
 
     // The source of a row's distance: "道路データ", "手入力", "道のり" or "直線距離".
     QString SourceOf(const CDisplayCalcResultData &row) const;
@@ -35,8 +35,8 @@ struct RoadDistanceNotes {
 // failures as the route page's run does. A failure of the road data itself ends the run.
 // stopRequested, when given, is asked before each route. The list ends in the given order.
 CDisplayCalcResultList *RunRoadLowestPrice(CalculationRun &run, const RoadRouter &router, double jobX, double jobY,
-                                          int n, SortMode finalOrder, RoadDistanceNotes &notes,
-                                          const std::function<bool()> &stopRequested = {});
+                                           int n, SortMode finalOrder, RoadDistanceNotes &notes,
+                                           const std::function<bool()> &stopRequested = {});
 
 // The rows of job site (x, y), metres, listed afresh: the driver keeps and re-prices the rows
 // of the job site it calculated last, haul distances included, so a job site seen just before

@@ -37,7 +37,10 @@ constexpr Stage kStages[] = {
     {"Write Out Database Files", u"書き出しています", 0.96},
 };
 
-enum class Kind { Xml, Pbf, Bzip2, Unknown };
+enum class Kind { Xml,
+                  Pbf,
+                  Bzip2,
+                  Unknown };
 
 Kind KindByName(const QString &path)
 {

@@ -11,11 +11,12 @@
 // Which of Routino's transport profiles a truck drives by: the smaller dump trucks (4 t,
 // 2 t) by "goods" (at most 5 t, 2.5 m high), the 10 t dump truck by "hgv" (heavy goods
 // vehicle: 10 t, 3 m).
-enum class TruckProfile { Goods, HeavyGoods };
+enum class TruckProfile { Goods,
+                          HeavyGoods };
 QString RoutinoProfileName(TruckProfile profile);
 
 struct GeoLatLon {
-    double latitude = 0.0;  // decimal degrees
+    double latitude = 0.0; // decimal degrees
     double longitude = 0.0;
 };
 
@@ -24,10 +25,13 @@ double GreatCircleKm(const GeoLatLon &a, const GeoLatLon &b);
 
 // One route on road data: its length, or why there is none.
 struct RoadRoute {
-    enum class Outcome { Found, OffRoad, NotConnected, DataError };
+    enum class Outcome { Found,
+                         OffRoad,
+                         NotConnected,
+                         DataError };
     Outcome outcome = Outcome::DataError;
-    double km = 0.0;       // along the roads, from the start's place on a road to the end's
-    QString reason;        // a text for the estimator when not found
+    double km = 0.0;             // along the roads, from the start's place on a road to the end's
+    QString reason;              // a text for the estimator when not found
     std::vector<GeoLatLon> path; // the points of the route, when asked for
     bool Found() const { return outcome == Outcome::Found; }
 };

@@ -1,7 +1,6 @@
 #include "web/BrowserPopupRules.h"
 
-namespace
-{
+namespace {
 // A popup page whose address carries a job number: the user chose a job.
 const QLatin1String JobChosen("ankenNo");
 const QLatin1String BlankPage("about:blank");
@@ -34,9 +33,9 @@ const QStringList &BrowserPopupRules::ShowableFragments()
     // Search forms for categories and ordering organisations, blank script-filled windows,
     // and the service's publication list.
     static const QStringList fragments = {
-        QStringLiteral("categoryCode"),    QStringLiteral("orderOrganHCode"),
+        QStringLiteral("categoryCode"), QStringLiteral("orderOrganHCode"),
         QStringLiteral("orderOrganVCode"), QStringLiteral("orderOrganPCode"),
-        QStringLiteral("about:blank"),     QStringLiteral("pub?s=C001")};
+        QStringLiteral("about:blank"), QStringLiteral("pub?s=C001")};
     return fragments;
 }
 

@@ -10,8 +10,7 @@
 // The behaviour of a bidding-information popup: it shows itself only for the kinds of page
 // it knows, hands a chosen job back to the main browser, hides when a page script closes the
 // window, and hosts a window opened from it in a child popup, which it owns.
-class BrowserPopupRules
-{
+class BrowserPopupRules {
 public:
     // Outer size of a popup whose page is about:blank (a small dialog-like window).
     static constexpr int BlankWidth = 270;

@@ -8,4 +8,7 @@ bool WaitUntilLoaded(BrowserControl &browser, int boundMs)
     return AppClock().WaitUntil([&browser] { return browser.IsLoaded(); }, boundMs);
 }
 
-void WaitProcessingEvents(int ms) { AppClock().Wait(ms); }
+void WaitProcessingEvents(int ms)
+{
+    AppClock().Wait(ms);
+}

@@ -15,7 +15,8 @@
 // (reads) or false (writes), so that the caller ends with its failure message.
 class CBrowserInterfaceOperate {
 public:
-    explicit CBrowserInterfaceOperate(BrowserControl &browser) : browser_(browser) {}
+    explicit CBrowserInterfaceOperate(BrowserControl &browser)
+        : browser_(browser) {}
 
     std::optional<PageElement> GetElementById(const QString &id) const;
     // The element, when it is an input element.

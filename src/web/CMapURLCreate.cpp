@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-CMapURLCreate::CMapURLCreate(boost::shared_ptr<CWebDataDef> defs) : defs_(std::move(defs))
+CMapURLCreate::CMapURLCreate(boost::shared_ptr<CWebDataDef> defs)
+    : defs_(std::move(defs))
 {
 }
 
@@ -54,7 +55,5 @@ std::optional<QString> CMapURLCreate::JoinScanned(const QString &link,
 QString CMapURLCreate::Join(const QString &joinSection, const QString &first,
                             const QString &second) const
 {
-    return defs_->ReadValue(joinSection, WebDef::KeyLeft) + first
-        + defs_->ReadValue(joinSection, WebDef::KeyCenter) + second
-        + defs_->ReadValue(joinSection, WebDef::KeyRight);
+    return defs_->ReadValue(joinSection, WebDef::KeyLeft) + first + defs_->ReadValue(joinSection, WebDef::KeyCenter) + second + defs_->ReadValue(joinSection, WebDef::KeyRight);
 }

@@ -36,7 +36,7 @@ private:
     // left + field 1 + center + field 2 + right of joinSection, with the fields of the first
     // pattern of patternSection that yields two; nothing when none does.
     std::optional<QString> JoinScanned(const QString &link, const QString &patternSection,
-                        const QString &joinSection) const;
+                                       const QString &joinSection) const;
     QString Join(const QString &joinSection, const QString &first, const QString &second) const;
 
     boost::shared_ptr<CWebDataDef> defs_;

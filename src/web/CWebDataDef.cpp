@@ -21,7 +21,8 @@ boost::shared_ptr<CWebDataDef> &Slot()
 }
 } // namespace
 
-CWebDataDef::CWebDataDef(const QString &path) : ini_(path)
+CWebDataDef::CWebDataDef(const QString &path)
+    : ini_(path)
 {
 }
 
@@ -73,8 +74,7 @@ boost::shared_ptr<CWebDataDef> GetWebDataDef(const QString &path)
     // Throws on a failure other than "not found" (for example a folder without access).
     if (!boost::filesystem::exists(boost::filesystem::path(QFile::encodeName(path).toStdString()))) {
         ShowWarning(QStringLiteral("起動エラー"),
-                    QStringLiteral("ファイルを開く事ができませんでした。\n") + QStringLiteral("ファイル名：")
-                        + QFileInfo(path).fileName());
+                    QStringLiteral("ファイルを開く事ができませんでした。\n") + QStringLiteral("ファイル名：") + QFileInfo(path).fileName());
         std::fflush(nullptr);
         std::exit(1);
     }

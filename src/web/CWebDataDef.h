@@ -57,9 +57,9 @@ void ReleaseWebDataDef();
 // its users, so there the user's own file comes first, then the administrator's for every
 // user of the computer, then the file shipped beside the program.
 struct WebDataDefPlaces {
-    QString programFolder;     // ends in "/"
+    QString programFolder; // ends in "/"
     bool programFolderWritable = false;
-    QString userConfigFolder;  // ends in "/": "rabineku" in XDG_CONFIG_HOME or ~/.config
+    QString userConfigFolder;   // ends in "/": "rabineku" in XDG_CONFIG_HOME or ~/.config
     QString systemConfigFolder; // ends in "/": /etc/rabineku/
 };
 QStringList WebDataDefCandidates(const WebDataDefPlaces &places);

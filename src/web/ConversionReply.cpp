@@ -2,8 +2,7 @@
 
 #include <QXmlStreamReader>
 
-namespace
-{
+namespace {
 
 bool IsBlankOrControl(QChar c)
 {

@@ -13,10 +13,10 @@
 // No usable reply from the conversion service: the reply could not be read, every attempt
 // answered an error, or the service did not answer. Ends the capture at the application's
 // standard error handler, with the fields left as they were.
-class ConversionServiceError : public AppError
-{
+class ConversionServiceError : public AppError {
 public:
-    explicit ConversionServiceError(const QString &text) : AppError(text) {}
+    explicit ConversionServiceError(const QString &text)
+        : AppError(text) {}
     QString Caption() const override { return QStringLiteral("座標の変換に失敗"); }
 };
 

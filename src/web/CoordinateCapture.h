@@ -23,8 +23,7 @@ class BrowserControl;
 //  4. neither: a message asks for one of the maps.
 // The program's own refusals are shown through MessageService; errors that end the capture
 // (a field that is not a number, no usable reply of the service) are thrown.
-class CoordinateCapture
-{
+class CoordinateCapture {
 public:
     // The new contents of the X and Y fields.
     struct Coordinates {

@@ -13,8 +13,7 @@ class BrowserControl;
 // run in an embedded browser: the request is the address of CMapURLCreate::CreateConversionURL,
 // the reply page's text is read as XML. A reply containing "ErrMsg" is tried again after a
 // pause, up to MaxAttempts requests in all.
-class CoordinateConversion
-{
+class CoordinateConversion {
 public:
     static constexpr int MaxAttempts = 5;
     // Pause after an "ErrMsg" reply before the next request, in milliseconds.

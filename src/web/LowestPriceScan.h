@@ -9,8 +9,7 @@
 // The results table as the lowest-price run sees it: rows numbered 1, 2, ... in display order
 // (the order by amount), the haul-distance text of a row ("0" while it has none) and its site
 // name, and the one action of the run, which fetches a row's road distance.
-class LowestPriceTable
-{
+class LowestPriceTable {
 public:
     virtual ~LowestPriceTable() = default;
     virtual QString HaulDistanceText(int row) const = 0;

@@ -28,7 +28,8 @@ QString JsString(const QString &text)
 }
 } // namespace
 
-MapsApiKeyStore::MapsApiKeyStore(QString folder) : folder_(std::move(folder)) {}
+MapsApiKeyStore::MapsApiKeyStore(QString folder)
+    : folder_(std::move(folder)) {}
 
 QString MapsApiKeyStore::DefaultFolder()
 {

@@ -6,8 +6,7 @@
 // configuration folder, in a file that the user alone may read and write (mode 0600), never
 // beside the program; the program hands it to the route page through a script that runs as
 // the page's document is created (MapsKeyScript), so no file of the program holds it.
-class MapsApiKeyStore
-{
+class MapsApiKeyStore {
 public:
     // folder: where the key file lies; by default the program's folder in the user's
     // configuration location (for example ~/.config/rabineku).

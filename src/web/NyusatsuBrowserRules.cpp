@@ -4,8 +4,7 @@
 #include "web/CMapURLCreate.h"
 #include "web/WebDataDefNames.h"
 
-namespace
-{
+namespace {
 const QString WarningCaption = QStringLiteral("警告");
 const QString InformationCaption = QStringLiteral("ラビネクPro");
 } // namespace

@@ -16,8 +16,7 @@
 // the job site (map links), every other new window hosted in a popup; a completed navigation
 // ends the popup and, on the prefecture map's entry page, explains that the job site could
 // not be shown; a page script closing the window makes the browser go back instead.
-class NyusatsuBrowserRules
-{
+class NyusatsuBrowserRules {
 public:
     using Definitions = std::function<boost::shared_ptr<CWebDataDef>()>;
 

@@ -21,8 +21,7 @@ QString WithElement(const QVariantList &arguments, const QString &body)
 QString WithInput(const QVariantList &arguments, const char *body)
 {
     return WithElement(arguments,
-                       QStringLiteral("if (!(e instanceof HTMLInputElement)) return {s: 'notinput'}; ")
-                           + QLatin1String(body));
+                       QStringLiteral("if (!(e instanceof HTMLInputElement)) return {s: 'notinput'}; ") + QLatin1String(body));
 }
 
 } // namespace

@@ -13,8 +13,8 @@ namespace PageScripts {
 // engines refuse inside string literals escaped too).
 QString ArgumentsLiteral(const QVariantList &arguments);
 
-QString FindElement(const QString &id);      // {s, tag, type}
-QString ReadInputValue(const QString &id);   // {s, v}
+QString FindElement(const QString &id);    // {s, tag, type}
+QString ReadInputValue(const QString &id); // {s, v}
 QString WriteInputValue(const QString &id, const QString &text);
 QString WriteInputChecked(const QString &id, bool checked);
 // {s, v, xml}: the body's rendered text, or for an XML document its XML text (xml true).

@@ -7,8 +7,7 @@
 
 // A bidding-information popup as the browser rules see it: a separate window of the program
 // with its own embedded browser, created hidden. Sizes are outer sizes in pixels.
-class PopupWindow
-{
+class PopupWindow {
 public:
     virtual ~PopupWindow() = default;
     virtual BrowserControl &Browser() = 0;

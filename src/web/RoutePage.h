@@ -22,8 +22,7 @@ struct GeoPoint {
 //
 // Made for one user action on the route page browser; it does not own the browser. Every wait
 // goes through the program's clock.
-class RoutePage
-{
+class RoutePage {
 public:
     // Element ids of the page.
     static const QString IdHand;     // check box, cleared before coordinates are written

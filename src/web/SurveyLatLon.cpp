@@ -2,8 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace
-{
+namespace {
 
 // Marks that end the degree, minute and second parts of a position.
 bool IsDmsMark(QChar c)

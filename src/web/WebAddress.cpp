@@ -7,9 +7,7 @@
 
 QString ResolveWebAddress(const QString &value)
 {
-    if (value.isEmpty() || value.contains(QLatin1String("://"))
-        || value.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)
-        || value.startsWith(QLatin1String("about:"), Qt::CaseInsensitive))
+    if (value.isEmpty() || value.contains(QLatin1String("://")) || value.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive) || value.startsWith(QLatin1String("about:"), Qt::CaseInsensitive))
         return value;
     // A value without scheme names a file of the program's own folder, and only there: a
     // setting such as "../../etc/passwd" must not make the program show a file elsewhere.

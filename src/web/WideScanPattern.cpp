@@ -2,12 +2,17 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 // One step of a pattern.
 struct Directive {
-    enum Kind { Blanks, Literal, Percent, String, Set, Chars, Number } kind = Literal;
+    enum Kind { Blanks,
+                Literal,
+                Percent,
+                String,
+                Set,
+                Chars,
+                Number } kind = Literal;
     QChar literal; // Literal
     bool suppressed = false;
     qsizetype width = 0;                         // 0: no width given

@@ -6,8 +6,7 @@
 
 #include <utility>
 
-namespace
-{
+namespace {
 const QByteArray LanguageFlag("--lang=");
 const QByteArray AcceptLanguage("ja,en;q=0.5");
 } // namespace

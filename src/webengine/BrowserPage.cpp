@@ -16,8 +16,7 @@ const QLatin1String CloseRequestReport("rabineku:window-close-requested");
 // unknown to pages, which therefore cannot fake a frame load.
 const QString &FrameLoadReport()
 {
-    static const QString report = QStringLiteral("rabineku:frame-loaded:")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char(':');
+    static const QString report = QStringLiteral("rabineku:frame-loaded:") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char(':');
     return report;
 }
 } // namespace

@@ -76,10 +76,12 @@ void WebEngineBrowserControl::Navigate(const QString &url)
     if (navigatePending_ && target.hasFragment() && target == page_->url()) {
         // A jump to the fragment already shown changes no address: nothing will report it.
         QPointer<WebEngineBrowserControl> self(this);
-        QMetaObject::invokeMethod(this, [self, target] {
-            if (self && self->navigatePending_ && !self->loading_ && self->page_->url() == target)
-                self->CompleteSameDocument(target);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [self, target] {
+                if (self && self->navigatePending_ && !self->loading_ && self->page_->url() == target)
+                    self->CompleteSameDocument(target);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -122,8 +124,7 @@ QWebEnginePage *WebEngineBrowserControl::OnNewWindow(const QUrl &requested)
     QPointer<WebEngineBrowserControl> self(this);
     // A window opened without an address comes as Chromium's placeholder for none
     // (about:blank#blocked); one opened as about:blank is just as blank.
-    const bool blank = requested.isEmpty()
-        || requested.adjusted(QUrl::RemoveFragment) == QUrl(QStringLiteral("about:blank"));
+    const bool blank = requested.isEmpty() || requested.adjusted(QUrl::RemoveFragment) == QUrl(QStringLiteral("about:blank"));
     const QString url = blank ? QStringLiteral("about:blank") : requested.toString(QUrl::FullyEncoded);
     if (FireBeforeNavigate2(url) || !self)
         return nullptr;
@@ -154,8 +155,7 @@ void WebEngineBrowserControl::OnUrlChanged(const QUrl &url)
     shownUrl_ = url;
     // A jump within the document shown (only the part after "#" changes) loads nothing, and
     // the engine reports no load for it: it completes here.
-    if (!loading_ && url.hasFragment() && !previous.isEmpty()
-        && url.adjusted(QUrl::RemoveFragment) == previous.adjusted(QUrl::RemoveFragment))
+    if (!loading_ && url.hasFragment() && !previous.isEmpty() && url.adjusted(QUrl::RemoveFragment) == previous.adjusted(QUrl::RemoveFragment))
         CompleteSameDocument(url);
 }
 
@@ -209,8 +209,7 @@ void WebEngineBrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo &info
         readyState_ = ReadyStateComplete;
         busy_ = false;
         // A load given up for another is no completed navigation; an error page is.
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-            || info.errorCode() != AbortedErrorCode)
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus || info.errorCode() != AbortedErrorCode)
             FireNavigateComplete2(info.url().toString(QUrl::FullyEncoded));
         return;
     }

@@ -73,12 +73,12 @@ private:
     BrowserPage *page_;
     int readyState_ = ReadyStateUninitialized;
     bool busy_ = false;
-    bool navigatePending_ = false; // Navigate asked for a load that has not started yet
-    bool hostsNewWindow_ = false;  // the page holds a window that another page opened
-    bool holdingBlank_ = false;    // a window opened blank, not yet safe to paint: view hidden
-    bool reloadAsked_ = false;     // the held window's markup was asked for, to load it afresh
-    bool reloadingHeld_ = false;   // the held window's markup is being loaded afresh
+    bool navigatePending_ = false;  // Navigate asked for a load that has not started yet
+    bool hostsNewWindow_ = false;   // the page holds a window that another page opened
+    bool holdingBlank_ = false;     // a window opened blank, not yet safe to paint: view hidden
+    bool reloadAsked_ = false;      // the held window's markup was asked for, to load it afresh
+    bool reloadingHeld_ = false;    // the held window's markup is being loaded afresh
     bool freshLoadStarted_ = false; // ... and that load has started
-    bool loading_ = false;         // the engine reported a load of the main frame under way
-    QUrl shownUrl_;                // the address last reported as shown
+    bool loading_ = false;          // the engine reported a load of the main frame under way
+    QUrl shownUrl_;                 // the address last reported as shown
 };

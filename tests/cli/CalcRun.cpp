@@ -131,15 +131,14 @@ RuntimeCopy::RuntimeCopy()
         throw std::runtime_error("cannot create a temporary folder");
     const QDir source(RuntimeFolder());
     for (const QString &sub : {QStringLiteral("dat"), QStringLiteral("status"), QStringLiteral("chk_verup"),
-                              QStringLiteral("EncodeResult")}) {
+                               QStringLiteral("EncodeResult")}) {
         QDir(dir_.path()).mkpath(sub);
         QDirIterator files(source.filePath(sub), QDir::Files);
         while (files.hasNext()) {
             const QString from = files.next();
             // Only shipped files: never a decoded table or lock a run may hold at this moment.
             const QString name = files.fileName();
-            if (name.startsWith(QLatin1Char('.')) || (sub == QLatin1String("dat") && name.startsWith(QLatin1Char('D'))
-                                                      && !name.endsWith(QLatin1String(".ini"))))
+            if (name.startsWith(QLatin1Char('.')) || (sub == QLatin1String("dat") && name.startsWith(QLatin1Char('D')) && !name.endsWith(QLatin1String(".ini"))))
                 continue;
             if (!QFile::copy(from, dir_.filePath(sub + QLatin1Char('/') + name)))
                 throw std::runtime_error("cannot copy " + from.toStdString());

@@ -31,7 +31,8 @@ QString WriteJobs(const QTemporaryDir &dir, const QByteArray &text)
 std::vector<QStringList> SingleRows(const QString &x, const QString &y, const QStringList &extra)
 {
     const CalcRun run = RunShipped(QStringList{QStringLiteral("--x"), x, QStringLiteral("--y"), y,
-                                               QStringLiteral("--format"), QStringLiteral("csv")} + extra);
+                                               QStringLiteral("--format"), QStringLiteral("csv")} +
+                                   extra);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return ParseCsvTable(run.out).rows;
 }
@@ -106,7 +107,8 @@ TEST(CalcToolBatch, BestGivesOneRowPerJobInCsvAndJson)
     EXPECT_EQ(t.rows[1].mid(1), single[0]);
 
     const CalcRun json = RunShipped(QStringList{QStringLiteral("--jobs"), jobs, QStringLiteral("--best"),
-                                                QStringLiteral("--format"), QStringLiteral("json")} + conditions);
+                                                QStringLiteral("--format"), QStringLiteral("json")} +
+                                    conditions);
     ASSERT_EQ(json.exitCode, 0);
     const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
     ASSERT_EQ(array.size(), 3);
@@ -129,13 +131,26 @@ TEST(CalcToolBatch, ManyThreadsWriteWhatOneThreadWrites)
         const QByteArray y = QByteArray::number(-10000 + (i / 60) * 1500.25, 'f', 2);
         const QByteArray id = "J" + QByteArray::number(i);
         switch (i % 11) {
-        case 1: text += "\"" + id + ", quoted\"," + x + "," + y + "\n"; break;
-        case 2: text += "現場" + id + ", " + x + " ," + y + "\r\n"; break;
-        case 3: text += "=" + id + "," + x + "," + y + "\n" + id + " again," + x + "," + y + "\n"; break;
-        case 4: text += id + "," + x + ".123456789012345," + y + "\n"; break;
-        case 5: text += id + ",abc," + y + "\n\n"; break;
-        case 6: text += id + ",-400000,200000\n"; break;
-        default: text += id + "," + x + "," + y + "\n";
+        case 1:
+            text += "\"" + id + ", quoted\"," + x + "," + y + "\n";
+            break;
+        case 2:
+            text += "現場" + id + ", " + x + " ," + y + "\r\n";
+            break;
+        case 3:
+            text += "=" + id + "," + x + "," + y + "\n" + id + " again," + x + "," + y + "\n";
+            break;
+        case 4:
+            text += id + "," + x + ".123456789012345," + y + "\n";
+            break;
+        case 5:
+            text += id + ",abc," + y + "\n\n";
+            break;
+        case 6:
+            text += id + ",-400000,200000\n";
+            break;
+        default:
+            text += id + "," + x + "," + y + "\n";
         }
     }
     QTemporaryDir dir;
@@ -144,7 +159,8 @@ TEST(CalcToolBatch, ManyThreadsWriteWhatOneThreadWrites)
         for (const QStringList &extra : {QStringList(), QStringList{QStringLiteral("--best")},
                                          QStringList{QStringLiteral("--sort"), QStringLiteral("distance")}}) {
             const QStringList args = QStringList{QStringLiteral("--jobs"), jobs, QStringLiteral("--format"),
-                                                 QString::fromLatin1(format)} + extra;
+                                                 QString::fromLatin1(format)} +
+                                     extra;
             const CalcRun one = RunShipped(args + QStringList{QStringLiteral("--threads"), QStringLiteral("1")});
             const CalcRun three = RunShipped(args + QStringList{QStringLiteral("--threads"), QStringLiteral("3")});
             EXPECT_EQ(one.exitCode, 1) << format; // the bad lines
@@ -209,7 +225,8 @@ TEST(CalcToolConditions, EveryCombinationOfTheShippedListsFindsItsPackageAndPric
             ASSERT_FALSE(debris.List(c).isEmpty()) << c;
             for (int h = 0; h < packageHaul.List(c).size(); ++h) {
                 const QStringList base = QStringList{QStringLiteral("--cost-item"), QString::number(c),
-                                                     QStringLiteral("--haul-type"), QString::number(h)} + didArg;
+                                                     QStringLiteral("--haul-type"), QString::number(h)} +
+                                         didArg;
                 if (h == 0) {
                     for (int w = 0; w < debris.List(c).size(); ++w)
                         for (int l = 0; l < loading.List(CSPTsumikomiComboBox::ListIndex(c, w)).size(); ++l)
@@ -227,18 +244,22 @@ TEST(CalcToolConditions, EveryCombinationOfTheShippedListsFindsItsPackageAndPric
             for (int h = 0; h < labourHaul.List(c).size(); ++h)
                 combinations.push_back(QStringList{QStringLiteral("--method"), QStringLiteral("bugakari"),
                                                    QStringLiteral("--cost-item"), QString::number(c),
-                                                   QStringLiteral("--haul-type"), QString::number(h)} + didArg);
+                                                   QStringLiteral("--haul-type"), QString::number(h)} +
+                                       didArg);
     }
 
     for (const QStringList &args : combinations) {
         const std::string label = args.join(QLatin1Char(' ')).toStdString();
         const CalcRun run = RunShipped(QStringList{QStringLiteral("--x"), QStringLiteral("-150000"), QStringLiteral("--y"),
                                                    QStringLiteral("30000"), QStringLiteral("--format"),
-                                                   QStringLiteral("csv"), QStringLiteral("--best")} + args);
+                                                   QStringLiteral("csv"), QStringLiteral("--best")} +
+                                       args);
         EXPECT_EQ(run.exitCode, 0) << label;
-        EXPECT_FALSE(run.err.contains(QStringLiteral("単語検索エラー"))) << label << "\n" << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("単語検索エラー"))) << label << "\n"
+                                                                         << run.err.toStdString();
         const CsvTable t = ParseCsvTable(run.out);
-        ASSERT_EQ(t.rows.size(), 1u) << label << "\n" << run.err.toStdString();
+        ASSERT_EQ(t.rows.size(), 1u) << label << "\n"
+                                     << run.err.toStdString();
         EXPECT_GT(t.Cell(0, QStringLiteral("haul_cost")).toInt(), 0) << label;
     }
 }

@@ -24,10 +24,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-const QStringList kSite = {QStringLiteral("--x"),      QStringLiteral("-150000"),
-                           QStringLiteral("--y"),      QStringLiteral("30000"),
+namespace {
+const QStringList kSite = {QStringLiteral("--x"), QStringLiteral("-150000"),
+                           QStringLiteral("--y"), QStringLiteral("30000"),
                            QStringLiteral("--format"), QStringLiteral("csv")};
 
 QString Q(const char *utf8)
@@ -233,7 +232,8 @@ TEST(CalcToolDataReports, EachProblemIsNamedAndStrictStopsBeforeTheResults)
             named.startsWith(QLatin1Char('E')) ? QLatin1Char('D') + named.mid(1) : named;
         EXPECT_TRUE(lenient.err.contains(decodedNamed)) << c.label << "\n"
                                                         << lenient.err.toStdString();
-        EXPECT_EQ(strict.exitCode, 1) << c.label << "\n" << strict.err.toStdString();
+        EXPECT_EQ(strict.exitCode, 1) << c.label << "\n"
+                                      << strict.err.toStdString();
         EXPECT_TRUE(strict.out.isEmpty()) << c.label;
         EXPECT_TRUE(strict.err.contains(QStringLiteral("--strict"))) << c.label;
         EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << c.label;
@@ -267,8 +267,10 @@ TEST(CalcToolDataReports, WithoutTheBasePriceTotalsStayEmptyAndNoEstimateIsSaved
             ReplaceTable(app, "ER01", t.lines(ShippedLines(app, "ER01").value(0)));
             const QStringList withMethod{QStringLiteral("--method"), QString::fromLatin1(method)};
             const CalcRun run = RunIn(app, withMethod);
-            EXPECT_EQ(run.exitCode, 0) << label << "\n" << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(Q("価格が不完全です"))) << label << "\n" << run.err.toStdString();
+            EXPECT_EQ(run.exitCode, 0) << label << "\n"
+                                       << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(Q("価格が不完全です"))) << label << "\n"
+                                                                 << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(Q("DR01"))) << label;
             if (t.lines(QString()).size() > 1) { // the NUL is shown, the message not cut there
                 EXPECT_TRUE(run.err.contains(Q("基本単価 \"22\\0100\" が整数ではありません"))) << run.err.toStdString();
@@ -280,10 +282,13 @@ TEST(CalcToolDataReports, WithoutTheBasePriceTotalsStayEmptyAndNoEstimateIsSaved
                 EXPECT_EQ(table.Cell(r, Q("haul_cost")).toInt(), 0) << label << " row " << r;
             }
             const CalcRun save = RunIn(app, withMethod + QStringList{Q("--save-estimate"), Q("県道改良")});
-            EXPECT_EQ(save.exitCode, 1) << label << "\n" << save.err.toStdString();
-            EXPECT_TRUE(save.err.contains(Q("見積を保存できません"))) << label << "\n" << save.err.toStdString();
+            EXPECT_EQ(save.exitCode, 1) << label << "\n"
+                                        << save.err.toStdString();
+            EXPECT_TRUE(save.err.contains(Q("見積を保存できません"))) << label << "\n"
+                                                                      << save.err.toStdString();
             const CalcRun saved = RunCalc({Q("--estimates"), Q("--format"), Q("csv")});
-            EXPECT_TRUE(ParseCsvTable(saved.out).rows.empty()) << label << "\n" << saved.out.toStdString();
+            EXPECT_TRUE(ParseCsvTable(saved.out).rows.empty()) << label << "\n"
+                                                               << saved.out.toStdString();
             EXPECT_EQ(DecodedFiles(app.DataDir()), QStringList()) << label;
         }
     }
@@ -379,14 +384,13 @@ TEST(CalcToolDataReports, AFileSizeLimitFailsTheWritesInsteadOfEndingTheRun)
     RuntimeCopy app;
     QProcess process;
     process.setChildProcessModifier([] {
-        rlimit limit {};
+        rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 16 * 1024; // bytes: less than the site table decoded
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
-                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite
-                      + QStringList{QStringLiteral("--save-estimate"), Q("県道改良")});
+                  QStringList{QStringLiteral("--app-dir"), app.Path()} + kSite + QStringList{QStringLiteral("--save-estimate"), Q("県道改良")});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();

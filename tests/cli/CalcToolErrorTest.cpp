@@ -39,7 +39,8 @@ TEST(CalcToolErrors, BadArgumentsExitWithTwoAndTheUsage)
         {kSite + QStringList{QStringLiteral("--haul-type"), QStringLiteral("x")}, "--haul-type"},
         {kSite + QStringList{QStringLiteral("--haul-type"), QStringLiteral("3")}, "--haul-type"}, // package, cost item 0: 3 types
         {kSite + QStringList{QStringLiteral("--method"), QStringLiteral("bugakari"), QStringLiteral("--haul-type"),
-                             QStringLiteral("4")}, "--haul-type"},
+                             QStringLiteral("4")},
+         "--haul-type"},
         {kSite + QStringList{QStringLiteral("--debris-work"), QStringLiteral("2")}, "--debris-work"},
         {kSite + QStringList{QStringLiteral("--loading"), QStringLiteral("9")}, "--loading"},
         {kSite + QStringList{QStringLiteral("--district"), QStringLiteral("13")}, "--district"},
@@ -71,8 +72,10 @@ TEST(CalcToolErrors, BadArgumentsExitWithTwoAndTheUsage)
     for (const auto &c : cases) {
         const CalcRun run = RunShipped(c.args);
         const std::string label = c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(run.exitCode, 2) << label << "\n" << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.names))) << label << "\n" << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 2) << label << "\n"
+                                   << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.names))) << label << "\n"
+                                                                  << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("usage:"))) << label;
         EXPECT_TRUE(run.out.isEmpty()) << label;
     }
@@ -89,9 +92,9 @@ TEST(CalcToolErrors, ToLatLonFarOutsideTheZoneIsRefused)
         int exitCode;
     } cases[] = {
         {"-150000", "30000", 0},
-        {"1e9", "1e9", 1},   // a "latitude" of 1.6e18 degrees
-        {"-1e12", "5", 1},   // no number at all
-        {"-1e7", "3e7", 1},  // a latitude beyond the pole
+        {"1e9", "1e9", 1},  // a "latitude" of 1.6e18 degrees
+        {"-1e12", "5", 1},  // no number at all
+        {"-1e7", "3e7", 1}, // a latitude beyond the pole
     };
     for (const auto &c : cases) {
         const CalcRun run = RunCalc({QStringLiteral("--to-latlon"), QString::fromLatin1(c.x), QString::fromLatin1(c.y)});
@@ -112,7 +115,8 @@ TEST(CalcToolErrors, ResultsThatCannotBeWrittenAreAFailure)
         process.setStandardOutputFile(QStringLiteral("/dev/full")); // every write: no space left
         process.start(QStringLiteral(RABINEKU_CALC_PROGRAM),
                       QStringList{QStringLiteral("--app-dir"), app.Path(), QStringLiteral("--format"),
-                                  QString::fromLatin1(format)} + kSite);
+                                  QString::fromLatin1(format)} +
+                          kSite);
         ASSERT_TRUE(process.waitForFinished(120000));
         EXPECT_EQ(process.exitCode(), 1) << format;
         EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("cannot write")))
@@ -147,7 +151,8 @@ TEST(CalcToolErrors, MissingTableIsReportedAndTheCalculationStillRuns)
     RuntimeCopy app;
     ASSERT_TRUE(QFile::remove(app.DataDir() + FindDataFile(QStringLiteral("ESP2"), app.DataDir())));
     const CalcRun run = RunCalc(QStringList{QStringLiteral("--app-dir"), app.Path(), QStringLiteral("--format"),
-                                            QStringLiteral("csv")} + kSite);
+                                            QStringLiteral("csv")} +
+                                kSite);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains(QStringLiteral("単語検索エラー"))) << run.err.toStdString();
     const CsvTable t = ParseCsvTable(run.out);

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
@@ -22,7 +21,8 @@ const QStringList kSite = {Q("--x"), Q("-150000"), Q("--y"), Q("30000")};
 // opened by the test use the same file there, never the user's own.
 class OwnDataHome {
 public:
-    OwnDataHome() : previous_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", dir_.path().toUtf8()); }
+    OwnDataHome()
+        : previous_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", dir_.path().toUtf8()); }
     ~OwnDataHome() { qputenv("XDG_DATA_HOME", previous_); }
     QString DbPath() const { return dir_.path() + Q("/rabineku/estimates.sqlite"); }
 

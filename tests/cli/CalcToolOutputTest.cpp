@@ -55,8 +55,7 @@ TEST(CalcToolOutput, CsvHasTheContractColumnsAndRowsRankedByAmount)
         EXPECT_EQ(t.Cell(r, QStringLiteral("row")), QString::number(r + 1));
         EXPECT_EQ(t.Cell(r, QStringLiteral("rank")), QString::number(r + 1)); // every row priced
         const double total = TextToDouble(t.Cell(r, QStringLiteral("total")));
-        EXPECT_EQ(total, TextToDouble(t.Cell(r, QStringLiteral("confirmed_fee")))
-                             + TextToDouble(t.Cell(r, QStringLiteral("haul_cost"))));
+        EXPECT_EQ(total, TextToDouble(t.Cell(r, QStringLiteral("confirmed_fee"))) + TextToDouble(t.Cell(r, QStringLiteral("haul_cost"))));
         EXPECT_LE(TextToDouble(t.Cell(r, QStringLiteral("straight_distance"))), 60.0);
         if (r > 0) {
             EXPECT_LE(TextToDouble(t.Cell(r - 1, QStringLiteral("total"))), total);
@@ -207,7 +206,8 @@ TEST(CalcToolOutput, TypedValuesReadAsTheGridReadsThem)
     ASSERT_GE(row, 0);
     EXPECT_EQ(whole.Cell(static_cast<size_t>(row), QStringLiteral("confirmed_fee")), QStringLiteral("1500"));
     EXPECT_EQ(Csv({QStringLiteral("--fee"), name + QStringLiteral("="), QStringLiteral("--haul"),
-                   name + QStringLiteral("=")}).rows,
+                   name + QStringLiteral("=")})
+                  .rows,
               before.rows);
 }
 
@@ -215,7 +215,7 @@ TEST(CalcToolOutput, EditOfAnUnknownSiteIsReportedAndIgnored)
 {
     const CsvTable before = Csv({});
     const CalcRun run = RunShipped(kSite + QStringList{QStringLiteral("--format"), QStringLiteral("csv"),
-                                                        QStringLiteral("--haul"), QStringLiteral("どこにもない処分場=5")});
+                                                       QStringLiteral("--haul"), QStringLiteral("どこにもない処分場=5")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains(QStringLiteral("どこにもない処分場"))) << run.err.toStdString();
     EXPECT_EQ(ParseCsvTable(run.out).rows, before.rows);

@@ -20,7 +20,8 @@ const QString kY = QStringLiteral("30000");
 // there, never into the user's own folder.
 class OwnDataHome {
 public:
-    OwnDataHome() : previous_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", dir_.path().toUtf8()); }
+    OwnDataHome()
+        : previous_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", dir_.path().toUtf8()); }
     ~OwnDataHome() { qputenv("XDG_DATA_HOME", previous_); }
     QString Path() const { return dir_.path(); }
 
@@ -122,8 +123,7 @@ TEST_F(CalcToolRoads, TheTopRowsGetRoadDistancesAndAreRepricedAndReranked)
             EXPECT_GE(km, row.value(QStringLiteral("straight_distance")).toDouble() - 1.6);
             EXPECT_EQ(row.value(QStringLiteral("confirmed_distance")).toDouble(), km);
             ++withRoad;
-            edits << QStringLiteral("--haul") << row.value(QStringLiteral("name")).toString() + QLatin1Char('=') +
-                                                      QString::number(km);
+            edits << QStringLiteral("--haul") << row.value(QStringLiteral("name")).toString() + QLatin1Char('=') + QString::number(km);
         } else if (row.value(QStringLiteral("haul_distance")).toDouble() == 0) {
             EXPECT_EQ(row.value(QStringLiteral("distance_source")).toString(), QStringLiteral("直線距離"));
             EXPECT_EQ(row.value(QStringLiteral("road_reason")).toString(), QStringLiteral("上位3件に入りません"));

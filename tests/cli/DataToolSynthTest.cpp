@@ -59,7 +59,8 @@ TEST(DataToolSynth, EveryKindOfConditionPricesWithoutAMessage)
     // More package blocks than the choice lists need: the fillers come first and are passed.
     QTemporaryDir dir;
     ASSERT_EQ(Synth({dir.path(), QStringLiteral("--sites"), QStringLiteral("2000"), QStringLiteral("--packages"),
-                     QStringLiteral("500")}), 0);
+                     QStringLiteral("500")}),
+              0);
     const QStringList cases[] = {
         {},
         {QStringLiteral("--cost-item"), QStringLiteral("2"), QStringLiteral("--debris-work"), QStringLiteral("1"),
@@ -74,10 +75,12 @@ TEST(DataToolSynth, EveryKindOfConditionPricesWithoutAMessage)
     for (const QStringList &conditions : cases) {
         const CalcRun run = RunCalc(QStringList{QStringLiteral("--app-dir"), dir.path(), QStringLiteral("--x"),
                                                 QStringLiteral("-150000"), QStringLiteral("--y"), QStringLiteral("30000"),
-                                                QStringLiteral("--format"), QStringLiteral("csv")} + conditions);
+                                                QStringLiteral("--format"), QStringLiteral("csv")} +
+                                    conditions);
         const std::string label = conditions.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(run.exitCode, 0) << label;
-        EXPECT_TRUE(run.err.isEmpty()) << label << "\n" << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << label << "\n"
+                                       << run.err.toStdString();
         const CsvTable t = ParseCsvTable(run.out);
         EXPECT_GT(t.rows.size(), 50u) << label;
         for (const QString &rank : t.Column(QStringLiteral("rank")))
@@ -98,7 +101,7 @@ TEST(DataTool, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile)
     }
     QProcess process;
     process.setChildProcessModifier([] {
-        rlimit limit {};
+        rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 16 * 1024; // bytes: less than the output
         ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -165,10 +165,10 @@ TEST(RuntimeFolder, IniFilesCarryAByteOrderMarkExceptOneLegacyFile)
     const QString app = RuntimeFolder();
     const QStringList utf8 = {
         kDat + Q("SyobunjoKikakuSource.ini"), kDat + Q("DTTankaSuryo.ini"),
-        kDat + Q("Himoku_RowSource.ini"),     kDat + Q("Syubetsu_RowSource.ini"),
-        kDat + Q("SPHimoku_RowSource.ini"),   kDat + Q("SPSyubetsu_RowSource.ini"),
+        kDat + Q("Himoku_RowSource.ini"), kDat + Q("Syubetsu_RowSource.ini"),
+        kDat + Q("SPHimoku_RowSource.ini"), kDat + Q("SPSyubetsu_RowSource.ini"),
         kDat + Q("SPGaraHassei_RowSource.ini"), Q("status/WebDataDef.ini"),
-        Q("chk_verup/version.ini"),           Q("EncodeResult/SPJinkai_RowSource.ini")};
+        Q("chk_verup/version.ini"), Q("EncodeResult/SPJinkai_RowSource.ini")};
     for (const QString &rel : utf8) {
         const QByteArray bytes = FileBytes(app + rel);
         EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << S(rel);
@@ -213,18 +213,14 @@ TEST(RuntimeFolder, DistrictListAndPricesAgree)
     // yen per day.
     const IniReader quantities(RuntimeFolder() + kDat + Q("DTTankaSuryo.ini"));
     const std::vector<std::pair<const char *, int>> sections = {
-        {"ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量", 0}, {"ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量", 1},
-        {"ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量", 2},  {"ﾀﾞﾝﾌﾟﾄﾗｯｸ10t(路面切削)", 0}};
+        {"ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量", 0}, {"ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量", 1}, {"ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量", 2}, {"ﾀﾞﾝﾌﾟﾄﾗｯｸ10t(路面切削)", 0}};
     for (const auto &[section, k] : sections) {
         const QStringList q = quantities.ReadSectionLines(Q(section));
         ASSERT_EQ(q.size(), 4) << section;
         for (const QString &line : q)
             EXPECT_FALSE(line.contains(QLatin1Char('='))) << section;
         for (const QString &a : area) {
-            const long long price = static_cast<long long>(basePrice) * Int(q[0])
-                                    + static_cast<long long>(std::floor(Num(a) * Int(q[1])))
-                                    + static_cast<long long>(std::floor(Num(truck1[k]) * Num(q[2])))
-                                    + static_cast<long long>(std::floor(Num(truck2[k]) * Num(q[3])));
+            const long long price = static_cast<long long>(basePrice) * Int(q[0]) + static_cast<long long>(std::floor(Num(a) * Int(q[1]))) + static_cast<long long>(std::floor(Num(truck1[k]) * Num(q[2]))) + static_cast<long long>(std::floor(Num(truck2[k]) * Num(q[3])));
             EXPECT_GE(price, 10000) << section;
             EXPECT_LT(price, 100000) << section;
         }
@@ -406,8 +402,7 @@ TEST(RuntimeFolder, EveryPanelCombinationFindsItsOwnPackage)
         // The correction of the standard unit price for every district: a few per cent.
         const double truck = Num(truck1.value(truckClass)) + Num(truck2.value(truckClass));
         for (const QString &a : area) {
-            const double factor = 0.01 * v[6] * truck / v[12] + 0.01 * v[8] * basePrice / v[13]
-                                  + 0.01 * v[10] * Num(a) / v[14] + (100.0 - ratioSum) / 100.0;
+            const double factor = 0.01 * v[6] * truck / v[12] + 0.01 * v[8] * basePrice / v[13] + 0.01 * v[10] * Num(a) / v[14] + (100.0 - ratioSum) / 100.0;
             EXPECT_GT(factor, 1.0);
             EXPECT_LT(factor, 1.06);
         }
@@ -453,8 +448,7 @@ TEST(RuntimeFolder, WebDefinitionsHaveEverySectionAndWorkingPatterns)
     const std::map<const char *, std::vector<const char *>> keys = {
         {"URL", {"home", "GoogleMaps", "MieClickMaps", "CyberJapan"}},
         {"javascript", {"calcRoute"}},
-        {"URL_click", {"clear", "tenpu", "javascript_void", "koukoku", "denshi_nyuusatu", "gis",
-                       "URL_click"}},
+        {"URL_click", {"clear", "tenpu", "javascript_void", "koukoku", "denshi_nyuusatu", "gis", "URL_click"}},
         {"CyberJapanLat_set_lat_lon", {"left", "center", "right"}},
         {"MieClickMaps_set_lat_lon", {"left", "center", "right"}},
         {"MieClickMaps_set_x_y", {"left", "center", "right"}},
@@ -468,9 +462,7 @@ TEST(RuntimeFolder, WebDefinitionsHaveEverySectionAndWorkingPatterns)
     EXPECT_TRUE(web.ReadString(Q("javascript"), Q("calcRoute"), {}).startsWith(Q("javascript:")));
 
     auto join = [&](const char *section, const QString &a, const QString &b) {
-        return web.ReadString(Q(section), Q("left"), {}) + a
-               + web.ReadString(Q(section), Q("center"), {}) + b
-               + web.ReadString(Q(section), Q("right"), {});
+        return web.ReadString(Q(section), Q("left"), {}) + a + web.ReadString(Q(section), Q("center"), {}) + b + web.ReadString(Q(section), Q("right"), {});
     };
     // Each list of patterns takes its two fields out of a sample of what it is meant for, and
     // the address built from them is one the capture recognises again.

@@ -225,8 +225,7 @@ TEST_F(LoadedData, CalculationsFromAcrossTheAreaGiveRankedTables)
     struct JobSite {
         double x, y;
     };
-    const JobSite jobSites[] = {{-95000, 30000}, {-130000, 35000}, {-160000, 5000},
-                                {-190000, 75000}, {-235000, 20000}};
+    const JobSite jobSites[] = {{-95000, 30000}, {-130000, 35000}, {-160000, 5000}, {-190000, 75000}, {-235000, 20000}};
     const std::vector<PackageSearch> searches = AllPackageSearches(lists);
     RecordingMessageService recorder;
     for (const JobSite &job : jobSites) {

@@ -19,14 +19,14 @@ QString DecodedTableText(const QString &encodedCode);
 // The choice lists of the condition panel, read from the runtime folder in the reading style
 // of each file ("lines" or "values").
 struct ChoiceLists {
-    QStringList bugakariItems;                  // Himoku_RowSource.ini
-    std::vector<QStringList> bugakariHaul;      // Syubetsu_RowSource.ini, by cost item
-    QStringList packageItems;                   // SPHimoku_RowSource.ini
-    std::vector<QStringList> packageHaul;       // SPSyubetsu_RowSource.ini, by cost item
-    std::vector<QStringList> debrisWork;        // SPGaraHassei_RowSource.ini, by cost item
-    std::vector<QStringList> loading;           // SPTsumikomiKubun_RowSource.ini, lists 0-3
-    QString refuseKind;                         // EncodeResult/SPJinkai_RowSource.ini
-    QString loadClass;                          // the load class the panel offers
+    QStringList bugakariItems;             // Himoku_RowSource.ini
+    std::vector<QStringList> bugakariHaul; // Syubetsu_RowSource.ini, by cost item
+    QStringList packageItems;              // SPHimoku_RowSource.ini
+    std::vector<QStringList> packageHaul;  // SPSyubetsu_RowSource.ini, by cost item
+    std::vector<QStringList> debrisWork;   // SPGaraHassei_RowSource.ini, by cost item
+    std::vector<QStringList> loading;      // SPTsumikomiKubun_RowSource.ini, lists 0-3
+    QString refuseKind;                    // EncodeResult/SPJinkai_RowSource.ini
+    QString loadClass;                     // the load class the panel offers
 };
 ChoiceLists ReadChoiceLists();
 
@@ -35,8 +35,8 @@ QStringList LoadingList(const ChoiceLists &lists, int c, int w);
 
 // One search of the construction-package method as the condition panel makes it.
 struct PackageSearch {
-    QString label;       // for failure messages
-    QStringList words;   // 2 to 4 words, the last the DID text
+    QString label;     // for failure messages
+    QStringList words; // 2 to 4 words, the last the DID text
 };
 // Every combination the condition panel can produce under the construction-package method.
 std::vector<PackageSearch> AllPackageSearches(const ChoiceLists &lists);

@@ -19,8 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
@@ -28,8 +27,7 @@ QString Q(const char *utf8)
 }
 
 // A started main window on the shipped definitions, its bidding browser on a job list.
-class BiddingTab : public ::testing::Test
-{
+class BiddingTab : public ::testing::Test {
 protected:
     void SetUp() override
     {

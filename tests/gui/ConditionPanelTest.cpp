@@ -599,9 +599,14 @@ TEST_F(ConditionPanel, CalculationButtonNeedsTwoNumbersOtherThanZero)
         const char *x, *y;
         bool enabled;
     } cases[] = {
-        {"", "", false},         {"-100000.5", "", false}, {"-100000.5", "0", false},
-        {"0.0", "30000", false}, {"-", "30000", false},    {"-100000.5", "30000", true},
-        {"1", "-2", true},       {"1", "0.", false},
+        {"", "", false},
+        {"-100000.5", "", false},
+        {"-100000.5", "0", false},
+        {"0.0", "30000", false},
+        {"-", "30000", false},
+        {"-100000.5", "30000", true},
+        {"1", "-2", true},
+        {"1", "0.", false},
     };
     for (const auto &c : cases) {
         TypeCoordinates(Q(c.x), Q(c.y));

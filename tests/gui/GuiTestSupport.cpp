@@ -32,9 +32,11 @@ void CopyTree(const QString &from, const QString &to)
 
 } // namespace
 
-RuntimeCopy::RuntimeCopy() : RuntimeCopy(QStringLiteral(RABINEKU_RUNTIME_DIR)) {}
+RuntimeCopy::RuntimeCopy()
+    : RuntimeCopy(QStringLiteral(RABINEKU_RUNTIME_DIR)) {}
 
-RuntimeCopy::RuntimeCopy(const QString &runtime) : previousFolder_(AppFolder()), previousCurrent_(QDir::currentPath())
+RuntimeCopy::RuntimeCopy(const QString &runtime)
+    : previousFolder_(AppFolder()), previousCurrent_(QDir::currentPath())
 {
     for (const char *sub : {"dat", "status", "chk_verup", "EncodeResult"})
         CopyTree(runtime + QLatin1Char('/') + QLatin1String(sub), dir_.path() + QLatin1Char('/') + QLatin1String(sub));

@@ -164,10 +164,10 @@ struct FitCase {
     const char *name;
     QRect screen, available;
     QMargins frame;
-    QSize client;          // client area after fitting
-    double columnRatio;    // 1178 / outer width, or 1
-    int browserWidthLoss;  // 1178 - outer width, or 0
-    int topPanelHeight;    // 0: stays at 91
+    QSize client;         // client area after fitting
+    double columnRatio;   // 1178 / outer width, or 1
+    int browserWidthLoss; // 1178 - outer width, or 0
+    int topPanelHeight;   // 0: stays at 91
 };
 
 const FitCase kFitCases[] = {
@@ -266,7 +266,6 @@ TEST(MainWindow, ChangingTheTabClosesTheBiddingPopup)
     EXPECT_TRUE(popup.isNull());
     EXPECT_EQ(window->Bidding().Nyusatsu()->BrowserPopup(), nullptr);
 }
-
 
 TEST(MainWindow, WebAddressesWithoutSchemeStayInsideTheProgramsFolder)
 {

@@ -42,8 +42,7 @@
 
 #include <optional>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
@@ -151,8 +150,7 @@ bool HasWord(const QSet<QString> &words, const QString &word)
     return words.contains(word.normalized(QString::NormalizationForm_KC));
 }
 
-class ResultExport : public ::testing::Test
-{
+class ResultExport : public ::testing::Test {
 protected:
     // The window on the shipped data, or on a copy of the folder given.
     void Start(const QString &runtimeFrom = QString())
@@ -267,9 +265,12 @@ TEST_F(ResultExport, SavedCsvReadBackEqualsTheGridInBothOrdersAndAfterEdits)
             << "every line ends in CRLF";
         const QList<QStringList> records = ParseCsv(text);
         const QList<QStringList> head = {
-            {Q("作成日"), Q("2026/04/01")}, {Q("データ"), window->Panel().LabelVerJa()->text()},
-            {Q("計算方式"), Q("歩掛方式")}, {Q("地区"), district},
-            {Q("X座標"), Q("-150000")},     {Q("Y座標"), Q("30000")},
+            {Q("作成日"), Q("2026/04/01")},
+            {Q("データ"), window->Panel().LabelVerJa()->text()},
+            {Q("計算方式"), Q("歩掛方式")},
+            {Q("地区"), district},
+            {Q("X座標"), Q("-150000")},
+            {Q("Y座標"), Q("30000")},
         };
         // The labour-productivity method has no further choices: 11 condition lines.
         ASSERT_EQ(records.size(), 11 + 1 + 1 + Grid()->rowCount());

@@ -48,7 +48,7 @@ QString Q(const char *utf8)
 // by the labour-productivity method in district 4.
 constexpr double kJobX = -150000;
 constexpr double kJobY = 30000;
-const char *const kCheapest = "こまくさ再生砕石センター";    // 8.4 km, fee 2600
+const char *const kCheapest = "こまくさ再生砕石センター";            // 8.4 km, fee 2600
 const char *const kThirdCheapest = "あけぼの総合リサイクルセンター"; // 22.2 km, fee 2050
 
 // Types text into a widget key by key; '\b' is Backspace. Characters outside Latin-1 are sent
@@ -239,13 +239,33 @@ TEST_F(ResultsTab, DrawnColoursFollowColumnsRanksAndTheCurrentRow)
     image = Grid()->viewport()->grab().toImage();
     const Case cases[] = {
         // Ranks 1 to 3: the rank's colour outside the two editable columns and the rank column.
-        {0, 0, red}, {0, 1, red}, {0, 8, red}, {0, 14, red}, {0, 3, green}, {0, 9, green}, {0, 13, pink},
-        {1, 2, orange}, {1, 12, orange}, {1, 3, green}, {1, 13, pink},
-        {2, 4, yellow}, {2, 10, yellow}, {2, 9, green}, {2, 13, pink},
+        {0, 0, red},
+        {0, 1, red},
+        {0, 8, red},
+        {0, 14, red},
+        {0, 3, green},
+        {0, 9, green},
+        {0, 13, pink},
+        {1, 2, orange},
+        {1, 12, orange},
+        {1, 3, green},
+        {1, 13, pink},
+        {2, 4, yellow},
+        {2, 10, yellow},
+        {2, 9, green},
+        {2, 13, pink},
         // Rank 5: the columns' own colours.
-        {4, 0, cyan}, {4, 1, cyan}, {4, 6, cyan}, {4, 14, cyan}, {4, 3, green}, {4, 9, green}, {4, 13, pink},
+        {4, 0, cyan},
+        {4, 1, cyan},
+        {4, 6, cyan},
+        {4, 14, cyan},
+        {4, 3, green},
+        {4, 9, green},
+        {4, 13, pink},
         // The current row keeps its colours inside its frame.
-        {5, 0, cyan}, {5, 3, green}, {5, 13, pink},
+        {5, 0, cyan},
+        {5, 3, green},
+        {5, 13, pink},
     };
     for (const Case &c : cases) {
         const QRect cell = Grid()->visualRect(Grid()->model()->index(c.row, c.column));
@@ -391,8 +411,14 @@ TEST_F(ResultsTab, TypedValuesAndRoadDistancesAreMarkedInTheGrid)
         int column;
         bool bold, italic;
     } cases[] = {
-        {typed, 9, true, false},  {typed, 10, true, false}, {typed, 3, false, false}, {typed, 6, false, false},
-        {road, 3, false, true},   {road, 4, false, true},   {road, 9, false, false},  {road, 2, false, false},
+        {typed, 9, true, false},
+        {typed, 10, true, false},
+        {typed, 3, false, false},
+        {typed, 6, false, false},
+        {road, 3, false, true},
+        {road, 4, false, true},
+        {road, 9, false, false},
+        {road, 2, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(font(c.name, c.column).bold(), c.bold) << c.name.toStdString() << " column " << c.column;
@@ -422,11 +448,11 @@ TEST_F(ResultsTab, KeyRulesOfTheEditableCells)
         const char *cell;
     };
     const Case cases[] = {
-        {3, "7\b", "0"},   // the last digit gives way to "0"
+        {3, "7\b", "0"}, // the last digit gives way to "0"
         {3, "\b", "0"},
         {9, "12\b", "1"},
-        {3, "1.5.", "1.5"}, // one decimal point
-        {9, "4a-x", "4"},   // letters and signs refused
+        {3, "1.5.", "1.5"},     // one decimal point
+        {9, "4a-x", "4"},       // letters and signs refused
         {3, "3５．５", "35.5"}, // full-width digits and point count as ASCII
         {9, "１ａ２", "12"},
         {9, "08", "08"},
@@ -595,7 +621,9 @@ TEST_F(ResultsTab, TopNFieldTakesUpToFiveHalfWidthDigits)
 
 // Text put in at once: pasted with Control+V, committed by an input method, or sent by one
 // through a single key press.
-enum class AtOnce { Paste, Commit, KeyText };
+enum class AtOnce { Paste,
+                    Commit,
+                    KeyText };
 
 void PutAtOnce(QLineEdit *edit, const QString &text, AtOnce how)
 {
@@ -620,8 +648,8 @@ TEST_F(ResultsTab, WholeFullWidthTextGoesInAsWhenTypedKeyByKey)
 {
     struct Case {
         const char *text;
-        const char *cell;  // a haul-distance cell over its selected old value
-        const char *topN;  // the emptied top-N field
+        const char *cell; // a haul-distance cell over its selected old value
+        const char *topN; // the emptied top-N field
     };
     const Case cases[] = {
         {"１２．５", "12.5", "12.5"},
@@ -695,8 +723,7 @@ TEST_F(ResultsTab, TopPanelKeepsTheSortGroupRightAndTheMiddleControlsInProportio
         QWidget *widget;
         double centre; // px, in a panel as wide as the designed client area
     };
-    const Designed middle[] = {{window->Results().ButtonSendLaLo(), 416 + 265 / 2.0}, {window->Results().EditGetLowest(), 884 + 49 / 2.0},
-                               {window->Results().BitBtnGetLowest(), 832 + 153 / 2.0}};
+    const Designed middle[] = {{window->Results().ButtonSendLaLo(), 416 + 265 / 2.0}, {window->Results().EditGetLowest(), 884 + 49 / 2.0}, {window->Results().BitBtnGetLowest(), 832 + 153 / 2.0}};
     for (int width : {1462, 1000}) {
         SCOPED_TRACE(width);
         window->resize(width, TMainForm::kClientHeight);

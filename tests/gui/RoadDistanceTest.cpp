@@ -55,8 +55,7 @@ struct Message {
     MessageIcon icon;
 };
 
-class RoadDistance : public ::testing::Test
-{
+class RoadDistance : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -610,8 +609,10 @@ TEST_F(RoadDistance, TheRoutePagesOwnReasonIsSaidAndItsNoticeStaysInView)
         const char *kind;
         RouteFailure failure;
     } cases[] = {
-        {"nokey", RouteFailure::NoKey},           {"badkey", RouteFailure::KeyRefused},
-        {"noload", RouteFailure::LibraryNotLoaded}, {"noroute", RouteFailure::NoRoute},
+        {"nokey", RouteFailure::NoKey},
+        {"badkey", RouteFailure::KeyRefused},
+        {"noload", RouteFailure::LibraryNotLoaded},
+        {"noroute", RouteFailure::NoRoute},
         {"failed", RouteFailure::RouteNotComputed},
     };
     window->Results().Grid()->setCurrentCell(0, 1);
@@ -672,8 +673,8 @@ TEST_F(RoadDistance, TheWaitDialogIsGoneBeforeTheClosingMessage)
 {
     const struct {
         const char *caption;
-        bool fail;  // rows 2 to 4 fail: the run is aborted
-        bool stop;  // 中止 at the second site
+        bool fail; // rows 2 to 4 fail: the run is aborted
+        bool stop; // 中止 at the second site
     } endings[] = {
         {"計算完了", false, false},
         {"計算中止", false, true},

@@ -41,8 +41,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Every header line drawn whole inside its section, lines apart from one another, centred:
 // at the designed column widths and at those narrowed for a 1024 px wide screen, in the
@@ -89,8 +88,7 @@ TEST(ResultGridHeaderText, EveryLineWholeInsideItsSection)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // A failed save of the initial district says so in Japanese, naming the file and the reason.
 TEST(JapaneseMessages, AFailedSaveOfTheInitialDistrictNamesTheFileAndTheReason)
@@ -161,8 +159,7 @@ TEST(JapaneseMessages, ErrorTextsAndSystemReasons)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // Qt's own texts in Japanese: the buttons of the program's message boxes.
 TEST(JapaneseMessages, MessageBoxButtonsAreJapaneseOnceQtsTranslationIsLoaded)
@@ -190,12 +187,10 @@ TEST(JapaneseMessages, MessageBoxButtonsAreJapaneseOnceQtsTranslationIsLoaded)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // Notes, at each message, whether the busy cursor is up.
-class CursorAtMessage : public RecordingMessageService
-{
+class CursorAtMessage : public RecordingMessageService {
 public:
     MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
                        MessageButtons buttons) override
@@ -247,8 +242,7 @@ TEST(BusyCursor, UpWhileResultsAreCalculatedOrReorderedNeverOverAMessage)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // The dark (caption) pixels of an image area: their bounding rectangle.
 QRect DarkInk(const QImage &image, const QRect &area)
@@ -309,8 +303,7 @@ TEST(PageControlTabs, CurrentTabRaisedAndJoinedCaptionsCentred)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // Writes a picture of the whole screen (as `import -window root` takes it).
 void ShootScreen(const QString &path)
@@ -371,8 +364,7 @@ TEST(Screens, MainTabResultsTabAndMessageBoxOnThisScreen)
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // Every workflow is wired: its button is usable, with no hint saying otherwise.
 TEST(WorkflowButtons, UsableOnceTheWindowHasStarted)

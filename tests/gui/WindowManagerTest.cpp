@@ -82,8 +82,7 @@ TEST(WindowManager, TheFrameFitsASmallScreenAndEveryTabIsWhole)
     const struct {
         QWidget *tab;
         const char *name;
-    } tabs[] = {{window->TabMain(), "main"}, {window->TabCalcResult(), "results"},
-                {window->TabGoogleMap(), "route"}, {&window->Map(), "map"}};
+    } tabs[] = {{window->TabMain(), "main"}, {window->TabCalcResult(), "results"}, {window->TabGoogleMap(), "route"}, {&window->Map(), "map"}};
     for (const auto &t : tabs) {
         window->PageControl()->setCurrentWidget(t.tab);
         Settle(300);

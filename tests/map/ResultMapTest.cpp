@@ -40,8 +40,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 std::string S(const QString &text)
 {
@@ -51,8 +50,7 @@ std::string S(const QString &text)
 // Every request of the engine for an outside host is recorded and either refused, as without
 // network, or, for an image, sent to the blank tile of the "blanktile" scheme (registered by
 // the test entry, served by BlankTiles).
-class TileInterceptor : public QWebEngineUrlRequestInterceptor
-{
+class TileInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     bool offline = false;
     QStringList images; // every outside image asked for
@@ -83,8 +81,7 @@ QByteArray BlankTilePng()
     return png;
 }
 
-class BlankTiles : public QWebEngineUrlSchemeHandler
-{
+class BlankTiles : public QWebEngineUrlSchemeHandler {
 public:
     int served = 0;
     void requestStarted(QWebEngineUrlRequestJob *job) override
@@ -108,8 +105,7 @@ bool WaitFor(const std::function<bool()> &condition, int boundMs = 30000)
     return true;
 }
 
-class ResultMap : public ::testing::Test
-{
+class ResultMap : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -25,9 +25,9 @@ public:
         std::optional<QString> body = QString(); // nothing: the document has no body
     };
 
-    std::map<QString, Page> pages;      // an unknown address loads an empty page
-    std::vector<QString> navigations;   // every address asked for, cancelled or not
-    std::vector<QString> scripts;       // scripts of javascript: addresses, in order
+    std::map<QString, Page> pages;    // an unknown address loads an empty page
+    std::vector<QString> navigations; // every address asked for, cancelled or not
+    std::vector<QString> scripts;     // scripts of javascript: addresses, in order
     // Runs a javascript: address's script against the current page.
     std::function<void(FakeBrowserControl &, const QString &script)> onScript;
     bool completeLoads = true; // false: a load stays busy until FinishLoad()

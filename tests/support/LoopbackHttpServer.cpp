@@ -10,12 +10,18 @@ namespace {
 QByteArray ReasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -48,7 +54,10 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, QObject *parent)
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::OnNewConnection);
 }
 
-bool LoopbackHttpServer::Start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+bool LoopbackHttpServer::Start()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
 
 QString LoopbackHttpServer::Url(const QString &path) const
 {

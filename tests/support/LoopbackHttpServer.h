@@ -25,7 +25,7 @@ public:
         int status = 200;
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
-        QByteArray location;     // for a redirect (3xx)
+        QByteArray location;      // for a redirect (3xx)
         bool neverAnswer = false; // keep the connection open without a reply
     };
     using Handler = std::function<Response(const Request &)>;

@@ -9,8 +9,7 @@
 #include <cmath>
 #include <stdexcept>
 
-class ProjReference
-{
+class ProjReference {
 public:
     ProjReference()
         : context_(proj_context_create()),

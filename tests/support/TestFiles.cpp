@@ -46,7 +46,8 @@ void WriteUtf8Ini(const QString &path, const QString &text)
     WriteBytes(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
 }
 
-TempAppFolder::TempAppFolder() : previous_(AppFolder())
+TempAppFolder::TempAppFolder()
+    : previous_(AppFolder())
 {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -71,7 +72,7 @@ QString TempAppFolder::DataDir() const
 
 FileSizeLimit::FileSizeLimit(unsigned long long bytes)
 {
-    rlimit limit {};
+    rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     previousSoft_ = limit.rlim_cur;
     limit.rlim_cur = bytes;
@@ -81,7 +82,7 @@ FileSizeLimit::FileSizeLimit(unsigned long long bytes)
 
 FileSizeLimit::~FileSizeLimit()
 {
-    rlimit limit {};
+    rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = previousSoft_;
     ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -90,8 +91,7 @@ FileSizeLimit::~FileSizeLimit()
 
 QStringList FolderEntries(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                               | QDir::NoDotAndDotDot);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }

@@ -16,7 +16,8 @@
 // throw ProgramClosing as the system clock's do. Installed for its lifetime.
 class VirtualClock final : public Clock {
 public:
-    explicit VirtualClock(qint64 stepMs = 100) : m_stepMs(stepMs), m_previous(&AppClock())
+    explicit VirtualClock(qint64 stepMs = 100)
+        : m_stepMs(stepMs), m_previous(&AppClock())
     {
         SetAppClock(this);
     }

@@ -20,8 +20,7 @@
 #include <memory>
 #include <optional>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
@@ -79,8 +78,7 @@ WebEngineBrowserControl *MakeEngineBrowser(QWidget *parent, QWidget *&widget)
 
 // A main window holding the bidding browser with its rules, on the demo job list; the web
 // definitions written into a temporary program folder and loaded as the program loads them.
-class DemoService : public ::testing::Test
-{
+class DemoService : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -145,7 +143,12 @@ private:
 
 TEST_F(DemoService, LinksOfTheJobList)
 {
-    enum class Msg { None, Attachment, NotShown, Electronic, MapKind01, MapKind2 };
+    enum class Msg { None,
+                     Attachment,
+                     NotShown,
+                     Electronic,
+                     MapKind01,
+                     MapKind2 };
     struct Case {
         const char *link;
         const char *mainShows; // path on the demo site the main browser ends on

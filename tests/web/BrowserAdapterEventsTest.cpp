@@ -18,13 +18,11 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 
 // A browser on the demo job list that records its events as "before <url>",
 // "complete <url>", "newwindow".
-class DemoPage : public ::testing::Test
-{
+class DemoPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -83,7 +81,7 @@ TEST_F(DemoPage, NewWindowAsksAboutItsAddressOnTheOpeningControlFirst)
     const Case cases[] = {
         {"mapTiliin", "/koukyou/map/tiliin.html#16/34.730000/136.508000/"}, // target=_blank
         {"mapVoid",
-         "/koukyou/map/tiliin.html#16/34.650000/136.450000/"}, // javascript:void(0) + window.open
+         "/koukyou/map/tiliin.html#16/34.650000/136.450000/"},     // javascript:void(0) + window.open
         {"category", "/koukyou/popup/search.html?categoryCode=1"}, // window.open with features
     };
     for (const Case &c : cases) {

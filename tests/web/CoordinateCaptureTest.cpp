@@ -34,8 +34,7 @@
 #include <functional>
 #include <vector>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
@@ -86,15 +85,20 @@ const QByteArray kErrMsgXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<ExportData>\n<ErrMsg>busy, try again</ErrMsg>\n</ExportData>\n";
 
 // What the stand-in of the conversion service does with the requests, in order.
-enum class Service { Answers, ErrTwiceThenAnswers, ErrAlways, Malformed, NoOutputData, Silent };
+enum class Service { Answers,
+                     ErrTwiceThenAnswers,
+                     ErrAlways,
+                     Malformed,
+                     NoOutputData,
+                     Silent };
 
 // A BrowserControl that hands every call to the real engine and tells the test of each field
 // read: the prefecture map fills its fields in only once it has drawn, which the test makes
 // happen between two reads of the capture.
-class ReadWatchingBrowser : public BrowserControl
-{
+class ReadWatchingBrowser : public BrowserControl {
 public:
-    explicit ReadWatchingBrowser(WebEngineBrowserControl &engine) : engine_(engine) {}
+    explicit ReadWatchingBrowser(WebEngineBrowserControl &engine)
+        : engine_(engine) {}
     std::function<void(int readCount)> afterRead;
     int reads = 0;
 
@@ -130,8 +134,7 @@ private:
     WebEngineBrowserControl &engine_;
 };
 
-class CoordinateCaptureOnEngine : public ::testing::Test
-{
+class CoordinateCaptureOnEngine : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -542,15 +545,14 @@ TEST_F(CoordinateCaptureOnEngine, SurveyMapWithoutCoordinates)
     EXPECT_TRUE(window.isEnabled());
 }
 
-namespace
-{
+namespace {
 
 // A clock of virtual time that, at the first pause of the program, lets real time pass for the
 // windows to paint and has the whole screen written to a PNG.
-class ScreenshotClock final : public Clock
-{
+class ScreenshotClock final : public Clock {
 public:
-    explicit ScreenshotClock(QString path) : path_(std::move(path)), previous_(&AppClock())
+    explicit ScreenshotClock(QString path)
+        : path_(std::move(path)), previous_(&AppClock())
     {
         SetAppClock(this);
     }

@@ -7,8 +7,7 @@
 // The demo bidding service of tests/fixtures/web/demo served from 127.0.0.1: its pages by
 // path, and two server redirects (/redirect/tenpu to an attachment, /redirect/job to a job
 // page).
-class DemoSite
-{
+class DemoSite {
 public:
     DemoSite();
     // The full address of a path of the site ("/koukyou/index.html").

@@ -13,8 +13,7 @@
 // which answers with tests/fixtures/web/fake-maps.js and the scripted answers of its
 // computeRoutes and computeRouteMatrix; every other request to an outside host is blocked and
 // recorded. Installed on the default profile for its lifetime.
-class FakeMapsService : public QWebEngineUrlRequestInterceptor
-{
+class FakeMapsService : public QWebEngineUrlRequestInterceptor {
 public:
     FakeMapsService();
     ~FakeMapsService() override;

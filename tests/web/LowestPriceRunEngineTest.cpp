@@ -67,8 +67,7 @@ void SaveScreen(const QString &name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(ScreenshotDir() + QLatin1Char('/') + name);
 }
 
-class WindowOnEngine : public ::testing::Test
-{
+class WindowOnEngine : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -72,8 +72,7 @@ TEST(RoutePageStub, APageThatNeverAnswersCostsTenReads)
 namespace {
 
 // The shipped route page, copied into a program folder of its own, with the fake library.
-class ShippedRoutePage : public ::testing::Test
-{
+class ShippedRoutePage : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -39,8 +39,7 @@ TEST_F(RoutePage, ReadAndWriteInputs)
     EXPECT_EQ(page.GetInputValue(QStringLiteral("stLat")), QStringLiteral("34.7188"));
 
     // Values reach the page as data, whatever characters they hold.
-    const QString awkward = QStringLiteral("a'b\"c\\d\ne</script>');x=1;('") + QChar(0x2028)
-        + QStringLiteral("緯度%1");
+    const QString awkward = QStringLiteral("a'b\"c\\d\ne</script>');x=1;('") + QChar(0x2028) + QStringLiteral("緯度%1");
     EXPECT_TRUE(page.SetInputValue(QStringLiteral("stLng"), awkward));
     EXPECT_EQ(page.GetInputValue(QStringLiteral("stLng")), QString(awkward).remove(QLatin1Char('\n')));
     // (a single-line text field drops line breaks, as browsers do)
@@ -87,7 +86,8 @@ TEST_F(RoutePage, ScriptAddressFillsAFieldLater)
     EXPECT_TRUE(WaitFor([&] {
         distance = page.GetInputValue(QStringLiteral("totaldaze"));
         return distance && !distance->isEmpty();
-    }, 5000));
+    },
+                        5000));
     EXPECT_EQ(distance, QStringLiteral("12.3km"));
 }
 
@@ -128,8 +128,7 @@ TEST_F(RoutePage, NewWindowHostedInASecondControl)
     popup.NavigateComplete2 = [&popupCompleted](const QString &url) { popupCompleted.push_back(url); };
     browser.NewWindow2 = [&popup](BrowserControl *&host, bool &) { host = &popup; };
     browser.Navigate(QStringLiteral("javascript:window.open('popup.html')"));
-    ASSERT_TRUE(WaitFor([&popup] { return popup.LocationURL() == FixtureUrl("popup.html")
-                                          && popup.IsLoaded(); }));
+    ASSERT_TRUE(WaitFor([&popup] { return popup.LocationURL() == FixtureUrl("popup.html") && popup.IsLoaded(); }));
     EXPECT_EQ(popupCompleted, std::vector<QString>{FixtureUrl("popup.html")});
     CBrowserInterfaceOperate popupPage(popup);
     EXPECT_EQ(popupPage.GetInputValue(QStringLiteral("choice")), QStringLiteral("A-1"));

@@ -11,7 +11,10 @@ class WebEngineBrowserControl;
 
 // Readable texts in the messages of failed checks.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 // The address of a fixture page of tests/fixtures/web.

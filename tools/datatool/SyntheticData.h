@@ -8,9 +8,9 @@
 // of the shipped data, and every combination they offer has its package, so a calculation
 // under any conditions prices its rows. Deterministic: the same sizes give the same bytes.
 struct SyntheticSize {
-    int sites = 82;     // disposal sites, spread over the shipped data's area (zone VI)
-    int packages = 44;  // package blocks; those beyond the 44 of the choice lists are fillers
-                        // placed first, so that a search passes them all
+    int sites = 82;    // disposal sites, spread over the shipped data's area (zone VI)
+    int packages = 44; // package blocks; those beyond the 44 of the choice lists are fillers
+                       // placed first, so that a search passes them all
 };
 
 // Writes the folder (created if missing; existing files of the same names are replaced).

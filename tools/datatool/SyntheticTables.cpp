@@ -92,8 +92,7 @@ QStringList LabourHaulTable()
         const char *name;
         double a, b;
         int decimals;
-    } tables[] = {{"直接掘削積込み10t", 0.48, 0.074, 2}, {"10t", 0.55, 0.076, 2}, {"4t", 0.080, 0.0115, 3},
-                  {"2t %1 機械", 0.115, 0.0145, 3}, {"2t %1 人力", 0.165, 0.0150, 3}, {"切削10t", 0.62, 0.080, 2}};
+    } tables[] = {{"直接掘削積込み10t", 0.48, 0.074, 2}, {"10t", 0.55, 0.076, 2}, {"4t", 0.080, 0.0115, 3}, {"2t %1 機械", 0.115, 0.0145, 3}, {"2t %1 人力", 0.165, 0.0150, 3}, {"切削10t", 0.62, 0.080, 2}};
     QStringList out;
     for (const auto &t : tables) {
         for (const char *did : {"DID無", "DID有"}) {
@@ -103,8 +102,7 @@ QStringList LabourHaulTable()
             const size_t bands = std::size(lower);
             for (size_t i = 0; i < bands; ++i) {
                 const double upper = i + 1 < bands ? lower[i + 1] : 60.0;
-                out.append(QString::number(lower[i], 'g', 15) + QLatin1Char(',')
-                           + Fixed(HalfUp((t.a + t.b * upper) * factor, t.decimals), t.decimals));
+                out.append(QString::number(lower[i], 'g', 15) + QLatin1Char(',') + Fixed(HalfUp((t.a + t.b * upper) * factor, t.decimals), t.decimals));
             }
             out.append(QString());
         }

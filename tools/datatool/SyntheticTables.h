@@ -30,14 +30,14 @@ inline QString Fixed(double x, int decimals)
 }
 
 struct Choices {
-    QStringList packageItems;                  // SPHimoku, in cost-item order
-    std::vector<QStringList> packageHaul;      // SPSyubetsu, by cost item
-    std::vector<QStringList> debrisWork;       // SPGaraHassei, by cost item
-    QStringList loadingSections;               // SPTsumikomiKubun sections, lists 0-3
-    std::vector<QStringList> loading;          // their items
-    QStringList labourItems;                   // Himoku
-    QStringList labourSections;                // Syubetsu sections
-    std::vector<QStringList> labourHaul;       // their items
+    QStringList packageItems;             // SPHimoku, in cost-item order
+    std::vector<QStringList> packageHaul; // SPSyubetsu, by cost item
+    std::vector<QStringList> debrisWork;  // SPGaraHassei, by cost item
+    QStringList loadingSections;          // SPTsumikomiKubun sections, lists 0-3
+    std::vector<QStringList> loading;     // their items
+    QStringList labourItems;              // Himoku
+    QStringList labourSections;           // Syubetsu sections
+    std::vector<QStringList> labourHaul;  // their items
     QString refuseKind;
     QString loadClass;
 };

@@ -10,8 +10,7 @@ class QWidget;
 
 // The bidding-information browser of the main tab: its rules on the browser's events, its
 // popups (owned here, made with the main window as owner), and its "戻る" and "進む" buttons.
-class NyusatsuBrowser
-{
+class NyusatsuBrowser {
 public:
     // lastClickedURL and lastMapKind are the bidding pane's state; makeBrowser makes the
     // popups' browsers.

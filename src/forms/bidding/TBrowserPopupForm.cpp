@@ -4,11 +4,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 // A browser that shows nothing: the popup of a program built without a browser engine.
-class NoBrowser : public BrowserControl
-{
+class NoBrowser : public BrowserControl {
 public:
     void Navigate(const QString &) override {}
     void GoBack() override {}

@@ -16,8 +16,7 @@ class QStatusBar;
 // in its own browser. Created hidden; it shows itself for the kinds of page it knows, hands a
 // chosen job to the main browser, hides when a page script closes it, and opens a window
 // asked for by its page in a child popup.
-class TBrowserPopupForm : public QWidget, public PopupWindow
-{
+class TBrowserPopupForm : public QWidget, public PopupWindow {
     Q_OBJECT
 public:
     // Makes an embedded browser inside parent: answers the control and sets widget to what is

@@ -10,14 +10,13 @@
 
 #include <exception>
 
-namespace
-{
+namespace {
 
 // Disables the window and shows the busy cursor for its lifetime.
-class BusyWindow
-{
+class BusyWindow {
 public:
-    explicit BusyWindow(QWidget *window) : window_(window)
+    explicit BusyWindow(QWidget *window)
+        : window_(window)
     {
         if (window_)
             window_->setEnabled(false);

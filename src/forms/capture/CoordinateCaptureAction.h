@@ -16,8 +16,7 @@ class QWidget;
 // "座標取得" of the main tab: fills the X and Y fields from the map shown in the bidding
 // browser (CoordinateCapture), converting a survey-authority map's latitude and longitude in
 // the window "APIの実行". Made for one press of the button, on the main window's parts.
-class CoordinateCaptureAction
-{
+class CoordinateCaptureAction {
 public:
     CoordinateCaptureAction(QWidget *mainWindow, BrowserControl *biddingBrowser, QLineEdit *editX,
                             QLineEdit *editY, boost::shared_ptr<CWebDataDef> defs,

@@ -15,8 +15,7 @@ class BrowserControl;
 // for the plane coordinates of one latitude/longitude. Made for one capture: created with the
 // two values scanned from the survey map, shown (which runs the conversion to its end), read,
 // destroyed. The window shows the service's pages while it works.
-class TBrowserAPIForm : public QWidget
-{
+class TBrowserAPIForm : public QWidget {
     Q_OBJECT
 public:
     // Makes the window's embedded browser: answers the control and sets widget to what is

@@ -181,16 +181,14 @@ void TConditionPanel::ComboBoxSyobunHimokuChange(int index)
     // list is compared as well: a method switch may have put another cost item's list in
     // place since this cost item was last chosen, and that list must not stay beside it.
     if (calcMode_ == kPackageMethod) {
-        const bool listShown = index >= 0 && index < spSyubetsuComboBox_->ListCount()
-                               && ItemsOf(comboBoxUnpanSyubetsu_) == spSyubetsuComboBox_->List(index);
+        const bool listShown = index >= 0 && index < spSyubetsuComboBox_->ListCount() && ItemsOf(comboBoxUnpanSyubetsu_) == spSyubetsuComboBox_->List(index);
         if (index == lastPackageCostItemChoice_ && listShown)
             return;
         lastPackageCostItemChoice_ = index;
         spSyubetsuComboBox_->SelectList(index);
         ComboBoxUnpanSyubetsuChange(comboBoxUnpanSyubetsu_->currentIndex());
     } else {
-        const bool listShown = index >= 0 && index < syubetsuComboBox_->ListCount()
-                               && ItemsOf(comboBoxUnpanSyubetsu_) == syubetsuComboBox_->List(index);
+        const bool listShown = index >= 0 && index < syubetsuComboBox_->ListCount() && ItemsOf(comboBoxUnpanSyubetsu_) == syubetsuComboBox_->List(index);
         if (index == lastBugakariCostItemChoice_ && listShown)
             return;
         lastBugakariCostItemChoice_ = index;
@@ -440,7 +438,7 @@ bool TConditionPanel::CoordinateKeyFilter(QLineEdit *edit, QKeyEvent *event)
     if (!AcceptsCoordinateCharacter(FieldEditAt(*edit), ascii))
         return true;
     if (ascii == typed)
-        return false; // the edit types it itself
+        return false;             // the edit types it itself
     edit->insert(QString(ascii)); // over the selection, as typing does
     return true;
 }

@@ -18,7 +18,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-TConditionPanel::TConditionPanel(QWidget *parent) : QWidget(parent)
+TConditionPanel::TConditionPanel(QWidget *parent)
+    : QWidget(parent)
 {
     setGeometry(0, 0, 289, 600);
     CreateControls();
@@ -81,7 +82,6 @@ void TConditionPanel::Load(const QStringList &districts, int initialDistrict)
     radioButtonDIDFalse_->setChecked(true);
     radioButtonDTCarry_->setChecked(true);
     UpdateCalcButton(); // disabled, its hint naming the empty fields
-
 }
 
 void TConditionPanel::SetVersionTexts(const QString &japanese, const QString &english, const QString &notice)

@@ -9,8 +9,7 @@ class MapsApiKeyStore;
 // "APIキー設定": the user types the key of their own map-service project; it is kept in the
 // user's configuration only (MapsApiKeyStore). The field does not show the key stored, only
 // whether there is one.
-class ApiKeyDialog : public QDialog
-{
+class ApiKeyDialog : public QDialog {
     Q_OBJECT
 public:
     ApiKeyDialog(const MapsApiKeyStore &store, QWidget *parent = nullptr);

@@ -16,8 +16,7 @@ namespace {
 
 // The results as the scan sees them; a row's road distance is fetched quietly through the
 // route page.
-class ResultsTable : public LowestPriceTable
-{
+class ResultsTable : public LowestPriceTable {
 public:
     ResultsTable(TResultsTab &results, RoutePageController &routePage)
         : results_(results), routePage_(routePage)
@@ -42,8 +41,7 @@ private:
 };
 
 // Closes the run's dialog and enables the window again when the run ends, however it ends.
-class RunGuard
-{
+class RunGuard {
 public:
     RunGuard(QWidget &window, std::unique_ptr<TWaitCalcDialogForm> &dialog)
         : window_(window), dialog_(dialog)
@@ -111,8 +109,8 @@ void LowestPriceRun::BitBtnGetLowestClick()
         n = results_.RowCount();
     }
     question += QStringLiteral("計算結果の上位　") + QString::number(n) +
-                       QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続"
-                                      "け、\r\n最安値を計算します。");
+                QStringLiteral("　件の距離が\r\n道のり距離に置き換わるまで\r\n距離を取得し続"
+                               "け、\r\n最安値を計算します。");
     const int rows = qMin(n, results_.RowCount());
     if (rows > 0 && routePage_.OffersDistancesTogether()) {
         // Each site asked for in one request is billed like a route of its own: say how many

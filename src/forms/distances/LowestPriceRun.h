@@ -18,8 +18,7 @@ class TWaitCalcDialogForm;
 // the program ends it at once, without a word. The window is enabled again and the dialog
 // closed on every way out, an error included. Clicks that come while a run is being set up or
 // going are dropped.
-class LowestPriceRun : public QObject
-{
+class LowestPriceRun : public QObject {
     Q_OBJECT
 public:
     // window: what is disabled while the run works, and where its dialog is centred.

@@ -28,8 +28,7 @@ class TResultsTab;
 //
 // Works on the results tab's rows and the route tab's browser; asks the window to show a tab
 // through its signals.
-class RoutePageController : public QObject
-{
+class RoutePageController : public QObject {
     Q_OBJECT
 public:
     // The job site's coordinate fields' texts (X, Y) as they stand.

@@ -11,8 +11,7 @@ class QTimer;
 // user-interface thread processes events, so the user sees the run is alive; and "中止", which
 // asks the run to stop after the site it is working on. The dialog's close button and Escape
 // ask the same; the dialog itself stays until the run has ended.
-class TWaitCalcDialogForm : public QDialog
-{
+class TWaitCalcDialogForm : public QDialog {
     Q_OBJECT
 public:
     static constexpr int TimerIntervalMs = 500;

@@ -23,8 +23,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 
 const QString kCaption = QStringLiteral("見積一覧");
 constexpr int kIdRole = Qt::UserRole + 1;   // on the job-name cell: the estimate's id
@@ -80,7 +79,8 @@ private:
     QDate from_, to_;
 };
 
-TEstimatesTab::TEstimatesTab(QWidget *parent) : QWidget(parent)
+TEstimatesTab::TEstimatesTab(QWidget *parent)
+    : QWidget(parent)
 {
     chooseSavePath_ = [this](const QString &proposed) {
         const bool pdf = proposed.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);

@@ -24,7 +24,14 @@ class EstimateFilterModel;
 class TEstimatesTab : public QWidget {
     Q_OBJECT
 public:
-    enum Column { JobName, Version, SavedAt, District, CostItem, ChosenSite, Total, ColumnCount };
+    enum Column { JobName,
+                  Version,
+                  SavedAt,
+                  District,
+                  CostItem,
+                  ChosenSite,
+                  Total,
+                  ColumnCount };
 
     explicit TEstimatesTab(QWidget *parent = nullptr);
     ~TEstimatesTab() override;

@@ -13,8 +13,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 // Height of the strip above the map (px): the close button, 33 px, with 8 px above and below.
 constexpr int kStripHeight = 49;
 // The query item by which the page reports a click on a site: ?select=<grid row>.
@@ -126,7 +125,7 @@ void MapTab::SendTiles()
 }
 
 void MapTab::ShowSites(const COutputDataManager &driver, CDisplayCalcResultList *list,
-                        int selectedRow)
+                       int selectedRow)
 {
     shown_ = BuildResultMap(driver, list, selectedRow).ToVariant();
     // A new table supersedes an earlier centring; the selected row is marked in it.

@@ -16,8 +16,7 @@ class COutputDataManager;
 // (resultmap.html, on the Leaflet copy in leaflet/). The program feeds the page by scripts;
 // the page reports a click on a site by a navigation that is cancelled here. The page is not
 // allowed to go anywhere else.
-class MapTab : public QWidget
-{
+class MapTab : public QWidget {
     Q_OBJECT
 public:
     // makeBrowser makes the tab's browser when the page is first loaded.
@@ -68,6 +67,6 @@ private:
     QString page_; // the address loaded
     bool pageReady_ = false;
     bool loadWanted_ = false; // Load was asked for: the page loads at the first showing
-    QVariantMap shown_;  // the last sites given, sent again when the page (re)loads
-    int centredRow_ = 0; // the last row centred on, 0 none
+    QVariantMap shown_;       // the last sites given, sent again when the page (re)loads
+    int centredRow_ = 0;      // the last row centred on, 0 none
 };

@@ -2,7 +2,8 @@
 
 #include <QItemSelectionModel>
 
-ResultGrid::ResultGrid(ResultTableModel *model, QWidget *parent) : QTableView(parent), model_(model)
+ResultGrid::ResultGrid(ResultTableModel *model, QWidget *parent)
+    : QTableView(parent), model_(model)
 {
     setModel(model_);
 }

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int kRankColumn = ColumnIndex(ResultColumn::Rank);
-constexpr int kTextInset = 2; // px between a cell's left edge and its text
-constexpr int kFrameWidth = 2; // px of the current row's frame
+constexpr int kTextInset = 2;           // px between a cell's left edge and its text
+constexpr int kFrameWidth = 2;          // px of the current row's frame
 constexpr int kSelectionVeilAlpha = 80; // of 255: how strongly selected cells are tinted
 
 void DrawCellText(QPainter *painter, const QRect &rect, const QString &text, const QColor &colour)
@@ -53,7 +53,8 @@ bool IsResultEditColumn(int column)
     return column == ColumnIndex(ResultColumn::HaulDistance) || column == ColumnIndex(ResultColumn::ManualFee);
 }
 
-ResultGridDelegate::ResultGridDelegate(QTableView *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+ResultGridDelegate::ResultGridDelegate(QTableView *grid)
+    : QStyledItemDelegate(grid), grid_(grid) {}
 
 void ResultGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
@@ -134,8 +135,8 @@ bool ResultGridDelegate::eventFilter(QObject *object, QEvent *event)
 
 HeaderTextLayout LayOutHeaderText(const QFont &font, const QRect &section, const QStringList &lines)
 {
-    constexpr int kTop = 4;     // px from the section's top to the first line
-    constexpr int kSide = 1;    // px kept free at each side
+    constexpr int kTop = 4;      // px from the section's top to the first line
+    constexpr int kSide = 1;     // px kept free at each side
     constexpr int kSmallest = 6; // px: the font is never made smaller than this
     HeaderTextLayout layout;
     layout.font = font;
@@ -171,7 +172,8 @@ HeaderTextLayout LayOutHeaderText(const QFont &font, const QRect &section, const
     }
 }
 
-ResultGridHeader::ResultGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+ResultGridHeader::ResultGridHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionResizeMode(QHeaderView::Interactive);
     // On a small screen the columns narrow in proportion, below the style's usual minimum.

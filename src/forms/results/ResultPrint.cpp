@@ -24,8 +24,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace
-{
+namespace {
 
 constexpr double kMarginMm = 10.0;
 constexpr double kRowMm = 3.6;        // data row height; 40 rows take 144 mm of A4's 190 mm
@@ -37,8 +36,7 @@ constexpr double kCellPointSize = 7.0;
 constexpr double kConditionPointSize = 8.0;
 constexpr double kTitlePointSize = 11.0;
 
-class PageGeometry
-{
+class PageGeometry {
 public:
     explicit PageGeometry(const QPagedPaintDevice &device)
         : pxPerMm_(device.logicalDpiY() / 25.4), width_(device.width()), height_(device.height())

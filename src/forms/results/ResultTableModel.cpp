@@ -6,7 +6,8 @@
 #include <QColor>
 #include <QFont>
 
-ResultTableModel::ResultTableModel(QObject *parent) : QAbstractTableModel(parent)
+ResultTableModel::ResultTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
 {
     for (QString text : ResultHeaders())
         headers_.append(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));

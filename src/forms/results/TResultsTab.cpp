@@ -41,12 +41,13 @@
 namespace {
 
 constexpr int kNameColumn = ColumnIndex(ResultColumn::Name);
-constexpr int kTopNMaxLength = 5;         // characters of the top-N field
+constexpr int kTopNMaxLength = 5; // characters of the top-N field
 
 // Marks a refill under way for its scope: the current cell it places is no user's choice.
 class Reselecting {
 public:
-    explicit Reselecting(bool &flag) : flag_(flag), was_(flag) { flag_ = true; }
+    explicit Reselecting(bool &flag)
+        : flag_(flag), was_(flag) { flag_ = true; }
     ~Reselecting() { flag_ = was_; }
     Reselecting(const Reselecting &) = delete;
     Reselecting &operator=(const Reselecting &) = delete;
@@ -204,11 +205,12 @@ void TResultsTab::FitHint()
     // narrower than the hint at the designed font: the hint then takes a smaller font
     // (a pixel at a time, not below kSmallestHintPx), so that it stays whole, and keeps
     // within the gap.
-    constexpr int kGap = 6;           // px kept free on each side
+    constexpr int kGap = 6;            // px kept free on each side
     constexpr int kSmallestHintPx = 8; // px
     QLabel *hint = labelCalcResult1_;
     const int left = std::max({buttonSaveResults_->geometry().right(), buttonPrint_->geometry().right(),
-                               buttonSaveEstimate_->geometry().right()}) + 1 + kGap;
+                               buttonSaveEstimate_->geometry().right()}) +
+                     1 + kGap;
     const int right = bitBtnGetLowest_->x() - kGap; // first pixel not to use
     QFont font = hint->parentWidget()->font();
     const int designedPx = QFontInfo(font).pixelSize();

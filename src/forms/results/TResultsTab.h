@@ -61,7 +61,11 @@ public:
     }
     const ResultConditions &Conditions() const { return resultConditions_; }
     // The job name (工事名) for the head, title and file name of what is saved or printed.
-    void SetJobName(const QString &jobName) { jobName_ = jobName; resultConditions_.jobName = jobName; }
+    void SetJobName(const QString &jobName)
+    {
+        jobName_ = jobName;
+        resultConditions_.jobName = jobName;
+    }
     // The table as shown (empty before the first calculation and when nothing is in reach).
     ResultTable ShownTable() const;
     // "結果を保存" to a file: a PDF when the name ends in ".pdf", else the CSV. Says so in a

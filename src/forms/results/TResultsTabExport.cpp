@@ -25,8 +25,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 
 const QString kSaveCaption = QStringLiteral("結果を保存");
 const QString kPrintCaption = QStringLiteral("印刷");

@@ -19,7 +19,8 @@
 
 const int TResultsTab::kColumnWidths[15] = {32, 350, 45, 45, 45, 45, 54, 35, 175, 53, 45, 55, 45, 30, 85};
 
-TResultsTab::TResultsTab(QWidget *parent) : QWidget(parent)
+TResultsTab::TResultsTab(QWidget *parent)
+    : QWidget(parent)
 {
     CreateControls();
     Connect();

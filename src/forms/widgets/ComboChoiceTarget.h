@@ -9,7 +9,8 @@
 // runs none of the user-choice handlers (they listen to QComboBox::activated).
 class ComboChoiceTarget : public ChoiceTarget {
 public:
-    explicit ComboChoiceTarget(QComboBox *box) : box_(box) {}
+    explicit ComboChoiceTarget(QComboBox *box)
+        : box_(box) {}
     void SetItems(const QStringList &items) override
     {
         const QSignalBlocker block(box_);

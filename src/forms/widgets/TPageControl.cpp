@@ -3,8 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace
-{
+namespace {
 constexpr int kRaise = 2; // px the current tab stands above and beside the others
 } // namespace
 
@@ -85,7 +84,8 @@ QSize TDrawnTabBar::tabSizeHint(int index) const
     return QSize(hint.width() + 2 * kRaise + 8, hint.height() + kRaise);
 }
 
-TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent)
+TPageControl::TPageControl(QWidget *parent)
+    : QTabWidget(parent)
 {
     setTabBar(new TDrawnTabBar(this));
     // A click on a tab asks the same question as a change made by the program.

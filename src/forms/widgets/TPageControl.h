@@ -11,8 +11,7 @@
 // a little wider, in the page's colour and open at the bottom, so that it joins its page;
 // the others sit lower in a shade darker than the button face. Every caption is in black,
 // centred, all on one baseline.
-class TDrawnTabBar : public QTabBar
-{
+class TDrawnTabBar : public QTabBar {
     Q_OBJECT
 public:
     using QTabBar::QTabBar;
@@ -29,8 +28,7 @@ protected:
 
 // The main window's page control. Changing runs before any change of the current tab (the
 // change is always allowed).
-class TPageControl : public QTabWidget
-{
+class TPageControl : public QTabWidget {
     Q_OBJECT
 public:
     explicit TPageControl(QWidget *parent = nullptr);

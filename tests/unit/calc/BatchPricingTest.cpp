@@ -98,12 +98,7 @@ struct Job {
 // (12.399999999995 km), and with more digits than the general float text keeps.
 std::vector<Job> Jobs()
 {
-    std::vector<Job> jobs = {{kJobX, kJobY},          {kJobX, kJobY},
-                             {kJobX + 60040, kJobY},  {kJobX + 60050, kJobY},
-                             {1000.5, -2000.25},      {1000.5, -2000.25},
-                             {kJobX + 12399.999999995, kJobY},
-                             {kJobX + 12000, kJobY - 3000}, {kJobX + 12000, kJobY - 3000},
-                             {kJobX + 1.0 / 3, kJobY - 1.0 / 7}, {kJobX + 1.0 / 3 + 1e-12, kJobY - 1.0 / 7}};
+    std::vector<Job> jobs = {{kJobX, kJobY}, {kJobX, kJobY}, {kJobX + 60040, kJobY}, {kJobX + 60050, kJobY}, {1000.5, -2000.25}, {1000.5, -2000.25}, {kJobX + 12399.999999995, kJobY}, {kJobX + 12000, kJobY - 3000}, {kJobX + 12000, kJobY - 3000}, {kJobX + 1.0 / 3, kJobY - 1.0 / 7}, {kJobX + 1.0 / 3 + 1e-12, kJobY - 1.0 / 7}};
     std::mt19937_64 random(2026);
     std::uniform_int_distribution<int> decimetres(-900000, 900000);
     for (int i = 0; i < 1500; ++i) {
@@ -192,8 +187,7 @@ TEST(BatchPricing, EveryJobSiteAsTheDriversRunGivesIt)
                 for (size_t i = 0; i < jobs.size(); ++i) {
                     const double x = BatchPricing::AsDriverReadsIt(jobs[i].x);
                     const double y = BatchPricing::AsDriverReadsIt(jobs[i].y);
-                    const bool repeat = i > 0 && x == BatchPricing::AsDriverReadsIt(jobs[i - 1].x)
-                        && y == BatchPricing::AsDriverReadsIt(jobs[i - 1].y);
+                    const bool repeat = i > 0 && x == BatchPricing::AsDriverReadsIt(jobs[i - 1].x) && y == BatchPricing::AsDriverReadsIt(jobs[i - 1].y);
                     reference.SetJobSitePlaneCoordinates(jobs[i].x, jobs[i].y);
                     CDisplayCalcResultList &list = *reference.Calculate(false);
                     QStringList driverReports;

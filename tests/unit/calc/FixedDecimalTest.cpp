@@ -21,9 +21,9 @@ TEST(CFixedDecimal, FromDoubleRoundsHalfAwayFromZeroAtTheLastKeptDecimal)
     } cases[] = {
         {1.3 * 0.35, 10, 6, "0.455000"}, // just below 0.455 as a double
         {0.125, 10, 2, "0.13"},
-        {-0.125, 10, 2, "-0.13"},          // away from zero on either side
+        {-0.125, 10, 2, "-0.13"}, // away from zero on either side
         {-2.5, 10, 0, "-3"},
-        {0.1234565, 10, 6, "0.123456"},    // 0.12345649999999999... as a double
+        {0.1234565, 10, 6, "0.123456"}, // 0.12345649999999999... as a double
         {-0.0000004, 10, 6, "0.000000"},
         {9999.9999994, 10, 6, "9999.999999"},
         {0.3 + 0.4 + 0.2, 18, 8, "0.90000000"},

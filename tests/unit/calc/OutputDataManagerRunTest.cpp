@@ -58,10 +58,19 @@ TEST(COutputDataManager, LabourCoefficientAndRoundingByCostItemAndHaulType)
         qint32 expected;
     } cases[] = {
         // 1.37 for the first cost item: f 13,701.
-        {0, 0, 138}, {0, 1, 1371}, {0, 2, 1371}, {0, 3, 1371},
+        {0, 0, 138},
+        {0, 1, 1371},
+        {0, 2, 1371},
+        {0, 3, 1371},
         // 1.3 otherwise: f 13,001; 4 t and 2 t up to 10 yen, 10 t work up to 100 yen.
-        {1, 0, 131}, {1, 1, 1301}, {1, 2, 1301}, {1, 3, 1301},
-        {2, 0, 131}, {2, 1, 1301}, {2, 2, 1301}, {2, 3, 131},
+        {1, 0, 131},
+        {1, 1, 1301},
+        {1, 2, 1301},
+        {1, 3, 1301},
+        {2, 0, 131},
+        {2, 1, 1301},
+        {2, 2, 1301},
+        {2, 3, 131},
         // Road-surface cutting: 1.0, f 10,001.
         {2, 4, 101},
     };
@@ -326,7 +335,7 @@ TEST_F(RunFixture, EachRowKnowsWhereItsHaulDistanceAndFeeCameFrom)
     a->SetHaulDistance(3.5, ValueSource::Typed);
     b->SetHaulDistance(4.2, ValueSource::Road);
     c->SetHaulDistance(0.0, ValueSource::Road); // no distance read: none to mark
-    list = Run(0, false); // re-priced in place: the sources stay
+    list = Run(0, false);                       // re-priced in place: the sources stay
     EXPECT_EQ(a->GetHaulDistanceSource(), ValueSource::Typed);
     EXPECT_EQ(a->GetDisposalFeeSource(), ValueSource::Typed);
     EXPECT_EQ(b->GetHaulDistanceSource(), ValueSource::Road);

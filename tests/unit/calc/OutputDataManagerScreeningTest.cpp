@@ -59,8 +59,8 @@ TEST(COutputDataManager, ListsSitesWithinSixtyKilometresAfterRounding)
 {
     EngineTables t;
     WriteSites(t, {{"同地", 0, 0},
-                   {"北端", 60040, 0},     // 60.04 km: listed as 60.0
-                   {"圏外", 60050, 0},     // 60.05 km rounds to 60.1: not listed
+                   {"北端", 60040, 0}, // 60.04 km: listed as 60.0
+                   {"圏外", 60050, 0}, // 60.05 km rounds to 60.1: not listed
                    {"南", -10000, 0},
                    {"東", 0, 20000},
                    {"西", 0, -30000},
@@ -73,9 +73,7 @@ TEST(COutputDataManager, ListsSitesWithinSixtyKilometresAfterRounding)
     EXPECT_EQ(driver.JobSite().GetX(), QStringLiteral("-150000"));
     const auto rows = Rows(driver.Calculate(false));
     const QMap<QString, Shown> expected{
-        {Q("同地"), {0.0, Q("西")}}, {Q("北端"), {60.0, Q("北")}}, {Q("南"), {10.0, Q("南")}},
-        {Q("東"), {20.0, Q("東")}},  {Q("西"), {30.0, Q("西")}},   {Q("南西"), {7.1, Q("南西")}},
-        {Q("北東"), {1.4, Q("北東")}}};
+        {Q("同地"), {0.0, Q("西")}}, {Q("北端"), {60.0, Q("北")}}, {Q("南"), {10.0, Q("南")}}, {Q("東"), {20.0, Q("東")}}, {Q("西"), {30.0, Q("西")}}, {Q("南西"), {7.1, Q("南西")}}, {Q("北東"), {1.4, Q("北東")}}};
     ASSERT_EQ(rows.keys(), expected.keys());
     for (auto e = expected.cbegin(); e != expected.cend(); ++e) {
         EXPECT_EQ(rows[e.key()].distance, e.value().distance) << e.key().toStdString();
@@ -95,13 +93,34 @@ TEST(COutputDataManager, DirectionSectorsIncludeTheirUpperBoundary)
         double degrees;
         const char *name;
     } cases[] = {
-        {0, "西"},          {-0.0, "西"},          {11.25, "西"},        {11.2500001, "西南西"},
-        {33.75, "西南西"},  {33.7500001, "南西"},   {56.25, "南西"},      {78.75, "南南西"},
-        {90, "南"},         {101.25, "南"},        {123.75, "南南東"},   {146.25, "南東"},
-        {168.75, "東南東"}, {168.7500001, "東"},    {180, "東"},          {-1e-9, "西"},
-        {-11.25, "西"},     {-11.2500001, "西北西"}, {-33.75, "西北西"},   {-56.25, "北西"},
-        {-78.75, "北北西"}, {-90, "北"},           {-101.25, "北"},      {-123.75, "北北東"},
-        {-146.25, "北東"},  {-168.75, "東北東"},    {-168.7500001, "東"}, {-180, "東"},
+        {0, "西"},
+        {-0.0, "西"},
+        {11.25, "西"},
+        {11.2500001, "西南西"},
+        {33.75, "西南西"},
+        {33.7500001, "南西"},
+        {56.25, "南西"},
+        {78.75, "南南西"},
+        {90, "南"},
+        {101.25, "南"},
+        {123.75, "南南東"},
+        {146.25, "南東"},
+        {168.75, "東南東"},
+        {168.7500001, "東"},
+        {180, "東"},
+        {-1e-9, "西"},
+        {-11.25, "西"},
+        {-11.2500001, "西北西"},
+        {-33.75, "西北西"},
+        {-56.25, "北西"},
+        {-78.75, "北北西"},
+        {-90, "北"},
+        {-101.25, "北"},
+        {-123.75, "北北東"},
+        {-146.25, "北東"},
+        {-168.75, "東北東"},
+        {-168.7500001, "東"},
+        {-180, "東"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(COutputDataManager::DirectionName(c.degrees), Q(c.name)) << c.degrees;

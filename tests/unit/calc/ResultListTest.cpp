@@ -49,8 +49,7 @@ TEST(CDisplayCalcResultList, RankByAmountThenByDistance)
 TEST(CDisplayCalcResultList, TiesKeepTheirPreviousOrder)
 {
     CDisplayCalcResultList list;
-    Fill(list, {{"x", 300, 2.0}, {"p", 0, 3.0}, {"y", 300, 2.0}, {"q", 0, 3.0}, {"z", -5, 9.0},
-                {"w", 300, 1.5}});
+    Fill(list, {{"x", 300, 2.0}, {"p", 0, 3.0}, {"y", 300, 2.0}, {"q", 0, 3.0}, {"z", -5, 9.0}, {"w", 300, 1.5}});
     list.RankByAmount();
     EXPECT_EQ(Order(list), QStringLiteral("z1 w2 x3 y4 p0 q0")); // totals as signed numbers
     list.SortByDistance();

@@ -18,13 +18,13 @@ TEST(RoundToDecimals, HalfAwayFromZeroOnTheStoredProduct)
         double expected;
     } cases[] = {
         {12.34, 1, 12.3},
-        {12.35, 1, 12.4},   // 12.35 * 10 is stored as exactly 123.5
-        {2.675, 2, 2.68},   // 267.5 exactly
-        {1.005, 2, 1.0},    // the stored product stays just below 100.5
-        {0.285, 2, 0.28},   // and just below 28.5
+        {12.35, 1, 12.4}, // 12.35 * 10 is stored as exactly 123.5
+        {2.675, 2, 2.68}, // 267.5 exactly
+        {1.005, 2, 1.0},  // the stored product stays just below 100.5
+        {0.285, 2, 0.28}, // and just below 28.5
         {0.125, 2, 0.13},
         {0.05, 1, 0.1},
-        {-0.05, 1, -0.1},   // away from zero also when the whole part is 0
+        {-0.05, 1, -0.1}, // away from zero also when the whole part is 0
         {-0.7, 0, -1.0},
         {-2.5, 0, -3.0},
         {0.04999999999, 1, 0.0},
@@ -70,10 +70,18 @@ TEST(CeilAndFloorAtDigit, PowersOfTenEitherWay)
         double ceil;
         double floor;
     } cases[] = {
-        {30, -1, 30, 30},          {31, -1, 40, 30},        {101, -2, 200, 100},
-        {0, -2, 0, 0},             {23920, -1, 23920, 23920}, {23921, -1, 23930, 23920},
-        {24000, -2, 24000, 24000}, {24001, -2, 24100, 24000}, {1234.5, 0, 1235, 1234},
-        {999.99999, 0, 1000, 999}, {-0.5, 0, -0.0, -1},     {0.12345, 3, 0.124, 0.123},
+        {30, -1, 30, 30},
+        {31, -1, 40, 30},
+        {101, -2, 200, 100},
+        {0, -2, 0, 0},
+        {23920, -1, 23920, 23920},
+        {23921, -1, 23930, 23920},
+        {24000, -2, 24000, 24000},
+        {24001, -2, 24100, 24000},
+        {1234.5, 0, 1235, 1234},
+        {999.99999, 0, 1000, 999},
+        {-0.5, 0, -0.0, -1},
+        {0.12345, 3, 0.124, 0.123},
         {-31, -1, -30, -40},
     };
     for (const auto &c : cases) {
@@ -89,9 +97,7 @@ TEST(CeilToSignificant, DigitsCountedOnTheText)
         int n;
         double expected;
     } cases[] = {
-        {1234.5678, 4, 1235}, {12.345, 4, 12.35}, {123456, 4, 123500}, {0.12345, 4, 0.124},
-        {5, 4, 5},            {1234.5, 4, 1235},  {12345, 4, 12350},   {1000, 4, 1000},
-        {-12.345, 4, -12.34}, // the minus sign is not a digit; up is towards +infinity
+        {1234.5678, 4, 1235}, {12.345, 4, 12.35}, {123456, 4, 123500}, {0.12345, 4, 0.124}, {5, 4, 5}, {1234.5, 4, 1235}, {12345, 4, 12350}, {1000, 4, 1000}, {-12.345, 4, -12.34}, // the minus sign is not a digit; up is towards +infinity
     };
     for (const auto &c : cases)
         EXPECT_EQ(CeilToSignificant(c.x, c.n), c.expected) << c.x;

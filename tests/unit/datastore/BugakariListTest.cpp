@@ -25,13 +25,20 @@ TEST(CBugakariList, TableNamesByDidCostItemAndHaulType)
         int haulType;
         const char *name;
     } cases[] = {
-        {false, 2, 3, "直接掘削積込み10t DID無"}, {true, 2, 3, "直接掘削積込み10t DID有"},
-        {false, 0, 0, "10t DID無"},             {true, 1, 0, "10t DID有"},
-        {false, 2, 1, "4t DID無"},              {true, 0, 2, "2t DID有 機械"},
-        {false, 1, 3, "2t DID無 人力"},          {true, 0, 3, "2t DID有 人力"},
-        {false, 2, 4, "切削10t DID無"},          {true, 2, 4, "切削10t DID有"},
-        {false, 0, 4, ""},                      {true, 1, 4, ""},
-        {false, 3, 0, ""},                      {false, -1, 0, ""},
+        {false, 2, 3, "直接掘削積込み10t DID無"},
+        {true, 2, 3, "直接掘削積込み10t DID有"},
+        {false, 0, 0, "10t DID無"},
+        {true, 1, 0, "10t DID有"},
+        {false, 2, 1, "4t DID無"},
+        {true, 0, 2, "2t DID有 機械"},
+        {false, 1, 3, "2t DID無 人力"},
+        {true, 0, 3, "2t DID有 人力"},
+        {false, 2, 4, "切削10t DID無"},
+        {true, 2, 4, "切削10t DID有"},
+        {false, 0, 4, ""},
+        {true, 1, 4, ""},
+        {false, 3, 0, ""},
+        {false, -1, 0, ""},
         {false, 2, 5, ""},
     };
     for (const auto &c : cases)
@@ -51,9 +58,14 @@ TEST(CBugakariList, BandEdgesAndTexts)
         double value;
         const char *text;
     } cases[] = {
-        {0.0, 0.125, "4.999km以下"},  {4.999, 0.125, "4.999km以下"}, {4.9995, 0.0, "km以下"},
-        {5.0, 0.35, "19.999km以下"},  {19.999, 0.35, "19.999km以下"}, {20, 0.5, "60km以下"},
-        {60.0, 0.5, "60km以下"},      {60.0001, 99999, "上限値を超えています"},
+        {0.0, 0.125, "4.999km以下"},
+        {4.999, 0.125, "4.999km以下"},
+        {4.9995, 0.0, "km以下"},
+        {5.0, 0.35, "19.999km以下"},
+        {19.999, 0.35, "19.999km以下"},
+        {20, 0.5, "60km以下"},
+        {60.0, 0.5, "60km以下"},
+        {60.0001, 99999, "上限値を超えています"},
         {-0.1, 0.0, "km以下"},
     };
     for (const auto &c : cases) {

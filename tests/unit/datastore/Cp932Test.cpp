@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QString Q(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -124,10 +123,10 @@ TEST(Cp932, FirstByteThatBeginsNoCharacter)
         QByteArray bytes;
         qsizetype at;
     } cases[] = {
-        {QByteArray("abc\x82\xA0\xB1"), -1},           // ASCII, a double-byte character, half-width kana
-        {QByteArray("ab\x82"), 2},                     // a lead byte at the very end
-        {QByteArray("\x82\xA0x\x82\r\n"), 3},          // a lead byte before a line break
-        {QByteArray("\xE3\x81\x82"), 2},               // UTF-8 without its mark: E3 81 pair, 82 alone
+        {QByteArray("abc\x82\xA0\xB1"), -1},  // ASCII, a double-byte character, half-width kana
+        {QByteArray("ab\x82"), 2},            // a lead byte at the very end
+        {QByteArray("\x82\xA0x\x82\r\n"), 3}, // a lead byte before a line break
+        {QByteArray("\xE3\x81\x82"), 2},      // UTF-8 without its mark: E3 81 pair, 82 alone
         {QByteArray(), -1},
     };
     for (const auto &c : cases)

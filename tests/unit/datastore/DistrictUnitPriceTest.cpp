@@ -24,9 +24,7 @@ void WritePrices(const TempAppFolder &app)
 void WriteQuantities(const TempAppFolder &app, const char *tenTon = "1\n1\n1\n1\n")
 {
     WriteUtf8Ini(app.DataDir() + QStringLiteral("DTTankaSuryo.ini"),
-                 Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量]\n") + Q(tenTon) + Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量]\n0\n0\n1\n0\n")
-                     + Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量]\n0\n0\n0\n1\n")
-                     + Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ10t(路面切削)]\n0\n1\n0\n0\n"));
+                 Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ10t数量]\n") + Q(tenTon) + Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ4t数量]\n0\n0\n1\n0\n") + Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ2t数量]\n0\n0\n0\n1\n") + Q("[ﾀﾞﾝﾌﾟﾄﾗｯｸ10t(路面切削)]\n0\n1\n0\n0\n"));
 }
 } // namespace
 
@@ -59,9 +57,9 @@ TEST(CDistrictUnitPrice, BugakariUnitPriceFloorsEachProductAndPicksTheSection)
         int haulType;
         qint32 expected;
     } cases[] = {
-        {0, 1, 20},  // 4 t: truck price 1 of class 1
-        {0, 2, 3},   // 2 t machine loading: truck price 2 of class 2
-        {0, 3, 3},   // 2 t manual loading: the 2 t section, class 2
+        {0, 1, 20}, // 4 t: truck price 1 of class 1
+        {0, 2, 3},  // 2 t machine loading: truck price 2 of class 2
+        {0, 3, 3},  // 2 t manual loading: the 2 t section, class 2
         {1, 3, 3},
         {2, 3, 20},  // direct excavation and loading: the 10 t section, class 0
         {2, 4, 500}, // road-surface cutting: its own section, area price of district 0
@@ -69,7 +67,7 @@ TEST(CDistrictUnitPrice, BugakariUnitPriceFloorsEachProductAndPicksTheSection)
     for (const auto &c : cases)
         EXPECT_EQ(prices.GetBugakariUnitPrice(0, c.costItem, c.haulType), c.expected)
             << c.costItem << "/" << c.haulType;
-    EXPECT_EQ(prices.GetBugakariUnitPrice(1, 2, 4), 600); // 600.5 floored
+    EXPECT_EQ(prices.GetBugakariUnitPrice(1, 2, 4), 600);           // 600.5 floored
     EXPECT_THROW(prices.GetBugakariUnitPrice(0, 0, 4), IndexError); // no cutting for item 0
     EXPECT_THROW(prices.GetBugakariUnitPrice(0, 2, 5), IndexError);
     EXPECT_THROW(prices.GetBugakariUnitPrice(5, 2, 4), IndexError); // no such district

@@ -127,15 +127,15 @@ TEST(IniReader, ManySectionsWithTheSameKeysStayApart)
 
 TEST(IniReader, RepeatedSectionsAndKeysAreListedWithTheirLines)
 {
-    const IniReader ini = IniReader::FromText(Q("[A]\r\n"       // 1
-                                                "k=1\r\n"       // 2
-                                                "K = 2\r\n"     // 3: the key again, other case
-                                                "x\r\n"         // 4: no key, never a repeat
-                                                "x\n"           // 5
-                                                "[B]\r"         // 6 (a lone CR ends it)
-                                                "k=3\r\n"       // 7: the same key in another section
-                                                "[ a ]\r\n"     // 8: section A again
-                                                "k=4\r\n"));    // 9: its key belongs to the second A
+    const IniReader ini = IniReader::FromText(Q("[A]\r\n"    // 1
+                                                "k=1\r\n"    // 2
+                                                "K = 2\r\n"  // 3: the key again, other case
+                                                "x\r\n"      // 4: no key, never a repeat
+                                                "x\n"        // 5
+                                                "[B]\r"      // 6 (a lone CR ends it)
+                                                "k=3\r\n"    // 7: the same key in another section
+                                                "[ a ]\r\n"  // 8: section A again
+                                                "k=4\r\n")); // 9: its key belongs to the second A
     EXPECT_EQ(ini.RepeatCount(), 2);
     const std::vector<IniReader::Repeat> repeats = ini.Repeats();
     ASSERT_EQ(repeats.size(), 2u);

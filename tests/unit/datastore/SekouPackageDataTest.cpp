@@ -67,8 +67,7 @@ TEST(CSekouPackageData, BandTexts)
         double d;
         const char *text;
         int band;
-    } cases[] = {{0, "5.0km以下", 0},   {5, "5.0km以下", 0},         {5.0001, "40km以下", 1},
-                 {40, "40km以下", 1},  {40.1, "上限値を超えています", -1}, // beyond the last band
+    } cases[] = {{0, "5.0km以下", 0}, {5, "5.0km以下", 0}, {5.0001, "40km以下", 1}, {40, "40km以下", 1}, {40.1, "上限値を超えています", -1}, // beyond the last band
                  {60.5, "上限値を超えています", -1}};
     for (const auto &c : cases) {
         EXPECT_EQ(table.GetBandText(c.d), Q(c.text)) << c.d;
@@ -151,8 +150,7 @@ TEST(CSekouPackageData, NoUsablePackageAndACutLastLineAreReportedAtLoading)
         {"whole table", three, nullptr},
         {"trailing empty lines", three + QStringList{QString(), QString()}, nullptr},
         {"empty file", {}, "使用できるパッケージが 1 つもありません"},
-        {"no package row of 15 fields", {Q("題"), Q("P,1,0,x,x,5"), Q("B,60,,,,7")},
-         "使用できるパッケージが 1 つもありません"},
+        {"no package row of 15 fields", {Q("題"), Q("P,1,0,x,x,5"), Q("B,60,,,,7")}, "使用できるパッケージが 1 つもありません"},
         {"package row with a ratio that is no number",
          {Q("題"), PackageRow("60", "0", "1", "30,30,x,40,20,20,1,1,1")},
          "使用できるパッケージが 1 つもありません"},

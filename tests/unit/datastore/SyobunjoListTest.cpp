@@ -55,10 +55,10 @@ TEST(CSyobunjoList, TakesTheSitesWhoseCostItemsContainTheEntry)
     t.CostItems("ｺﾝｸﾘｰﾄ塊\nｱｽﾌｧﾙﾄ塊\n建設発生土\n");
     t.Sites({Q("番号,,,,,コード,費目,名称"), // header: too few fields
              SiteLine("S1", "ｺﾝｸﾘｰﾄ塊", "一号", "1500", " 出典 "),
-             SiteLine("S2", "コンクリート塊", "二号", ""),                     // full-width, empty fee
-             SiteLine("S3", "ｱｽﾌｧﾙﾄ塊・ｺﾝｸﾘｰﾄ塊", "三号", "2000"),            // one of several items
-             SiteLine("S4", "ｺﾝｸﾘｰﾄ塊", "四号", "100", "x", 21),            // 21 fields: passed over
-             SiteLine("S5", "", "五号", "100"),                             // empty: contains nothing
+             SiteLine("S2", "コンクリート塊", "二号", ""),         // full-width, empty fee
+             SiteLine("S3", "ｱｽﾌｧﾙﾄ塊・ｺﾝｸﾘｰﾄ塊", "三号", "2000"), // one of several items
+             SiteLine("S4", "ｺﾝｸﾘｰﾄ塊", "四号", "100", "x", 21),   // 21 fields: passed over
+             SiteLine("S5", "", "五号", "100"),                    // empty: contains nothing
              SiteLine("S6", "ｱｽﾌｧﾙﾄ塊", "六号", "100"),
              QString()});
     t.Coordinates({Q("1,s1,-1000.5,2000"), Q("2,S3,10,20"), Q("3,S1,99,99"), Q("4,S2,,")});
@@ -102,7 +102,7 @@ TEST(CSyobunjoList, MissingFilesOrEntryGiveAnEmptyListAndAMissingTableIsNamed)
     t.Sites({SiteLine("S1", "ｺﾝｸﾘｰﾄ塊", "一号", "1")});
     EXPECT_EQ(CSyobunjoList(1).Count(), 0); // no line 1 in the cost-item list
     EXPECT_EQ(reported(), QStringList{QStringLiteral("DC01")});
-    CSyobunjoList list(0);                  // no "DC01": coordinates stay 0
+    CSyobunjoList list(0); // no "DC01": coordinates stay 0
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Current()->GetX(), 0.0);
     EXPECT_EQ(list.SitesWithoutCoordinates(), QStringList{QStringLiteral("S1")});

@@ -27,10 +27,10 @@ TEST(CutLines, BreaksAtCrLfLoneCrAndLoneLf)
         {"a", L({"a"})},
         {"a\r\nb", L({"a", "b"})},
         {"a\rb\nc", L({"a", "b", "c"})},
-        {"a\r\n", L({"a"})},          // a break at the very end adds no line
+        {"a\r\n", L({"a"})},               // a break at the very end adds no line
         {"a\r\n\r\nb", L({"a", "", "b"})}, // an empty line inside stays
         {"\n", L({""})},
-        {"a\n\r", L({"a", ""})},      // LF then a lone CR: two breaks
+        {"a\n\r", L({"a", ""})}, // LF then a lone CR: two breaks
     };
     for (const auto &c : cases)
         EXPECT_EQ(CutLines(Q(c.text)), c.lines) << c.text;
@@ -38,7 +38,10 @@ TEST(CutLines, BreaksAtCrLfLoneCrAndLoneLf)
 
 TEST(DecodeUtf16Le, SkipsByteOrderMarkAndDropsLoneLastByte)
 {
-    EXPECT_EQ(DecodeUtf16Le(QByteArray("\xFF\xFE" "a\0b\0", 6)), Q("ab"));
+    EXPECT_EQ(DecodeUtf16Le(QByteArray("\xFF\xFE"
+                                       "a\0b\0",
+                                       6)),
+              Q("ab"));
     EXPECT_EQ(DecodeUtf16Le(QByteArray("a\0b\0c", 5)), Q("ab"));
     EXPECT_EQ(DecodeUtf16Le(QByteArray("\xE6\x5F", 2)), Q("忦"));
 }
@@ -73,8 +76,8 @@ TEST(SplitCommaText, BlanksSeparateQuotesEnclose)
         {"a ,b", L({"a", "b"})},
         {"a b", L({"a", "b"})},
         {",a", L({"", "a"})},
-        {"a,", L({"a", ""})},   // a comma that is the last character adds one empty field
-        {"a, ", L({"a"})},      // comma, blank, end: nothing more
+        {"a,", L({"a", ""})}, // a comma that is the last character adds one empty field
+        {"a, ", L({"a"})},    // comma, blank, end: nothing more
         {"  a\tb", L({"a", "b"})},
         {"\"x, y\",z", L({"x, y", "z"})},
         {"\"say \"\"hi\"\"\",2", L({"say \"hi\"", "2"})},
@@ -106,7 +109,7 @@ TEST(TableEndProblem, AWholeTableEndsWithALineBreak)
     } cases[] = {
         {bytes(u"基本単価\r\n22100\r\n"), nullptr},
         {QByteArray("\xFF\xFE", 2) + bytes(u"h\n1\n"), nullptr}, // with a byte-order mark, LF ends
-        {bytes(u"h\r\n1\r"), nullptr},                          // a lone CR ends a line too
+        {bytes(u"h\r\n1\r"), nullptr},                           // a lone CR ends a line too
         {bytes(u"基本単価\r\n221"), "最後の行 (2 行目) が改行で終わっていません"},
         {bytes(u"基本単価\r\n22100\r\n") + QByteArray(1, '\x32'), "(27 バイト目) が文字の途中で切れています"},
         {bytes(u"基本単価\r\n22100\r"), nullptr},

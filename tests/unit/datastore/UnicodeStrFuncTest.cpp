@@ -21,15 +21,15 @@ TEST(ToHalfWidth, MapsLikeTheLocaleStringMapping)
         const char *out;
     } cases[] = {
         {"ＡＢＣａｂｃ０１２", "ABCabc012"},
-        {"１０ｔ　ＤＩＤ有", "10t DID有"},     // ideographic space becomes a blank
-        {"コンクリート", "ｺﾝｸﾘｰﾄ"},            // the prolonged sound mark too
-        {"こんくりーと", "ｺﾝｸﾘｰﾄ"},            // hiragana become katakana first
-        {"ガ", "ｶﾞ"},                          // voiced kana: two characters
+        {"１０ｔ　ＤＩＤ有", "10t DID有"}, // ideographic space becomes a blank
+        {"コンクリート", "ｺﾝｸﾘｰﾄ"},        // the prolonged sound mark too
+        {"こんくりーと", "ｺﾝｸﾘｰﾄ"},        // hiragana become katakana first
+        {"ガ", "ｶﾞ"},                      // voiced kana: two characters
         {"パ", "ﾊﾟ"},
         {"。「」、・", "｡｢｣､･"},
-        {"←↑→↓○■│", "←↑→↓○■│"},                 // left as they are
+        {"←↑→↓○■│", "←↑→↓○■│"}, // left as they are
         {"処分場（Ａ）", "処分場(A)"},
-        {"ﾀﾞﾝﾌﾟ", "ﾀﾞﾝﾌﾟ"},                    // already half-width
+        {"ﾀﾞﾝﾌﾟ", "ﾀﾞﾝﾌﾟ"}, // already half-width
         {"abc", "abc"},
     };
     for (const auto &c : cases)
@@ -80,7 +80,10 @@ TEST(ToHalfWidth, AgreesWithIcuCharacterByCharacter)
     // Latin, general punctuation, arrows and shapes, CJK symbols, kana, and the half-width
     // and full-width forms block.
     const std::pair<char16_t, char16_t> ranges[] = {
-        {0x0020, 0x024F}, {0x2000, 0x2BFF}, {0x3000, 0x30FF}, {0xFF00, 0xFFEF},
+        {0x0020, 0x024F},
+        {0x2000, 0x2BFF},
+        {0x3000, 0x30FF},
+        {0xFF00, 0xFFEF},
     };
     int differences = 0;
     for (const auto &[first, last] : ranges) {

@@ -39,9 +39,9 @@ TEST(MakePrivateFolder, MakesOrNarrowsTheUsersOwnFolderAndRefusesAnyOther)
         const char *folder;
         bool made;
     } cases[] = {
-        {"new/rabineku/", true},  // created with its parents
-        {"wide", true},           // an existing folder of the user's is narrowed
-        {"link", false},          // never through a link
+        {"new/rabineku/", true}, // created with its parents
+        {"wide", true},          // an existing folder of the user's is narrowed
+        {"link", false},         // never through a link
         {"file", false},
         {"theirs", !canGiveAway}, // another user's folder
     };

@@ -103,7 +103,8 @@ namespace {
 // table in it and its lock free to take.
 class FolderStateAtMessages : public RecordingMessageService {
 public:
-    explicit FolderStateAtMessages(QString dataDir) : dataDir_(std::move(dataDir)) {}
+    explicit FolderStateAtMessages(QString dataDir)
+        : dataDir_(std::move(dataDir)) {}
     MessageAnswer Show(const QString &caption, const QString &text, MessageIcon icon,
                        MessageButtons buttons) override
     {

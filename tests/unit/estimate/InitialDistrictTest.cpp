@@ -61,9 +61,8 @@ TEST(InitialDistrict, ExistingFileKeepsEncodingSectionsAndKeys)
     const QString path = InitialDistrictFilePath();
     WriteUtf8Ini(path, Q("; comment\r\n[other]\r\nk=v\r\n\r\n[ラビネク]\r\n地区=北部地区\r\nx=1\r\n"));
     EXPECT_EQ(SaveInitialDistrict(Q("山間地区")), QString());
-    EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF")
-                                  + Q("[other]\r\nk=v\r\n\r\n[ラビネク]\r\n地区=山間地区\r\nx=1\r\n\r\n")
-                                        .toUtf8());
+    EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF") + Q("[other]\r\nk=v\r\n\r\n[ラビネク]\r\n地区=山間地区\r\nx=1\r\n\r\n")
+                                                               .toUtf8());
 }
 
 TEST(InitialDistrict, ReadOnlyFileRefusesAndStaysUnchanged)

@@ -53,9 +53,13 @@ TEST(NumberEntry, ResultCellTakesDigitsAndOnePoint)
         char typed;
         bool accepted;
     } cases[] = {
-        {"12", 2, 0, '5', true},   {"", 0, 0, '.', true},    {"12", 2, 0, '.', true},
-        {"12.5", 4, 0, '.', false}, {"12.5", 0, 4, '.', true}, // the editor opens with all selected
-        {"12", 2, 0, '-', false},  {"12", 2, 0, 'e', false},
+        {"12", 2, 0, '5', true},
+        {"", 0, 0, '.', true},
+        {"12", 2, 0, '.', true},
+        {"12.5", 4, 0, '.', false},
+        {"12.5", 0, 4, '.', true}, // the editor opens with all selected
+        {"12", 2, 0, '-', false},
+        {"12", 2, 0, 'e', false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(AcceptsResultCellCharacter(FieldEdit{Q(c.text), c.start, c.length}, QChar(c.typed)), c.accepted)

@@ -85,8 +85,7 @@ protected:
     {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (::geteuid() == 0
-                && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
                 ::_exit(99);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Runtime()));
             qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config()));
@@ -168,7 +167,7 @@ TEST_F(ReadOnlyProgramFolder, InitialDistrictIsTheUsersChoiceElseTheProgramFolde
         {"[ラビネク]\r\n地区=南\r\n", nullptr, 1},
         {"[ラビネク]\r\n地区=南\r\n", "[ラビネク]\r\n地区=中央\r\n", 4},
         {"[ラビネク]\r\n地区=南\r\n", "[ラビネク]\r\n地区=どこにもない\r\n", 3}, // the user's choice decides
-        {"[ラビネク]\r\n地区=南\r\n", "[ほか]\r\nx=1\r\n", 1},                 // no choice in the user's file
+        {"[ラビネク]\r\n地区=南\r\n", "[ほか]\r\nx=1\r\n", 1},                   // no choice in the user's file
         {nullptr, "[ラビネク]\r\n地区=東\r\n", 2},
     };
     QDir().mkpath(Config() + Q("rabineku"));

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
@@ -99,8 +98,8 @@ TEST(ResultConditions, HeadLinesNameTheJobSiteInBothCoordinateSystems)
 {
     const Lines lines = ConditionLines(SomeConditions(), QDate(2026, 4, 1));
     ASSERT_EQ(lines.size(), 13);
-    const QStringList labels = {Q("作成日"),   Q("データ"),   Q("計算方式"),   Q("地区"),
-                                Q("X座標"),    Q("Y座標"),    Q("緯度"),       Q("経度"),
+    const QStringList labels = {Q("作成日"), Q("データ"), Q("計算方式"), Q("地区"),
+                                Q("X座標"), Q("Y座標"), Q("緯度"), Q("経度"),
                                 Q("処分費目"), Q("運搬種別"), Q("殻発生作業"), Q("積込工法区分"),
                                 Q("DID区間")};
     for (int i = 0; i < lines.size(); ++i)
@@ -257,7 +256,9 @@ TEST(ResultTable, CsvFieldOverBytesIsCsvFieldInUtf8)
     const char *cells[] = {"", "J0000001", "a", "0", "12.5", "-3", "-150000.5", "+81", "1e+21", "job 7", "Job_7/a:b#(c)",
                            "id", "a,b", ",", "\"", "say \"hi\"", "a\nb", "a\r\nb", "\r", "\t", "tab\tinside",
                            "=SUM(A1)", "=1+2", "+cmd", "-cmd", "@home", "\tlead", "\rlead", " lead", "trail ",
-                           "'quoted", "現場一", "現場,二", "=現場", "\xEF\xBB\xBF" "bom", "a\x7F", "\x01"};
+                           "'quoted", "現場一", "現場,二", "=現場", "\xEF\xBB\xBF"
+                                                                    "bom",
+                           "a\x7F", "\x01"};
     for (const char *cell : cells) {
         std::string out = "x,";
         AppendCsvField(out, cell);

@@ -7,8 +7,7 @@
 
 #include <deque>
 
-namespace
-{
+namespace {
 
 // A row reads its name and unit from its registered site, which outlives it.
 const CSyobunjoData *Site(const QString &unit = QString())

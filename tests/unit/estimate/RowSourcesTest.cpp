@@ -40,8 +40,16 @@ TEST(RowSources, LoadingListFollowsCostItemAndDebrisWork)
     const struct {
         int costItem, debrisWork, list;
     } cases[] = {
-        {0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {1, 1, 1}, {2, 0, 2}, {2, 1, 3},
-        {0, -1, -1}, {2, 2, -1}, {3, 0, -1}, {-1, 0, -1},
+        {0, 0, 0},
+        {0, 1, 1},
+        {1, 0, 0},
+        {1, 1, 1},
+        {2, 0, 2},
+        {2, 1, 3},
+        {0, -1, -1},
+        {2, 2, -1},
+        {3, 0, -1},
+        {-1, 0, -1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CSPTsumikomiComboBox::ListIndex(c.costItem, c.debrisWork), c.list)

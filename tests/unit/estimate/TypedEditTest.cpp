@@ -61,13 +61,11 @@ TEST_F(TypedEditFixture, EachTypedValueIsTakenOrRefusedWithTheRowKeptAsPriced)
     } steps[] = {
         {"12.5", "0", 12.5, 0, ValueSource::Typed, {}},
         // Beyond reach: the row keeps 12.5 and the message says why and what stayed.
-        {"75", "0", 12.5, 0, ValueSource::Typed,
-         {Q("運搬距離は0km以上60km以下を入力してください。"), Q("「75」は範囲外の値"), Q("元の「12.5」")}},
+        {"75", "0", 12.5, 0, ValueSource::Typed, {Q("運搬距離は0km以上60km以下を入力してください。"), Q("「75」は範囲外の値"), Q("元の「12.5」")}},
         {".", "0", 12.5, 0, ValueSource::Typed, {Q("「.」は数値ではない値")}},
         {"60", "0", 60.0, 0, ValueSource::Typed, {}},
         // A fee with a fraction is refused; the distance typed beside it is taken.
-        {"30", "1500.5", 30.0, 0, ValueSource::Typed,
-         {Q("処分費手入力は1円単位の0以上の整数で入力してください。"), Q("「1500.5」は小数を含む値"), Q("元の「0」")}},
+        {"30", "1500.5", 30.0, 0, ValueSource::Typed, {Q("処分費手入力は1円単位の0以上の整数で入力してください。"), Q("「1500.5」は小数を含む値"), Q("元の「0」")}},
         {"30", "1500", 30.0, 1500, ValueSource::Typed, {}},
         {"30", "1600.", 30.0, 1600, ValueSource::Typed, {}},
         {"30", "99999999999", 30.0, 1600, ValueSource::Typed, {Q("「99999999999」は範囲外の値"), Q("元の「1600」")}},

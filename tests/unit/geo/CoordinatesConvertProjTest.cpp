@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // The series is good to far below a millimetre in the zone; a millimetre is what is asserted.
 constexpr double kToleranceM = 0.001;

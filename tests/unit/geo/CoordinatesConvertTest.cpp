@@ -5,8 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -84,8 +83,13 @@ TEST(CoordinatesConvert, OnTheCentralMeridianLongitudeIsExactlyTheOrigin)
 TEST(CoordinatesConvert, ReusedInstanceMatchesFreshInstances)
 {
     const double points[][2] = {
-        {-130000.0, 20000.0}, {-60000.0, -70000.0}, {kNaN, 5000.0},        {-1e12, 0.0},
-        {-130000.0, 20000.0}, {0.0, 0.0},           {-260000.0, 110000.0},
+        {-130000.0, 20000.0},
+        {-60000.0, -70000.0},
+        {kNaN, 5000.0},
+        {-1e12, 0.0},
+        {-130000.0, 20000.0},
+        {0.0, 0.0},
+        {-260000.0, 110000.0},
     };
     CCoordinatesConvert reused;
     for (const auto &p : points) {

@@ -11,9 +11,14 @@ TEST(FloatToText, GeneralFormWithoutExponentForOrdinaryMagnitudes)
         double value;
         const char *text;
     } cases[] = {
-        {12.3, "12.3"},   {60.0, "60"},         {-130000.0, "-130000"},
-        {4.999, "4.999"}, {5.0 - 0.001, "4.999"}, {0.1 + 0.2, "0.3"},
-        {35.123456789012, "35.123456789012"}, {0.0, "0"},
+        {12.3, "12.3"},
+        {60.0, "60"},
+        {-130000.0, "-130000"},
+        {4.999, "4.999"},
+        {5.0 - 0.001, "4.999"},
+        {0.1 + 0.2, "0.3"},
+        {35.123456789012, "35.123456789012"},
+        {0.0, "0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FloatToText(c.value), QString::fromLatin1(c.text)) << c.text;
@@ -25,11 +30,20 @@ TEST(TextToDouble, AcceptsDecimalTextWhateverTheLocale)
         const char *text;
         double value;
     } cases[] = {
-        {"12.5", 12.5}, {"-0.25", -0.25}, {"+3", 3.0}, {"1e3", 1000.0}, {"2.5E-1", 0.25},
-        {".5", 0.5},    {"60", 60.0},
+        {"12.5", 12.5},
+        {"-0.25", -0.25},
+        {"+3", 3.0},
+        {"1e3", 1000.0},
+        {"2.5E-1", 0.25},
+        {".5", 0.5},
+        {"60", 60.0},
         // A text too small for a double is a number: it reads as 0, where 1e999 is refused.
-        {"1e-400", 0.0}, {"-1e-400", 0.0}, {"0.0000001e-399", 0.0}, {"0e999", 0.0},
-        {"1000e-310", 1e-307}, {"2.5e-308", 2.5e-308},
+        {"1e-400", 0.0},
+        {"-1e-400", 0.0},
+        {"0.0000001e-399", 0.0},
+        {"0e999", 0.0},
+        {"1000e-310", 1e-307},
+        {"2.5e-308", 2.5e-308},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(TextToDouble(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // Owner, group and others; not the "user" flags, which depend on who runs the test.
 constexpr int kModeFlags = 0x7077;
@@ -62,11 +61,11 @@ TEST(ReplaceFileContents, AWriteProtectedFileIsRefusedAndKept)
     };
     using P = QFileDevice;
     const Case cases[] = {
-        {P::ReadOwner | P::ReadGroup | P::ReadOther, true}, // 0444, as for every user
-        {P::ReadOwner, true},                                // 0400
-        {P::ReadOwner | P::WriteGroup | P::WriteOther, true}, // others may, the owner may not
+        {P::ReadOwner | P::ReadGroup | P::ReadOther, true},                  // 0444, as for every user
+        {P::ReadOwner, true},                                                // 0400
+        {P::ReadOwner | P::WriteGroup | P::WriteOther, true},                // others may, the owner may not
         {P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther, false}, // 0644
-        {P::WriteOwner, false},                              // 0200
+        {P::WriteOwner, false},                                              // 0200
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));

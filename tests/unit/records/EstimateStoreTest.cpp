@@ -26,8 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr double kJobX = -150000.0;
 constexpr double kJobY = 20000.0;

@@ -15,8 +15,7 @@
 #include <iostream>
 #include <string>
 
-namespace
-{
+namespace {
 
 EstimateRecord Small(const QString &jobName)
 {

@@ -270,7 +270,7 @@ TEST_F(RoadDataTest, RoadDistancesAreThoseOfTheQuickestRouteOverTheNetwork)
     // What each feature of the network does to the route.
     EXPECT_NEAR(got["main road rather than the street"], 4.0, 0.03); // not the 3 km street
     EXPECT_NEAR(got["with the one-way street"], 2.0, 0.02);
-    EXPECT_NEAR(got["against the one-way street"], 3.0, 0.03);   // round by the next column
+    EXPECT_NEAR(got["against the one-way street"], 3.0, 0.03); // round by the next column
     EXPECT_NEAR(got["the closed street, goods"], 1.5, 0.02);
     EXPECT_NEAR(got["the closed street, heavy goods"], 2.5, 0.02); // round by the next street
 }

@@ -33,8 +33,7 @@ bool CopyRuntime(const QString &to)
             const QString path = files.next();
             const QString name = files.fileName();
             // Only shipped files: never a decoded table or a lock of a run going on now.
-            if (name.startsWith(QLatin1Char('.')) || (sub == QLatin1String("dat") && name.startsWith(QLatin1Char('D'))
-                                                      && !name.endsWith(QLatin1String(".ini"))))
+            if (name.startsWith(QLatin1Char('.')) || (sub == QLatin1String("dat") && name.startsWith(QLatin1Char('D')) && !name.endsWith(QLatin1String(".ini"))))
                 continue;
             if (!QFile::copy(path, to + QLatin1Char('/') + sub + QLatin1Char('/') + name))
                 return false;

@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
-class Popup : public ::testing::Test
-{
+class Popup : public ::testing::Test {
 protected:
     FakeBrowserControl mainBrowser;
     PopupRegistry popups;

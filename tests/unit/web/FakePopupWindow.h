@@ -15,8 +15,7 @@ struct PopupRegistry {
 
 // A bidding popup without a window: a scripted browser, the popup rules, and what the rules
 // did to the window (shown, hidden, resized). Its child popups are fakes of the same kind.
-class FakePopupWindow : public PopupWindow
-{
+class FakePopupWindow : public PopupWindow {
 public:
     // Designed outer size before any resize.
     static constexpr int DesignedWidth = 487;

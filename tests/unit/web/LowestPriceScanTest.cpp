@@ -18,8 +18,7 @@ namespace {
 // Sites priced as fee + 1000 yen per km of the distance in force (the road distance once
 // there is one, else the straight-line one) and kept in order of that amount, as the driver
 // does after every re-pricing.
-class PricedTable : public LowestPriceTable
-{
+class PricedTable : public LowestPriceTable {
 public:
     struct Site {
         QString name;
@@ -29,7 +28,8 @@ public:
         double haulKm = 0.0;          // the table's haul distance, 0 while none
     };
 
-    explicit PricedTable(std::vector<Site> sites) : sites_(std::move(sites)) { Reorder(); }
+    explicit PricedTable(std::vector<Site> sites)
+        : sites_(std::move(sites)) { Reorder(); }
 
     QString HaulDistanceText(int row) const override
     {

@@ -13,8 +13,7 @@
 
 #include <optional>
 
-namespace
-{
+namespace {
 
 QString Q(const char *utf8)
 {
@@ -68,8 +67,7 @@ struct Shown {
 };
 
 // The main browser with its rules, on the job list, the last link followed being kPrevious.
-class BiddingBrowser : public ::testing::Test
-{
+class BiddingBrowser : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -15,8 +15,7 @@ const QString kCalc = QStringLiteral("javascript:calcRoute()");
 
 // A route page whose calcRoute fills the distance once fillAfterMs of virtual time passed
 // after the calculation was asked for (never, when negative).
-class ScriptedRoutePage : public FakeBrowserControl
-{
+class ScriptedRoutePage : public FakeBrowserControl {
 public:
     ScriptedRoutePage(VirtualClock &clock, QString distance, qint64 fillAfterMs)
         : clock_(clock), distance_(std::move(distance)), fillAfterMs_(fillAfterMs)

@@ -26,13 +26,11 @@ TEST(ScanFields, TableOfPatterns)
 {
     const ScanCase cases[] = {
         {"%s written as on the original platform", "abc def", "%s", 1, {Q("abc")}},
-        {"%s with wide characters", "緯度：34.7 経度：136.5", "緯度：%s 経度：%s", 2,
-         {Q("34.7"), Q("136.5")}},
+        {"%s with wide characters", "緯度：34.7 経度：136.5", "緯度：%s 経度：%s", 2, {Q("34.7"), Q("136.5")}},
         {"scan sets", "lat=34.7&lon=136.5&z=3", "lat=%[^&]&lon=%[^&]", 2, {Q("34.7"), Q("136.5")}},
         {"three fields", "a,b,c", "%[^,],%[^,],%s", 3, {Q("a"), Q("b"), Q("c")}},
         {"already wide", "x y", "%ls %l[^ ]", 2, {Q("x"), Q("y")}},
-        {"suppressed number and literal %", "#16/%34/136", "#%*d/%%%[^/]/%s", 2,
-         {Q("34"), Q("136")}},
+        {"suppressed number and literal %", "#16/%34/136", "#%*d/%%%[^/]/%s", 2, {Q("34"), Q("136")}},
         {"] first in a scan set", "]]a!", "%[]a]", 1, {Q("]]a")}},
         {"with a width", "abcdef", "%3s", 1, {Q("abc")}},
         {"only one of two converted", "lat=34.7", "lat=%[^&]&lon=%[^&]", 2, {}},
@@ -85,7 +83,8 @@ namespace {
 // Sets the C library's locale for one scope and restores the previous one.
 class ScopedCLocale {
 public:
-    explicit ScopedCLocale(const char *name) : previous_(std::setlocale(LC_ALL, nullptr))
+    explicit ScopedCLocale(const char *name)
+        : previous_(std::setlocale(LC_ALL, nullptr))
     {
         active_ = std::setlocale(LC_ALL, name) != nullptr;
     }
@@ -106,8 +105,7 @@ TEST(ScanFields, SameFieldsUnderEveryLocale)
     const ScanCase cases[] = {
         // A UTF-8 locale counts U+3000 as a blank, the C locale does not: %s stopped at the
         // ideographic space in one and ran on to the next field in the other.
-        {"ideographic spaces between fields", "緯度　34.7　経度　136.5", "緯度 %s 経度 %s", 2,
-         {Q("34.7"), Q("136.5")}},
+        {"ideographic spaces between fields", "緯度　34.7　経度　136.5", "緯度 %s 経度 %s", 2, {Q("34.7"), Q("136.5")}},
         {"no-break space before a field", "lat\u00a034.7", "lat %s", 1, {Q("34.7")}},
         // A German locale reads "1,5" as one number; "." is the decimal point here.
         {"skipped number with a decimal comma", "1,5x", "%*f%s", 1, {Q(",5x")}},
