@@ -245,8 +245,11 @@ TEST_F(WindowOnEngine, TheRoutePagesReasonReachesTheMessages)
         window->Results().ButtonSendLaLo()->click();
         window->Route().ButtonGetDistance()->click();
         ASSERT_EQ(messages.messages.size(), 1u);
+        // No route names the site that was asked for; a refused key has no site to name.
+        const QString site = window->Results().SiteName(1);
         EXPECT_EQ(messages.messages[0].text,
-                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure));
+                  Q("距離の計算に失敗しました。\r\n") + RouteFailureAdvice(c.failure) +
+                      (c.failure == RouteFailure::NoRoute ? Q("\r\n処分場：") + site : QString()));
         EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
 
         messages.messages.clear();
@@ -255,9 +258,12 @@ TEST_F(WindowOnEngine, TheRoutePagesReasonReachesTheMessages)
         window->Results().BitBtnGetLowest()->click();
         ASSERT_EQ(messages.messages.size(), 2u);
         EXPECT_EQ(messages.messages[1].caption, Q("計算失敗"));
-        EXPECT_TRUE(messages.messages[1].text.endsWith(RouteFailureAdvice(c.failure)))
-            << messages.messages[1].text.toStdString();
-        EXPECT_EQ(window->PageControl()->currentWidget(), window->TabGoogleMap());
+        // The abort gives the page's reason, then the tally naming the sites left without a
+        // road distance; the window is back on the results.
+        const QString &abort = messages.messages[1].text;
+        EXPECT_TRUE(abort.contains(RouteFailureAdvice(c.failure))) << abort.toStdString();
+        EXPECT_TRUE(abort.contains(Q("\r\n・") + site)) << abort.toStdString();
+        EXPECT_EQ(window->PageControl()->currentWidget(), &window->Results());
         window.reset();
     }
 }
