@@ -755,6 +755,10 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     older.shown.dataVersion = Q("2023年04月版");
     const int totalColumn = static_cast<int>(ResultColumn::Total);
     const int designedTotalWidth = Grid()->columnWidth(totalColumn);
+    const int designedNameWidth = Grid()->columnWidth(static_cast<int>(ResultColumn::Name));
+    int designedGridWidth = 0; // every column at its designed width: what the window shows whole
+    for (int c = 0; c < Grid()->model()->columnCount(); ++c)
+        designedGridWidth += Grid()->columnWidth(c);
     ASSERT_TRUE(store->Save(older));
     window->Estimates().Refresh();
     window->Estimates().SelectId(older.id);
@@ -770,6 +774,17 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     // The saved value shows whole beside the current one: the column grew for it.
     EXPECT_GE(Grid()->columnWidth(totalColumn),
               Grid()->fontMetrics().horizontalAdvance(total.data(Qt::DisplayRole).toString()));
+    // ... and the site's name gave up that room: the columns take no more width than the
+    // designed grid, so 合計 and 順位 stay in view, and no name is cut.
+    int gridWidth = 0;
+    for (int c = 0; c < Grid()->model()->columnCount(); ++c)
+        gridWidth += Grid()->columnWidth(c);
+    EXPECT_LE(gridWidth, designedGridWidth);
+    for (const ResultColumn narrowed : {ResultColumn::Name, ResultColumn::Source}) {
+        const int c = static_cast<int>(narrowed);
+        for (int r = 0; r < model->rowCount(); ++r)
+            EXPECT_GE(Grid()->columnWidth(c), Grid()->fontMetrics().horizontalAdvance(model->index(r, c).data().toString()));
+    }
     EXPECT_EQ(total.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(model->index(row, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(model->index(row, static_cast<int>(ResultColumn::ConfirmedFee)).data(Qt::ForegroundRole).isValid());
@@ -787,6 +802,8 @@ TEST_F(ResultExport, AnOpenedEstimateComesBackOnThePanelRecalculatedWithItsValue
     panel.ButtonCalc()->click();
     EXPECT_EQ(model->RowsDifferingFromSaved(), 0);
     EXPECT_EQ(Grid()->columnWidth(totalColumn), designedTotalWidth); // its width back
+    EXPECT_EQ(Grid()->columnWidth(static_cast<int>(ResultColumn::Name)), designedNameWidth);
+    EXPECT_EQ(Grid()->columnWidth(static_cast<int>(ResultColumn::Source)), TResultsTab::kColumnWidths[static_cast<int>(ResultColumn::Source)]);
 
     // A saved choice the current lists do not hold: not priced as another cost item.
     EstimateRecord foreign = *record;

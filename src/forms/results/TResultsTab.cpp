@@ -301,6 +301,7 @@ void TResultsTab::WidenComparedColumns()
     // until every such text shows whole, and get their widths back with the next calculation.
     const ResultColumn priced[] = {ResultColumn::ConfirmedFee, ResultColumn::HaulCost, ResultColumn::Total};
     constexpr int kPadding = 8; // px: the text's inset and a little air
+    int grown = 0;              // px the price columns took
     for (ResultColumn column : priced) {
         const int c = ColumnIndex(column);
         int needed = 0;
@@ -317,7 +318,29 @@ void TResultsTab::WidenComparedColumns()
             continue;
         if (!widthsBeforeComparison_.contains(c))
             widthsBeforeComparison_.insert(c, stringGrid_->columnWidth(c));
+        grown += needed - stringGrid_->columnWidth(c);
         stringGrid_->setColumnWidth(c, needed);
+    }
+    // The site's name, then the source of the fee, give up what the prices took, each down to
+    // the widest text it shows (never below a third of its width), so that 合計 and 順位 stay
+    // in view rather than being pushed off the right edge of the grid.
+    for (ResultColumn column : {ResultColumn::Name, ResultColumn::Source}) {
+        if (grown <= 0)
+            return;
+        const int c = ColumnIndex(column);
+        const int width = stringGrid_->columnWidth(c);
+        int widest = width / 3;
+        for (int row = 0; row < model_->rowCount(); ++row)
+            widest = std::max(widest, stringGrid_->fontMetrics().horizontalAdvance(
+                                          model_->index(row, c).data(Qt::DisplayRole).toString()) +
+                                          kPadding);
+        const int narrower = std::max(widest, width - grown);
+        if (narrower >= width)
+            continue;
+        if (!widthsBeforeComparison_.contains(c))
+            widthsBeforeComparison_.insert(c, width);
+        stringGrid_->setColumnWidth(c, narrower);
+        grown -= width - narrower;
     }
 }
 
