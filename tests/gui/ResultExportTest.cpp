@@ -357,6 +357,24 @@ TEST_F(ResultExport, TheJobNameHeadsTheCsvTitlesThePdfAndLeadsTheProposedName)
     ASSERT_TRUE(window->Results().SaveResultsTo(pdf));
     EXPECT_TRUE(HasWord(PdfPageWords(pdf, 1), Q("工事名：県道1号/改良")));
     EXPECT_TRUE(Poppler(QStringLiteral("pdfinfo"), {pdf}).contains(Q("計算結果　県道1号/改良")));
+
+    // A job name longer than the page is wide: the title line is shortened with "…" inside
+    // the page, and the 工事名 line holds the name whole, wrapped.
+    const QString longName = Q("県道1号線道路改良工事第2工区").repeated(6);
+    jobName->clear();
+    type(longName);
+    const QString longPdf = out.filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(window->Results().SaveResultsTo(longPdf));
+    const QString text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), longPdf, QStringLiteral("-")})
+                             .normalized(QString::NormalizationForm_KC);
+    const QString titleLine = text.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(titleLine.startsWith(Q("計算結果")) && titleLine.endsWith(Q("…").normalized(QString::NormalizationForm_KC)))
+        << titleLine.toStdString();
+    EXPECT_LT(titleLine.size(), longName.size());
+    QString joined = text;
+    joined.remove(QRegularExpression(QStringLiteral("\\s+")));
+    EXPECT_TRUE(joined.contains((Q("工事名：") + longName).normalized(QString::NormalizationForm_KC)))
+        << text.toStdString();
     EXPECT_TRUE(messages.messages.empty());
 }
 
