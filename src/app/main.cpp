@@ -1,6 +1,7 @@
 // ラビネク: the program entry. One instance at a time; the main window runs until its close
 // is confirmed.
 #include "forms/widgets/QtMessageService.h"
+#include "forms/RunningInstance.h"
 #include "forms/TMainForm.h"
 #include "platform/AppError.h"
 #include "platform/AppFolder.h"
@@ -77,7 +78,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("RABINEKU_MESSAGES_TO_STDERR"))
         MessageService::Install(&messages);
 
-    const SingleInstanceLock instance(QStringLiteral("WemrixParvaulTools"));
+    const QString instanceName = QStringLiteral("WemrixParvaulTools");
+    const SingleInstanceLock instance(instanceName);
     if (!instance.Created()) {
         // Not silently: the user would see nothing start.
         ShowWarning(ExecutableFileName(),
@@ -85,6 +87,8 @@ int main(int argc, char **argv)
         return 0;
     }
     if (instance.AlreadyExisted()) {
+        // The running window comes to the front, behind this message, so the user sees where it is.
+        AskRunningInstanceToShow(instanceName);
         ShowWarning(ExecutableFileName(),
                     QStringLiteral("ラビネクProが起動中です。\r\n現在起動しているラビネクProを終了してください。"));
         return 0;
@@ -110,6 +114,10 @@ int main(int argc, char **argv)
         QObject::connect(window.get(), &TMainForm::CloseConfirmed, &app, [] { QCoreApplication::exit(0); });
         window->FormCreate();
         StartupTrace::Step("FormCreate done");
+        // A second start brings this window to the front (restored when minimised).
+        RunningInstanceListener secondStart(instanceName);
+        QObject::connect(&secondStart, &RunningInstanceListener::ShowRequested, window.get(),
+                         [w = window.get()] { BringToFront(w); });
         FirstPaintTrace firstPaint(window.get());
         if (StartupTrace::Enabled())
             app.installEventFilter(&firstPaint);

@@ -1,10 +1,19 @@
 #include "GuiTestSupport.h"
 
+#include "forms/RunningInstance.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -70,4 +79,49 @@ TEST(SecondInstance, AnInstanceLockThatCannotBeMadeIsSaidNotSilent)
     const QString err = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("WemrixParvaulTools.lock"))) << err.toStdString();
     EXPECT_FALSE(QFile::exists(runtimeFolder.filePath(QStringLiteral("elsewhere"))));
+}
+
+// A second start asks the running window to come to the front: a minimised window is restored.
+// Only the one request is heard: a peer sending anything else changes nothing. With no instance
+// listening, asking says so rather than waiting on.
+TEST(SecondInstance, TheRunningWindowIsBroughtToTheFrontOnRequestOnly)
+{
+    QTemporaryDir runtimeFolder; // private: created 0700
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
+    const QString name = QStringLiteral("RabinekuFrontTest");
+    EXPECT_FALSE(AskRunningInstanceToShow(name, 200)); // nobody listening yet
+
+    QWidget window;
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    {
+        RunningInstanceListener listener(name);
+        ASSERT_TRUE(listener.Listening());
+        QObject::connect(&listener, &RunningInstanceListener::ShowRequested, &window, [&window] { BringToFront(&window); });
+        // Reachable by this user only.
+        EXPECT_EQ(QFileInfo(RunningInstanceListener::SocketPath(name)).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());
+
+        for (const QByteArray &other : {QByteArrayLiteral("quit\n"), QByteArrayLiteral("show now please\n")}) {
+            QLocalSocket peer;
+            peer.connectToServer(RunningInstanceListener::SocketPath(name));
+            ASSERT_TRUE(peer.waitForConnected(1000));
+            peer.write(other);
+            ASSERT_TRUE(peer.waitForBytesWritten(1000));
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_TRUE(window.isMinimized()) << other.toStdString();
+        }
+
+        // The second start's call runs as its own process would, while this one serves events.
+        std::future<bool> asked = std::async(std::launch::async, [&name] { return AskRunningInstanceToShow(name); });
+        while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(asked.get());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_TRUE(window.isVisible());
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
