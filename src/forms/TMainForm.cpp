@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QWindow>
 
@@ -43,6 +45,41 @@ namespace {
 
 // The condition panel's width: the bidding browser starts right of it (pixels).
 constexpr int kBrowserLeft = 293;
+
+// A vertical scroll bar that fits the gap between the condition panel's controls and the
+// browser: the style's usual width would cover the controls' right edges.
+class SlimScrollBar : public QScrollBar {
+public:
+    SlimScrollBar()
+        : QScrollBar(Qt::Vertical) {}
+    QSize sizeHint() const override
+    {
+        QSize size = QScrollBar::sizeHint();
+        size.setWidth(std::min(size.width(), kBrowserLeft - TConditionPanel::kPanelWidth));
+        return size;
+    }
+};
+
+// Keeps a child as high as its parent (the child's top at the parent's top).
+class FollowHeight : public QObject {
+public:
+    FollowHeight(QWidget *parent, QWidget *child)
+        : QObject(parent), child_(child)
+    {
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            child_->resize(child_->width(), static_cast<QWidget *>(watched)->height());
+        return false;
+    }
+
+private:
+    QWidget *child_;
+};
 } // namespace
 
 TMainForm::TMainForm(BrowserFactory makeBrowser, QWidget *parent)
@@ -71,7 +108,16 @@ void TMainForm::CreateControls()
     StartupTrace::Step("results tab made");
     pageControl_->addTab(tabMain_, QStringLiteral("メイン"));
     pageControl_->addTab(results_, QStringLiteral("計算結果"));
-    panel_ = new TConditionPanel(tabMain_);
+    // The condition panel keeps its designed layout; on a window lower than the panel it
+    // scrolls (the scroll area follows the tab's height), so no control is cut off.
+    auto *panelScroll = new QScrollArea(tabMain_);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelScroll->setVerticalScrollBar(new SlimScrollBar);
+    panel_ = new TConditionPanel;
+    panelScroll->setWidget(panel_);
+    panelScroll->setGeometry(0, 0, kBrowserLeft, panel_->height());
+    new FollowHeight(tabMain_, panelScroll);
     // A missing web definition file ends the program here with its start-up error.
     webDataDef_ = GetWebDataDef(WebDataDefPath());
     StartupTrace::Step("web definitions read");

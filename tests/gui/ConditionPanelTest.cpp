@@ -180,7 +180,7 @@ TEST_F(ConditionPanel, StartsWithThePackageMethodAndItsFirstChoices)
     EXPECT_EQ(window->Panel().CalcMode(), 1);
     EXPECT_TRUE(window->Panel().RadioButtonSP()->isChecked());
     EXPECT_EQ(Shown(), Q("GaraUnpan"));
-    EXPECT_EQ(CommonTop(), 360);
+    EXPECT_EQ(CommonTop(), 376);
     EXPECT_EQ(ItemsOf(window->Panel().ComboBoxSyobunHimoku()), CSPHimokuRowSource().Items());
     EXPECT_EQ(window->Panel().ComboBoxSyobunHimoku()->currentIndex(), 0);
     EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(0));
@@ -202,7 +202,7 @@ TEST_F(ConditionPanel, EachPackageHaulTypeShowsItsPanelAndMovesTheCommonBlock)
         int haulType;
         const char *shown;
         int top;
-    } cases[] = {{3, "Densen", 312}, {1, "Jinkai", 336}, {2, "", 280}, {0, "GaraUnpan", 360}, {2, "", 280}};
+    } cases[] = {{3, "Densen", 312}, {1, "Jinkai", 336}, {2, "", 280}, {0, "GaraUnpan", 376}, {2, "", 280}};
     for (const auto &c : cases) {
         Choose(window->Panel().ComboBoxUnpanSyubetsu(), c.haulType);
         EXPECT_EQ(Shown(), Q(c.shown)) << c.haulType;
@@ -269,7 +269,7 @@ TEST_F(ConditionPanel, SwitchingBackRestoresTheChoicesOfTheLastPackageCalculatio
     EXPECT_EQ(window->Panel().ComboBoxTsumikomi()->currentIndex(), 1);
     EXPECT_TRUE(window->Panel().RadioButtonDIDTrue()->isChecked());
     EXPECT_EQ(Shown(), Q("GaraUnpan"));
-    EXPECT_EQ(CommonTop(), 360);
+    EXPECT_EQ(CommonTop(), 376);
 
     // Haul type 1 with a lent truck; the debris choices hidden by it are saved all the same.
     Choose(window->Panel().ComboBoxUnpanSyubetsu(), 1);
@@ -340,7 +340,7 @@ TEST_F(ConditionPanel, ChoosingTheSameCostItemAgainKeepsTheHaulType)
     EXPECT_EQ(ItemsOf(window->Panel().ComboBoxUnpanSyubetsu()), spHaulTypes.List(0));
     EXPECT_EQ(window->Panel().ComboBoxUnpanSyubetsu()->currentIndex(), 0);
     EXPECT_EQ(Shown(), Q("GaraUnpan"));
-    EXPECT_EQ(CommonTop(), 360);
+    EXPECT_EQ(CommonTop(), 376);
 
     Click(window->Panel().RadioButtonBugakari());
     Choose(window->Panel().ComboBoxSyobunHimoku(), 2);

@@ -10,12 +10,20 @@
 #include "forms/distances/RouteTab.h"
 #include "web/WebAddress.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/estimates/TEstimatesTab.h"
 #include "forms/map/MapTab.h"
 #include "forms/results/TResultsTab.h"
 #include "forms/widgets/TPageControl.h"
 #include "web/CWebDataDef.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -318,4 +326,95 @@ TEST(MainWindowLifetime, TheBiddingRulesLetGoOfTheBrowserBeforeItsTabGoes)
     ASSERT_TRUE(browserGoneBeforeThePane.has_value());
     EXPECT_FALSE(*browserGoneBeforeThePane);
     EXPECT_TRUE(biddingBrowserGone);
+}
+
+namespace {
+
+// Every visible control of a tab lies inside the tab's page, overlaps no visible sibling, and a
+// button shows its whole text; what is wrong is listed, one line each.
+void CollectLayoutFaults(QWidget *root, QWidget *page, QStringList &faults)
+{
+    const QList<QWidget *> children = root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<QWidget *> shown;
+    for (QWidget *w : children)
+        if (w->isVisible() && !w->isWindow())
+            shown.append(w);
+    const QRect pageRect(QPoint(0, 0), page->size());
+    for (int i = 0; i < shown.size(); ++i) {
+        QWidget *w = shown[i];
+        const QString name = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                                 .arg(QString::fromLatin1(w->metaObject()->className()), w->property("text").toString().left(12))
+                                 .arg(w->x())
+                                 .arg(w->y())
+                                 .arg(w->width())
+                                 .arg(w->height());
+        const QRect inPage(w->mapTo(page, QPoint(0, 0)), w->size());
+        // Controls, not the containers that scroll or clip their contents themselves.
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w) ||
+                             qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w);
+        if (control && !pageRect.contains(inPage))
+            faults << name + QStringLiteral(" cut at the page's edge");
+        // A choice box shows its whole text beside the drop-down arrow.
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            for (int item = 0; item < box->count(); ++item) {
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+                if (box->fontMetrics().horizontalAdvance(box->itemText(item)) > text.width())
+                    faults << name + QStringLiteral(" cuts \"%1\"").arg(box->itemText(item));
+            }
+        if (auto *button = qobject_cast<QPushButton *>(w); button && !button->text().isEmpty())
+            if (button->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignCenter, button->text()).width() + 6 > button->width())
+                faults << name + QStringLiteral(" text cut");
+        for (int j = i + 1; j < shown.size(); ++j)
+            if (w->geometry().intersects(shown[j]->geometry()))
+                faults << name + QStringLiteral(" overlaps ") + QString::fromLatin1(shown[j]->metaObject()->className()) +
+                              QStringLiteral(" \"%1\" at %2,%3 %4x%5").arg(shown[j]->property("text").toString().left(12)).arg(shown[j]->x()).arg(shown[j]->y()).arg(shown[j]->width()).arg(shown[j]->height());
+        if (auto *scroll = qobject_cast<QScrollArea *>(w); scroll && scroll->widget()) {
+            // Scrolled contents: whole within the contents, every part of them reachable.
+            QWidget *contents = scroll->widget();
+            CollectLayoutFaults(contents, contents, faults);
+            const int across = scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : scroll->horizontalScrollBar()->maximum();
+            if (contents->width() > scroll->viewport()->width() + across)
+                faults << QStringLiteral("scroll area cuts its contents' right side");
+            if (contents->height() > scroll->viewport()->height() + scroll->verticalScrollBar()->maximum())
+                faults << QStringLiteral("scroll area cannot reach its contents' bottom");
+        } else if (!control && !qobject_cast<QAbstractScrollArea *>(w)) {
+            CollectLayoutFaults(w, page, faults);
+        }
+    }
+}
+
+} // namespace
+
+// At the smallest size the window allows (asked for 1 x 1 px, it keeps its minimum) and at the
+// smallest a small screen fits it to, every tab is whole: the condition panel scrolls, the
+// results tab's controls keep clear of each other. Pictures of each tab at the minimum are left
+// in the build folder for a look.
+TEST(MainWindow, AtItsSmallestSizeNoControlIsCutOrCovered)
+{
+    RuntimeCopy runtime;
+    FakeBrowsers browsers;
+    RecordingMessageService messages;
+    auto window = MakeStartedWindow(browsers.Factory());
+    window->show();
+    const struct {
+        QWidget *tab;
+        const char *name;
+    } tabs[] = {{window->TabMain(), "main"}, {window->TabCalcResult(), "results"}, {window->TabGoogleMap(), "route"}, {&window->Map(), "map"}, {&window->Estimates(), "estimates"}};
+    for (const QSize size : {QSize(974, 522), QSize(1, 1)}) {
+        window->resize(size);
+        for (const auto &t : tabs) {
+            window->PageControl()->setCurrentWidget(t.tab);
+            Settle(100);
+            QStringList faults;
+            CollectLayoutFaults(t.tab, t.tab, faults);
+            EXPECT_TRUE(faults.isEmpty()) << t.name << " at " << window->width() << "x" << window->height() << ": "
+                                          << faults.join(QStringLiteral("; ")).toStdString();
+            if (size == QSize(1, 1))
+                window->grab().save(QStringLiteral(RABINEKU_BUILD_DIR) + QStringLiteral("/smallest-") + QLatin1String(t.name) + QStringLiteral(".png"));
+        }
+    }
+    // The smallest window still shows a useful part of the table and of the panel.
+    EXPECT_LE(window->width(), 974);
 }

@@ -47,6 +47,8 @@ BiddingPane::~BiddingPane()
 void BiddingPane::Load()
 {
     labelAttention_->setText(QStringLiteral("[座標取得]ボタンは、MieClickMapsの地図が\n完全に表示されてからクリックしてください。"));
+    // As wide as its two lines, so that it stays whole on a narrow window.
+    labelAttention_->resize(labelAttention_->sizeHint().width(), labelAttention_->height());
 }
 
 void BiddingPane::OpenStartPage()

@@ -32,7 +32,7 @@
 namespace {
 
 // Top of the common block (DID choice, calculation button) under each further-choice panel.
-constexpr int kCommonTopUnderGaraUnpan = 360; // debris work and loading method
+constexpr int kCommonTopUnderGaraUnpan = 376; // debris work and loading method
 constexpr int kCommonTopUnderJinkai = 336;    // kind of refuse, dump truck
 constexpr int kCommonTopAlone = 280;          // nothing further, and the labour-productivity method
 constexpr int kCommonTopUnderDensen = 312;    // load class

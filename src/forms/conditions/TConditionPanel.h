@@ -35,7 +35,8 @@ class ComboChoiceTarget;
 class TConditionPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TConditionPanel(QWidget *parent);
+    explicit TConditionPanel(QWidget *parent = nullptr);
+    static constexpr int kPanelWidth = 282; // px: its controls end at 281
     ~TConditionPanel() override;
 
     // The start-up state once the tables are loaded: districts with the initial one chosen,

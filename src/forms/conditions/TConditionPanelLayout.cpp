@@ -21,8 +21,10 @@
 TConditionPanel::TConditionPanel(QWidget *parent)
     : QWidget(parent)
 {
-    setGeometry(0, 0, 289, 600);
     CreateControls();
+    // As wide as its controls and as high as its lowest one (the version notice) and a margin;
+    // a scroll area shows it whole or scrolled.
+    setFixedSize(kPanelWidth, panelCommon_->geometry().bottom() + 1 + 4);
     StartupTrace::Step("condition panel's controls made");
     // The choice lists read their files from the data folder at once; they do not depend on
     // the decoding of the tables.
@@ -95,12 +97,12 @@ void TConditionPanel::CreateControls()
 {
     QWidget *p = this;
     groupBoxCalcMode_ = new QGroupBox(QStringLiteral("計算方式の変更"), p);
-    groupBoxCalcMode_->setGeometry(8, 8, 281, 48);
+    groupBoxCalcMode_->setGeometry(8, 8, 273, 48);
     radioButtonSP_ = MakeRadio(QStringLiteral("施工パッケージ方式"), groupBoxCalcMode_, 10, 20, 140);
     radioButtonBugakari_ = MakeRadio(QStringLiteral("歩掛方式"), groupBoxCalcMode_, 160, 20, 110);
 
     labelVerJa_ = MakeLabel(QStringLiteral("未設定"), p, 29, 60, 130);
-    labelVerEn_ = MakeLabel(QStringLiteral("未設定"), p, 164, 60, 120);
+    labelVerEn_ = MakeLabel(QStringLiteral("未設定"), p, 164, 60, 117);
 
     // The district's save button sits beside the district, which leaves the row above the
     // coordinates to the job name.
@@ -128,20 +130,22 @@ void TConditionPanel::CreateControls()
     comboBoxUnpanSyubetsu_ = MakeCombo(p, 72, 250, 209);
 
     panelGaraUnpan_ = new QWidget(p);
-    panelGaraUnpan_->setGeometry(1, 275, 289, 82);
-    MakeLabel(QStringLiteral("殻発生作業"), panelGaraUnpan_, 5, 12);
-    comboBoxGaraHassei_ = MakeCombo(panelGaraUnpan_, 72, 8, 209);
-    MakeLabel(QStringLiteral("積込工法区分"), panelGaraUnpan_, 5, 35);
-    comboBoxTsumikomi_ = MakeCombo(panelGaraUnpan_, 5, 55, 276);
+    // Both choices under their labels, as wide as the panel: the longest kind of work
+    // (「ｺﾝｸﾘｰﾄ(無筋･鉄筋)構造物とりこわし」) shows whole.
+    panelGaraUnpan_->setGeometry(1, 275, 281, 98);
+    MakeLabel(QStringLiteral("殻発生作業"), panelGaraUnpan_, 5, 4);
+    comboBoxGaraHassei_ = MakeCombo(panelGaraUnpan_, 5, 22, 276);
+    MakeLabel(QStringLiteral("積込工法区分"), panelGaraUnpan_, 5, 51);
+    comboBoxTsumikomi_ = MakeCombo(panelGaraUnpan_, 5, 69, 276);
 
     panelDensen_ = new QWidget(p);
-    panelDensen_->setGeometry(0, 272, 289, 33);
+    panelDensen_->setGeometry(0, 272, 282, 33);
     MakeLabel(QStringLiteral("積載区分"), panelDensen_, 5, 12);
     comboBoxSekisai_ = MakeCombo(panelDensen_, 80, 8, 201);
     panelDensen_->hide();
 
     panelJinkai_ = new QWidget(p);
-    panelJinkai_->setGeometry(0, 272, 289, 65);
+    panelJinkai_->setGeometry(0, 272, 282, 65);
     MakeLabel(QStringLiteral("塵芥の種類"), panelJinkai_, 5, 11);
     comboBoxJinkai_ = MakeCombo(panelJinkai_, 92, 7, 189);
     radioButtonDTCarry_ = MakeRadio(QStringLiteral("ﾀﾞﾝﾌﾟﾄﾗｯｸ持込"), panelJinkai_, 29, 40, 120);
@@ -149,7 +153,7 @@ void TConditionPanel::CreateControls()
     panelJinkai_->hide();
 
     panelCommon_ = new QWidget(p);
-    panelCommon_->setGeometry(0, 360, 289, 137);
+    panelCommon_->setGeometry(0, 376, 282, 137);
     radioButtonDIDTrue_ = MakeRadio(QStringLiteral("DID区間有"), panelCommon_, 33, 0, 110);
     radioButtonDIDFalse_ = MakeRadio(QStringLiteral("DID区間無"), panelCommon_, 158, 0, 110);
     buttonCalc_ = MakeButton(QStringLiteral("計算実行"), panelCommon_, 8, 24, 126, 25);

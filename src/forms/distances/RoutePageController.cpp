@@ -135,11 +135,11 @@ void RoutePageController::ButtonGetDistanceClick(bool quiet)
         // The page may know why (no key, no route, ...): say so, and leave its notice in view.
         lastFailure_ = page.ReadFailure();
         if (!quiet) {
-            QString text = DistanceFailureText(lastFailure_);
+            QString failure = DistanceFailureText(lastFailure_);
             // No road route: name the site it was asked for (the row sent).
             if (lastFailure_ == RouteFailure::NoRoute && results_.SelectedRow() > 0)
-                text += QStringLiteral("\r\n処分場：") + results_.SiteName(results_.SelectedRow());
-            ShowWarning(QStringLiteral("距離の計算に失敗"), text);
+                failure += QStringLiteral("\r\n処分場：") + results_.SiteName(results_.SelectedRow());
+            ShowWarning(QStringLiteral("距離の計算に失敗"), failure);
             if (!lastFailure_)
                 emit ResultsShowRequested();
         }

@@ -21,7 +21,7 @@ RouteTab::RouteTab(const BrowserFactory &makeBrowser, boost::shared_ptr<CWebData
     buttonCloseGoogleMapTab_ = MakeButton(QStringLiteral("プログラムの終了"), panelGoogleMap_, 8, 8, 126, 33);
     buttonGetDistance_ = MakeButton(QStringLiteral("GoogleMapsサイトから距離を取得する"), panelGoogleMap_, 168, 8, 241, 33);
     MakeLabel(QStringLiteral("※GoogleMapsサイトにてルート調整をしてから上のボタンを押してください。"), panelGoogleMap_, 168, 52);
-    buttonImportRoads_ = MakeButton(QStringLiteral("道路データの取り込み…"), panelGoogleMap_, 430, 8, 180, 33);
+    buttonImportRoads_ = MakeButton(QStringLiteral("道路データの取り込み…"), panelGoogleMap_, 552, 8, 180, 33); // right of APIキー設定 (432..541)
     connect(buttonImportRoads_, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(
             this, QStringLiteral("道路データの取り込み"), QString(),

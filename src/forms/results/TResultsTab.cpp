@@ -188,7 +188,10 @@ void TResultsTab::Connect()
     new ResultPanelAnchors(panelCalcResult_, radioGroupSortMode_,
                            {buttonSendLaLo_, labelCalcResult1_, labelCalcResult2_, editGetLowest_, labelCalcResult3_,
                             bitBtnGetLowest_},
-                           kDesignedClientWidth, [this] { FitHint(); });
+                           kDesignedClientWidth, [this] {
+                               KeepClearOfTheSortGroup();
+                               FitHint();
+                           });
 
     stringGrid_->installEventFilter(this);
     stringGrid_->viewport()->installEventFilter(this);
@@ -196,6 +199,24 @@ void TResultsTab::Connect()
     // Digits come as key presses, through the field's rules, not as composed input.
     editGetLowest_->setAttribute(Qt::WA_InputMethodEnabled, false);
     ConnectExport();
+}
+
+void TResultsTab::KeepClearOfTheSortGroup()
+{
+    // On a narrow window the scaled places would put the lowest-price controls over the sort
+    // group and the route-page button over the left buttons: the lowest-price controls move
+    // left together until clear of the sort group, and the route-page button stays between the
+    // left buttons and them.
+    constexpr int kGap = 6; // px kept free between neighbours
+    const QList<QWidget *> lowest = {labelCalcResult2_, editGetLowest_, labelCalcResult3_, bitBtnGetLowest_};
+    const int overSort = bitBtnGetLowest_->geometry().right() + 1 + kGap - radioGroupSortMode_->x();
+    if (overSort > 0)
+        for (QWidget *w : lowest)
+            w->move(w->x() - overSort, w->y());
+    const int leftEnd = buttonToMain_->geometry().right() + 1 + kGap;
+    const int rightEnd = bitBtnGetLowest_->x() - kGap; // first pixel not to use
+    const int x = std::clamp(buttonSendLaLo_->x(), leftEnd, std::max(leftEnd, rightEnd - buttonSendLaLo_->width()));
+    buttonSendLaLo_->move(x, buttonSendLaLo_->y());
 }
 
 void TResultsTab::FitHint()

@@ -170,6 +170,7 @@ private:
     void CreateControls();
     void Connect();
     // Keeps the hint under the route-page button whole between its neighbours.
+    void KeepClearOfTheSortGroup();
     void FitHint();
     // Shows the result list as it now stands and selects again the row of site prev (the
     // first row when it is gone): every change of the rows ends here.

@@ -120,11 +120,13 @@ TEST(NumberEntry, TypedHaulDistanceAndFeeTakeWhatTheCellCouldHold)
         QString kmWhy, feeWhy;
         EXPECT_EQ(ReadTypedHaulDistance(Q(c.text), km, kmWhy), *c.kmWhy == '\0') << c.text;
         EXPECT_EQ(kmWhy, Q(c.kmWhy)) << c.text;
-        if (kmWhy.isEmpty())
+        if (kmWhy.isEmpty()) {
             EXPECT_EQ(km, c.km) << c.text;
+        }
         EXPECT_EQ(ReadTypedFee(Q(c.text), yen, feeWhy), *c.feeWhy == '\0') << c.text;
         EXPECT_EQ(feeWhy, Q(c.feeWhy)) << c.text;
-        if (feeWhy.isEmpty())
+        if (feeWhy.isEmpty()) {
             EXPECT_EQ(yen, c.yen) << c.text;
+        }
     }
 }
