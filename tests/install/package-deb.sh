@@ -192,6 +192,9 @@ fi
 # missing hardening either.
 lintian -I -E --pedantic --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 ||
   fail "lintian: $(cat "$tmp/lintian")"
+# The data folder draws no remark at all (its tables and pages are not documentation: see
+# packaging/lintian-overrides).
+! grep -F '[usr/share/rabineku/' "$tmp/lintian" || fail "lintian remarks on the data folder"
 if grep -q '^RABINEKU_HARDENING:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
   ! grep -E 'hardening-no-' "$tmp/lintian" || fail "the hardened build lacks hardening"
 fi
