@@ -8,7 +8,7 @@ var RabinekuMap = (function () {
   // Without the map library beside the page there is no map: say which file is missing.
   if (typeof L === 'undefined') {
     var missing = document.getElementById('notice');
-    missing.textContent = '地図を表示できません：leaflet/leaflet.js が実行ファイルのフォルダにありません。';
+    missing.textContent = '地図を表示できません：leaflet/leaflet.js がこのページのフォルダにありません。';
     missing.style.display = 'block';
     return { setTiles: function () {}, show: function () {}, select: function () {},
              refresh: function () {}, state: function () { return { notice: missing.textContent, sites: [] }; } };

@@ -21,7 +21,6 @@
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -129,12 +128,7 @@ int ResolveConditions(const CliOptions &o, CalcConditions &c)
             return status;
         c.loadingText = loadingList[o.loading];
     }
-    // The main window reads the refuse kind relative to the folder it is started in; the tool
-    // may be started anywhere, so it falls back to the runtime folder.
-    const QString folder = QFileInfo::exists(RefuseTypeFilePath(QDir::currentPath()))
-                               ? QDir::currentPath()
-                               : AppFolder();
-    c.refuseTypeText = ReadRefuseTypeItem(folder);
+    c.refuseTypeText = ReadRefuseTypeItem(RefuseTypeFolder());
     c.loadClassText = LoadClassItem();
     return kOk;
 }

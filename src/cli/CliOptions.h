@@ -18,7 +18,7 @@ enum class OutputFormat { Table,
 
 // The command line of rabineku-calc, parsed but not yet checked against the data.
 struct CliOptions {
-    QString appDir;             // empty: the executable's folder
+    QString appDir;             // empty: the data folder of the executable's folder
     bool toLatLon = false;      // --to-latlon X Y
     std::optional<double> x, y; // --x, --y (or the two values of --to-latlon)
     QString jobsFile;           // --jobs FILE

@@ -4,7 +4,7 @@
 #include "platform/AppFolder.h"
 
 CWemrixVersionIniManager::CWemrixVersionIniManager()
-    : CWemrixVersionIniManager(AppFolder() + QStringLiteral("chk_verup/version.ini"))
+    : CWemrixVersionIniManager(AppDataFolder() + QStringLiteral("chk_verup/version.ini"))
 {
 }
 

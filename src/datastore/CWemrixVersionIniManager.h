@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The version labels from chk_verup/version.ini beside the executable, section "version":
+// The version labels from chk_verup/version.ini in the program's data folder, section "version":
 // "name" ends in the data version YYYYMM, "ver" is the program version. A missing file or key
 // reads as empty text.
 class CWemrixVersionIniManager {

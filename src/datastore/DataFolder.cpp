@@ -15,7 +15,7 @@
 
 QString GetDataFolder()
 {
-    return AppFolder() + QStringLiteral("dat/");
+    return AppDataFolder() + QStringLiteral("dat/");
 }
 
 QString FindDataFile(const QString &code, const QString &folder)

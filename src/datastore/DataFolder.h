@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The data folder "dat/" beside the executable, ending in "/".
+// The data folder "dat/" in the program's data folder (AppDataFolder), ending in "/".
 QString GetDataFolder();
 
 // The name (without folder) of the first entry of folder, in the file system's own listing

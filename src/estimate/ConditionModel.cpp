@@ -2,8 +2,10 @@
 
 #include "calc/COutputDataManager.h"
 #include "datastore/IniReader.h"
+#include "platform/AppFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString DidText(bool did)
 {
@@ -50,6 +52,12 @@ void ApplyConditions(COutputDataManager &driver, const CalcConditions &c)
 QString RefuseTypeFilePath(const QString &folder)
 {
     return QDir(folder).filePath(QStringLiteral("EncodeResult/SPJinkai_RowSource.ini"));
+}
+
+QString RefuseTypeFolder()
+{
+    const QString current = QDir::currentPath();
+    return QFileInfo::exists(RefuseTypeFilePath(current)) ? current : AppDataFolder();
 }
 
 QString ReadRefuseTypeItem(const QString &folder)

@@ -38,9 +38,14 @@ QStringList PackageSearchWords(const CalcConditions &conditions);
 void ApplyConditions(COutputDataManager &driver, const CalcConditions &conditions);
 
 // The single kind-of-refuse item: key "1" of section "堆積塵芥" of
-// EncodeResult/SPJinkai_RowSource.ini in folder (the main window reads it relative to the
-// current folder); a fixed default when the file, section or key is missing.
+// EncodeResult/SPJinkai_RowSource.ini in folder; a fixed default when the file, section or key
+// is missing.
 QString ReadRefuseTypeItem(const QString &folder);
 QString RefuseTypeFilePath(const QString &folder);
+// The folder the window and the command-line tool read the kind-of-refuse file from: the
+// current folder when it holds the file (where the item has always been looked for), else the
+// program's data folder, which ships the file. A program started from the menu or from any
+// folder so reads the shipped item.
+QString RefuseTypeFolder();
 // The single load-class item.
 QString LoadClassItem();

@@ -89,26 +89,26 @@ QString Rewrite(const IniReader &ini, const QString &name)
 
 QString InitialDistrictFilePath()
 {
-    if (IsWritableFolder(AppFolder()))
-        return ProgramFolderInitialDistrictFilePath();
+    if (IsWritableFolder(AppDataFolder()))
+        return DataFolderInitialDistrictFilePath();
     return UserConfigFolder() + QStringLiteral("F_chiku.ini");
 }
 
-QString ProgramFolderInitialDistrictFilePath()
+QString DataFolderInitialDistrictFilePath()
 {
-    return AppFolder() + QStringLiteral("F_chiku.ini");
+    return AppDataFolder() + QStringLiteral("F_chiku.ini");
 }
 
 int InitialDistrictIndex(const QStringList &districts)
 {
     constexpr int kFourthDistrict = 3;
-    // The user's own choice first; in a folder the user cannot write, the program folder's
+    // The user's own choice first; in a folder the user cannot write, the data folder's
     // file is the default an administrator may have left there.
     QString saved;
     bool found = false;
     QStringList paths{InitialDistrictFilePath()};
-    if (paths.front() != ProgramFolderInitialDistrictFilePath())
-        paths.append(ProgramFolderInitialDistrictFilePath());
+    if (paths.front() != DataFolderInitialDistrictFilePath())
+        paths.append(DataFolderInitialDistrictFilePath());
     for (const QString &path : std::as_const(paths)) {
         if (!QFileInfo::exists(path))
             continue;
@@ -131,14 +131,14 @@ QString SaveInitialDistrict(const QString &name)
 {
     const QString path = InitialDistrictFilePath();
     QString source = path;
-    if (path != ProgramFolderInitialDistrictFilePath()) {
+    if (path != DataFolderInitialDistrictFilePath()) {
         // The user's file lives in the user's configuration folder; the first one starts as
-        // a copy of the program folder's (its other keys and encoding kept).
+        // a copy of the data folder's (its other keys and encoding kept).
         QString error;
         if (!MakePrivateFolder(UserConfigFolder(), error))
             return QStringLiteral("Cannot create file \"%1\". %2").arg(path, error);
-        if (!QFileInfo::exists(path) && QFileInfo::exists(ProgramFolderInitialDistrictFilePath()))
-            source = ProgramFolderInitialDistrictFilePath();
+        if (!QFileInfo::exists(path) && QFileInfo::exists(DataFolderInitialDistrictFilePath()))
+            source = DataFolderInitialDistrictFilePath();
     }
     QFileInfo info(path);
     FileEncoding encoding = FileEncoding::Cp932;

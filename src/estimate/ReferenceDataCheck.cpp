@@ -10,7 +10,6 @@
 #include "datastore/LoadReport.h"
 #include "datastore/TextRules.h"
 #include "estimate/ConditionModel.h"
-#include "platform/AppFolder.h"
 #include "platform/Conversions.h"
 
 #include <QFile>
@@ -203,7 +202,7 @@ void CheckIniRepeats()
         CheckRepeats(path, IniReader(path));
         CheckLegacyCodePage(path);
     }
-    const QString refuseKinds = RefuseTypeFilePath(AppFolder());
+    const QString refuseKinds = RefuseTypeFilePath(RefuseTypeFolder());
     CheckRepeats(refuseKinds, IniReader(refuseKinds));
     if (TableFileProblem(QStringLiteral("DB01")).isEmpty()) {
         const QString haulTable = GetDataFilePath(QStringLiteral("DB01"));

@@ -208,7 +208,8 @@ void TMainForm::FormCreate()
         panel_->SetVersionTexts(version.JapaneseVersionLabel(), version.EnglishVersionLabel(),
                                 version.VersionNotice());
     }
-    // The outside update checker is only started, never waited for.
+    // The outside update checker is only started, never waited for: a program, so it is looked
+    // for in the program folder (the version labels above come from the data folder).
     OpenThroughShell(AppFolder() + QStringLiteral("chk_verup/chk_verup.exe"));
     StartupTrace::Step("version labels set, update checker started");
     RunAtEventBoundary([this] { LoadData(); });

@@ -3,8 +3,30 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef RABINEKU_INSTALL_APPDIR
+#error "RABINEKU_INSTALL_APPDIR (the program folder under the install prefix) must be defined"
+#endif
+#ifndef RABINEKU_INSTALL_DATADIR
+#error "RABINEKU_INSTALL_DATADIR (the data folder under the install prefix) must be defined"
+#endif
+
 namespace {
 QString g_folder;
+QString g_dataFolder;
+
+QString WithSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+void SetFolders(const QString &folder)
+{
+    g_folder = WithSlash(folder);
+    g_dataFolder = AppDataFolderFor(g_folder, QStringLiteral(RABINEKU_INSTALL_APPDIR),
+                                    QStringLiteral(RABINEKU_INSTALL_DATADIR));
+}
 
 QString ExecutablePath()
 {
@@ -16,18 +38,39 @@ QString AppFolder()
 {
     if (g_folder.isEmpty()) {
         const QString exe = ExecutablePath();
-        g_folder = exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
-        if (!g_folder.endsWith(QLatin1Char('/')))
-            g_folder += QLatin1Char('/');
+        SetFolders(exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath());
     }
     return g_folder;
 }
 
 void SetAppFolder(const QString &folder)
 {
-    g_folder = QDir(folder).absolutePath();
-    if (!g_folder.endsWith(QLatin1Char('/')))
-        g_folder += QLatin1Char('/');
+    SetFolders(QDir(folder).absolutePath());
+}
+
+QString AppDataFolder()
+{
+    AppFolder();
+    return g_dataFolder;
+}
+
+QString AppDataFolderFor(const QString &programFolder, const QString &installAppDir,
+                         const QString &installDataDir)
+{
+    const QString folder = QDir::cleanPath(programFolder);
+    const QString appDir = QDir::cleanPath(installAppDir);
+    QString prefix;
+    if (QDir::isAbsolutePath(appDir)) {
+        if (folder != appDir)
+            return WithSlash(folder);
+    } else {
+        if (appDir.isEmpty() || appDir == QLatin1String(".") || !folder.endsWith(QLatin1Char('/') + appDir))
+            return WithSlash(folder);
+        prefix = folder.left(folder.size() - appDir.size() - 1);
+    }
+    if (QDir::isAbsolutePath(installDataDir))
+        return WithSlash(QDir::cleanPath(installDataDir));
+    return WithSlash(QDir::cleanPath(prefix + QLatin1Char('/') + installDataDir));
 }
 
 QString ExecutableFileName()
@@ -35,11 +78,11 @@ QString ExecutableFileName()
     return QFileInfo(ExecutablePath()).fileName();
 }
 
-bool ResolveInsideAppFolder(const QString &relative, QString &absolute)
+bool ResolveInsideAppDataFolder(const QString &relative, QString &absolute)
 {
     if (relative.isEmpty() || QDir::isAbsolutePath(relative))
         return false;
-    const QString folder = QDir::cleanPath(AppFolder());
+    const QString folder = QDir::cleanPath(AppDataFolder());
     const QString candidate = QDir::cleanPath(folder + QLatin1Char('/') + relative);
     const auto inside = [](const QString &base, const QString &path) {
         return path.startsWith(base + QLatin1Char('/'));

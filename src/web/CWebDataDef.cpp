@@ -94,8 +94,8 @@ void ReleaseWebDataDef()
 
 QStringList WebDataDefCandidates(const WebDataDefPlaces &places)
 {
-    const QString shipped = places.programFolder + QStringLiteral("status/") + WebDef::FileName;
-    if (places.programFolderWritable)
+    const QString shipped = places.dataFolder + QStringLiteral("status/") + WebDef::FileName;
+    if (places.dataFolderWritable)
         return {shipped};
     return {places.userConfigFolder + WebDef::FileName, places.systemConfigFolder + WebDef::FileName,
             shipped};
@@ -113,8 +113,8 @@ QString WebDataDefPathAmong(const WebDataDefPlaces &places)
 WebDataDefPlaces CurrentWebDataDefPlaces()
 {
     WebDataDefPlaces places;
-    places.programFolder = AppFolder();
-    places.programFolderWritable = IsWritableFolder(places.programFolder);
+    places.dataFolder = AppDataFolder();
+    places.dataFolderWritable = IsWritableFolder(places.dataFolder);
     places.userConfigFolder = UserConfigFolder();
     // The administrator's settings for every user, a configuration file of the package that
     // an upgrade leaves as the administrator edited it.

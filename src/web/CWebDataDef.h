@@ -51,22 +51,22 @@ boost::shared_ptr<CWebDataDef> GetWebDataDef();
 // Empties the process-wide slot (at the end of the program; holders keep their copies).
 void ReleaseWebDataDef();
 
-// Where the definition file is looked for, first match wins. A program folder the user can
-// write (a build or a copy of the user's own) keeps its file in "status/" beside the
-// executable and nothing else is looked at. An installed program's folder cannot be edited by
-// its users, so there the user's own file comes first, then the administrator's for every
-// user of the computer, then the file shipped beside the program.
+// Where the definition file is looked for, first match wins. A data folder the user can
+// write (a build or a copy of the user's own) keeps its file in "status/" there and nothing
+// else is looked at. An installed program's data folder cannot be edited by its users, so
+// there the user's own file comes first, then the administrator's for every user of the
+// computer, then the file shipped in the data folder.
 struct WebDataDefPlaces {
-    QString programFolder; // ends in "/"
-    bool programFolderWritable = false;
+    QString dataFolder; // ends in "/": AppDataFolder()
+    bool dataFolderWritable = false;
     QString userConfigFolder;   // ends in "/": "rabineku" in XDG_CONFIG_HOME or ~/.config
     QString systemConfigFolder; // ends in "/": /etc/rabineku/
 };
 QStringList WebDataDefCandidates(const WebDataDefPlaces &places);
-// The first candidate that exists, or the program folder's file when none does (so that the
+// The first candidate that exists, or the data folder's file when none does (so that the
 // start-up error names the file the program would have read).
 QString WebDataDefPathAmong(const WebDataDefPlaces &places);
-// The places of this process: AppFolder(), the user's configuration folder, /etc/rabineku/.
+// The places of this process: AppDataFolder(), the user's configuration folder, /etc/rabineku/.
 WebDataDefPlaces CurrentWebDataDefPlaces();
 // The definition file this process reads.
 QString WebDataDefPath();

@@ -32,7 +32,7 @@ RoutePage::RoutePage(BrowserControl &browser, QString pageUrl, QString calcRoute
 
 void RoutePage::Reload()
 {
-    if (!pageUrl_.isEmpty()) // a route-page setting refused as outside the program's folder
+    if (!pageUrl_.isEmpty()) // a route-page setting refused as outside the program's data folder
         browser_.Navigate(pageUrl_);
 }
 

@@ -8,12 +8,14 @@
 #include "datastore/IniReader.h"
 #include "datastore/TextRules.h"
 #include "datastore/UnicodeStrFunc.h"
+#include "platform/AppFolder.h"
 #include "platform/Conversions.h"
 #include "web/CWebDataDef.h"
 #include "web/SurveyLatLon.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -582,19 +584,26 @@ TEST(RuntimeFolder, InstallLaysOutTheSameTree)
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
     const QString app = RuntimeFolder();
-    // The program folder of an installation, with the runtime files beside the executables.
-    const QString installed = prefix.path() + QLatin1Char('/') + QStringLiteral(RABINEKU_INSTALL_APPDIR);
+    // The program folder of an installation holds the executables alone; the runtime files
+    // lie in the data folder, laid out as in the build's runtime folder.
+    const QString programs = prefix.path() + QLatin1Char('/') + QStringLiteral(RABINEKU_INSTALL_APPDIR);
+    const QString data = prefix.path() + QLatin1Char('/') + QStringLiteral(RABINEKU_INSTALL_DATADIR);
     int files = 0;
     for (const char *sub : {"dat", "status", "chk_verup", "EncodeResult"}) {
         const QDir dir(app + Q(sub));
         for (const QString &name : dir.entryList(QDir::Files)) {
             const QString rel = Q(sub) + QLatin1Char('/') + name;
-            EXPECT_EQ(FileBytes(installed + QLatin1Char('/') + rel), FileBytes(app + rel))
+            EXPECT_EQ(FileBytes(data + QLatin1Char('/') + rel), FileBytes(app + rel))
                 << S(rel);
             ++files;
         }
     }
     EXPECT_EQ(files, 21) << "nine tables and eight INI files in dat, four files beside";
-    EXPECT_TRUE(QFile::exists(installed + Q("/rabineku-datatool")));
-    EXPECT_TRUE(QFile::exists(installed + Q("/rabineku-calc")));
+    EXPECT_TRUE(QFile::exists(programs + Q("/rabineku-datatool")));
+    EXPECT_TRUE(QFile::exists(programs + Q("/rabineku-calc")));
+    for (const QFileInfo &entry : QDir(programs).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        EXPECT_TRUE(entry.isFile() && entry.isExecutable()) << S(entry.fileName()) << " is not a program";
+    // The installed programs find this data folder.
+    EXPECT_EQ(AppDataFolderFor(programs, QStringLiteral(RABINEKU_INSTALL_APPDIR), QStringLiteral(RABINEKU_INSTALL_DATADIR)),
+              QDir::cleanPath(data) + QLatin1Char('/'));
 }

@@ -14,7 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTextStream>
 
@@ -52,13 +52,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: rabineku-startup-probe FOLDER [--save-district N]\n");
         return 2;
     }
-    // The window reads its files beside the executable and the refuse kinds relative to the
-    // current folder: both are the program folder, as when the menu entry starts it.
-    SetAppFolder(args[1]);
-    if (!QDir::setCurrent(args[1])) {
-        std::fprintf(stderr, "cannot enter %s\n", qPrintable(args[1]));
+    // The window reads its files from the data folder of FOLDER, as if the executable lay
+    // there (an installation's program folder finds its data folder), and is started in
+    // whatever folder the caller is in, as the desktop starts it.
+    if (!QFileInfo(args[1]).isDir()) {
+        std::fprintf(stderr, "no folder %s\n", qPrintable(args[1]));
         return 2;
     }
+    SetAppFolder(args[1]);
     PrintedMessages messages;
     MessageService::Install(&messages);
     std::vector<std::unique_ptr<FakeBrowserControl>> browsers;

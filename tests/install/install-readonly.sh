@@ -33,10 +33,15 @@ trap cleanup EXIT
 chmod 755 "$tmp"
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# The programs in lib/rabineku, alone; their data in share/rabineku, found from there.
 installed=$prefix/lib/rabineku
+data=$prefix/share/rabineku
 [ -x "$installed/rabineku-calc" ] || fail "rabineku-calc was not installed into $installed"
 [ -L "$prefix/bin/rabineku-calc" ] || fail "no command link $prefix/bin/rabineku-calc"
-[ -f "$installed/route.html" ] || fail "the route page is not beside the program in $installed"
+[ -f "$data/route.html" ] || fail "the route page is not in the data folder $data"
+[ -d "$data/dat" ] || fail "no reference data in $data"
+others=$(find "$installed" -mindepth 1 ! \( -type f -perm -u+x \))
+[ -z "$others" ] || fail "the program folder holds more than programs: $others"
 # The probes run from the temporary folder, as the other user can enter it.
 mkdir "$tmp/probes"
 cp "$probe" $map_probe "$tmp/probes/"
@@ -118,18 +123,19 @@ grep -qxF "district: $first" "$tmp/startup-again" || fail "the saved district is
 
 # The map page of the installation loads the map library through its link, as the other user.
 if [ -n "$map_probe" ]; then
-  [ -L "$installed/leaflet" ] || fail "$installed/leaflet is not a link to the system's map library"
+  [ -L "$data/leaflet" ] || fail "$data/leaflet is not a link to the system's map library"
   (cd "$tmp/home" && as_user "${user_env[@]}" QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
-     "$map_probe" "$installed") >"$tmp/map" 2>"$tmp/map-err" ||
+     "$map_probe" "$data") >"$tmp/map" 2>"$tmp/map-err" ||
     fail "the installed map page: $(cat "$tmp/map") $(tail -c 2000 "$tmp/map-err")"
   grep -q '^leaflet [0-9]' "$tmp/map" || fail "the installed map page has no map library: $(cat "$tmp/map")"
 fi
 
-# The real program, as the menu entry starts it (in its own folder), until its window shows:
-# its start-up, single-instance lock and browser engine write nothing under the prefix either.
+# The real program, started from the user's home as the menu entry may start it, until its
+# window shows: it finds its data from its own folder, and its start-up, single-instance lock
+# and browser engine write nothing under the prefix either.
 if command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null; then
   export RABINEKU_USER_ENV="${user_env[*]}" RABINEKU_PROGRAM="$prefix/bin/rabineku" RABINEKU_AS_ROOT=$(id -u)
-  (cd "$installed" && xvfb-run -a -s "-ac -screen 0 1280x1024x24" bash -c '
+  (cd "$tmp/home" && xvfb-run -a -s "-ac -screen 0 1280x1024x24" bash -c '
     run=()
     [ "$RABINEKU_AS_ROOT" -eq 0 ] && run=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
     # shellcheck disable=SC2086

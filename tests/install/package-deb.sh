@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package made from the install rules (cpack, as scripts/package does), inspected
-# with dpkg-deb: its files, its control fields, its menu entry, change log, manual pages and
-# software-centre entry; then lintian, which must report no error and no warning (and, for a
+# with dpkg-deb: its files (the programs alone in /usr/lib/rabineku, their data in
+# /usr/share/rabineku), its control fields, its menu entry, change log, manual pages and
+# software-centre entry; the unpacked rabineku-calc prices a job as the build's does; then lintian, which must report no error and no warning (and, for a
 # build with the distribution's hardening flags, no missing hardening either). With a third
 # argument the file list, the control fields and lintian's report are also written there.
 # Also for the package build: tests/install/package-deb.sh build-package ON
@@ -38,8 +39,17 @@ files=$tmp/files
 dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' >"$files"
 has() { grep -qxF -- "$1" "$files" || fail "the package lacks $1"; }
 app=./usr/lib/rabineku
+share=./usr/share/rabineku
 has "$app/rabineku-calc"
 has "$app/rabineku-datatool"
+# The program folder holds the programs and nothing else: what is the same on every
+# architecture is under /usr/share.
+programs=(rabineku-calc rabineku-datatool)
+[ "$window" = ON ] && programs+=(rabineku)
+expected_app=$( (echo "$app/"; printf "$app/%s\n" "${programs[@]}") | LC_ALL=C sort)
+actual_app=$(awk -v folder="$app/" 'index($0, folder) == 1' "$files" | LC_ALL=C sort)
+[ "$actual_app" = "$expected_app" ] ||
+  fail "$app holds more than the programs: $(LC_ALL=C comm -13 <(echo "$expected_app") <(echo "$actual_app") | tr '\n' ' ')"
 has "./usr/bin/rabineku-calc -> ../lib/rabineku/rabineku-calc"
 has "./usr/bin/rabineku-datatool -> ../lib/rabineku/rabineku-datatool"
 for f in EA01_district.txt EB01_haul_bugakari.txt EC01_site_coordinates.txt ER01_base_price.txt \
@@ -47,14 +57,14 @@ for f in EA01_district.txt EB01_haul_bugakari.txt EC01_site_coordinates.txt ER01
          SyobunjoKikakuSource.ini DTTankaSuryo.ini Himoku_RowSource.ini Syubetsu_RowSource.ini \
          SPHimoku_RowSource.ini SPSyubetsu_RowSource.ini SPGaraHassei_RowSource.ini \
          SPTsumikomiKubun_RowSource.ini; do
-  has "$app/dat/$f"
+  has "$share/dat/$f"
 done
-has "$app/status/WebDataDef.ini"
+has "$share/status/WebDataDef.ini"
 has "./etc/rabineku/WebDataDef.ini"
-has "$app/status/start.html"
-has "$app/chk_verup/version.ini"
-has "$app/EncodeResult/SPJinkai_RowSource.ini"
-has "$app/route.html"
+has "$share/status/start.html"
+has "$share/chk_verup/version.ini"
+has "$share/EncodeResult/SPJinkai_RowSource.ini"
+has "$share/route.html"
 doc=./usr/share/doc/rabineku
 has "$doc/copyright"
 has "$doc/changelog.gz"
@@ -83,6 +93,23 @@ for pkg in libqt6core6 libicu libboost-filesystem libc6 libstdc++6; do
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
+# Nothing in the data folder is a program.
+executables=$(find "$tmp/root/usr/share/rabineku" -type f -perm /111)
+[ -z "$executables" ] || fail "executable files in /usr/share/rabineku: $executables"
+
+# The unpacked program, started through its command link from a folder of its own, finds its
+# data under /usr/share of the unpacked tree and prices a job exactly as the build's does.
+mkdir "$tmp/home"
+site=(--x -150000 --y 30000 --format csv)
+(cd "$build/app" && ./rabineku-calc "${site[@]}") >"$tmp/priced-build" || fail "the build's rabineku-calc failed"
+(cd "$tmp/home" && env -i PATH=/usr/bin:/bin HOME="$tmp/home" LANG=C.UTF-8 \
+   "$tmp/root/usr/bin/rabineku-calc" "${site[@]}") >"$tmp/priced" 2>"$tmp/priced-err" ||
+  fail "the packaged rabineku-calc failed: $(cat "$tmp/priced-err")"
+[ -s "$tmp/priced" ] || fail "the packaged rabineku-calc priced nothing"
+cmp -s "$tmp/priced-build" "$tmp/priced" || {
+  diff "$tmp/priced-build" "$tmp/priced" | head -20 >&2
+  fail "the packaged rabineku-calc prices differently from the build's"
+}
 
 # The change log: this version first, signed by the package's maintainer.
 gzip -dc "$tmp/root/usr/share/doc/rabineku/changelog.gz" >"$tmp/changelog"
@@ -123,21 +150,23 @@ if [ "$window" = ON ]; then
   has "./usr/share/man/man1/rabineku.1.gz"
   has "./usr/share/metainfo/org.example.rabineku.metainfo.xml"
   # The map library is the system's: a link, no copy.
-  has "$app/leaflet -> ../../share/javascript/leaflet"
+  has "$share/leaflet -> ../javascript/leaflet"
   ! grep -E 'leaflet.*\.(js|css|png)$' "$files" || fail "the package holds a copy of the map library"
   [[ "$depends" == *libjs-leaflet* ]] || fail "Depends lacks libjs-leaflet: $depends"
   has "./usr/bin/rabineku -> ../lib/rabineku/rabineku"
   has "./usr/share/applications/rabineku.desktop"
   has "./usr/share/icons/hicolor/scalable/apps/rabineku.svg"
-  has "$app/resultmap.html"
+  has "$share/resultmap.html"
   for pkg in libqt6widgets6 libqt6gui6; do
     [[ "$depends" == *"$pkg"* ]] || fail "Depends lacks $pkg: $depends"
   done
   desktop=$tmp/root/usr/share/applications/rabineku.desktop
   for line in '[Desktop Entry]' 'Type=Application' 'Name=Rabineku' 'Name[ja]=ラビネク' 'Exec=rabineku' 'Icon=rabineku' \
-              'Path=/usr/lib/rabineku' 'Categories=Office;'; do
+              'Categories=Office;'; do
     grep -qxF "$line" "$desktop" || fail "the menu entry lacks $line"
   done
+  # The program finds its files wherever it is started: no working folder is set for it.
+  ! grep -q '^Path=' "$desktop" || fail "the menu entry sets a working folder: $(grep '^Path=' "$desktop")"
   grep -q '^Comment=[A-Za-z]' "$desktop" || fail "the menu entry has no English comment"
   grep -q '^Comment\[ja\]=.*[処積]' "$desktop" || fail "the menu entry has no Japanese comment"
   if command -v desktop-file-validate >/dev/null; then
@@ -163,6 +192,9 @@ fi
 # missing hardening either.
 lintian -I -E --pedantic --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 ||
   fail "lintian: $(cat "$tmp/lintian")"
+# The data folder draws no remark at all (its tables and pages are not documentation: see
+# packaging/lintian-overrides).
+! grep -F '[usr/share/rabineku/' "$tmp/lintian" || fail "lintian remarks on the data folder"
 if grep -q '^RABINEKU_HARDENING:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
   ! grep -E 'hardening-no-' "$tmp/lintian" || fail "the hardened build lacks hardening"
 fi

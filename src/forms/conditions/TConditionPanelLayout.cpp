@@ -10,7 +10,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +74,7 @@ void TConditionPanel::Load(const QStringList &districts, int initialDistrict)
         comboBoxSyobunHimoku_->setCurrentIndex(comboBoxSyobunHimoku_->count() > 0 ? 0 : -1);
     }
     comboBoxJinkai_->clear();
-    comboBoxJinkai_->addItem(ReadRefuseTypeItem(QDir::currentPath()));
+    comboBoxJinkai_->addItem(ReadRefuseTypeItem(RefuseTypeFolder()));
     comboBoxJinkai_->setCurrentIndex(0);
     comboBoxSekisai_->clear();
     comboBoxSekisai_->addItem(LoadClassItem());

@@ -46,7 +46,7 @@ MapTab::~MapTab()
 
 QString MapTab::PageAddress()
 {
-    return QUrl::fromLocalFile(AppFolder() + kPageFile).toString(QUrl::FullyEncoded);
+    return QUrl::fromLocalFile(AppDataFolder() + kPageFile).toString(QUrl::FullyEncoded);
 }
 
 void MapTab::Load()

@@ -12,8 +12,9 @@ class CDisplayCalcResultList;
 class COutputDataManager;
 
 // The map tab "地図": the job site, its 60 km reach and every listed disposal site on the
-// survey authority's tiles, in an embedded browser showing the page beside the executable
-// (resultmap.html, on the Leaflet copy in leaflet/). The program feeds the page by scripts;
+// survey authority's tiles, in an embedded browser showing the page of the program's data
+// folder (resultmap.html, on the Leaflet in leaflet/: a copy in a build, a link to the
+// system's library in an installation). The program feeds the page by scripts;
 // the page reports a click on a site by a navigation that is cancelled here. The page is not
 // allowed to go anywhere else.
 class MapTab : public QWidget {
@@ -23,9 +24,9 @@ public:
     explicit MapTab(BrowserFactory makeBrowser, QWidget *parent = nullptr);
     ~MapTab() override;
 
-    // The file name of the page, in the executable's folder.
+    // The file name of the page, in the program's data folder.
     static const QLatin1String kPageFile;
-    // The page's address: the file beside the executable.
+    // The page's address: the file in the program's data folder.
     static QString PageAddress();
 
     // Loads the page, in a browser made by its factory, when the tab is

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,6 +65,41 @@ TEST(ConditionModel, RefuseTypeItemFromItsFileElseTheDefault)
     EXPECT_EQ(ReadRefuseTypeItem(app.Path()), Q("木くず"));
     WriteUtf8Ini(RefuseTypeFilePath(app.Path()), Q("[堆積塵芥]\r\n2=紙くず\r\n"));
     EXPECT_EQ(ReadRefuseTypeItem(app.Path()), Q("ｺﾝｸﾘｰﾄ塊等の重量物"));
+}
+
+// The refuse kind is read from the current folder when that holds the file, else from the
+// program's data folder: a program started anywhere (from the menu, in the user's home) reads
+// the shipped item.
+TEST(ConditionModel, RefuseTypeFolderIsTheCurrentFolderWithTheFileElseTheDataFolder)
+{
+    const struct {
+        const char *why;
+        bool inCurrent, inData;
+        const char *expected;
+    } cases[] = {
+        {"both: the current folder's", true, true, "木くず"},
+        {"only the data folder's", false, true, "紙くず"},
+        {"only the current folder's", true, false, "木くず"},
+        {"none: the default", false, false, "ｺﾝｸﾘｰﾄ塊等の重量物"},
+    };
+    const QString previousCurrent = QDir::currentPath();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        TempAppFolder app;
+        QTemporaryDir currentDir;
+        const QString current = currentDir.path() + QLatin1Char('/');
+        const auto write = [](const QString &folder, const char *item) {
+            ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("EncodeResult")));
+            WriteUtf8Ini(RefuseTypeFilePath(folder), Q("[堆積塵芥]\r\n1=") + Q(item) + Q("\r\n"));
+        };
+        if (c.inCurrent)
+            write(current, "木くず");
+        if (c.inData)
+            write(app.Path(), "紙くず");
+        ASSERT_TRUE(QDir::setCurrent(current));
+        EXPECT_EQ(ReadRefuseTypeItem(RefuseTypeFolder()), Q(c.expected));
+        ASSERT_TRUE(QDir::setCurrent(previousCurrent));
+    }
 }
 
 TEST(StartupLoader, DistrictListWithoutHeaderInitialDistrictAndNoDecodedFileLeft)

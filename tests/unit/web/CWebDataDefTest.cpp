@@ -130,13 +130,13 @@ TEST_F(WebDataDefFile, FileSystemFailureOtherThanNotFoundIsRaised)
     EXPECT_FALSE(GetWebDataDef());
 }
 
-// Which definition file is read: a writable program folder keeps its own; an installed
+// Which definition file is read: a writable data folder keeps its own; an installed
 // (read-only) one prefers the user's file, then the administrator's, then the shipped one.
-TEST(WebDataDefPlace, FirstExistingFileInTheOrderOfTheProgramFolderKind)
+TEST(WebDataDefPlace, FirstExistingFileInTheOrderOfTheDataFolderKind)
 {
     struct Case {
         const char *why;
-        bool programWritable;
+        bool dataWritable;
         bool user, system, shipped; // which files exist
         const char *expected;       // "user", "system" or "shipped"
     };
@@ -152,13 +152,13 @@ TEST(WebDataDefPlace, FirstExistingFileInTheOrderOfTheProgramFolderKind)
         SCOPED_TRACE(c.why);
         TempAppFolder folder;
         WebDataDefPlaces places;
-        places.programFolder = folder.Path() + QStringLiteral("program/");
-        places.programFolderWritable = c.programWritable;
+        places.dataFolder = folder.Path() + QStringLiteral("data/");
+        places.dataFolderWritable = c.dataWritable;
         places.userConfigFolder = folder.Path() + QStringLiteral("user/");
         places.systemConfigFolder = folder.Path() + QStringLiteral("etc/");
         const QString user = places.userConfigFolder + QStringLiteral("WebDataDef.ini");
         const QString system = places.systemConfigFolder + QStringLiteral("WebDataDef.ini");
-        const QString shipped = places.programFolder + QStringLiteral("status/WebDataDef.ini");
+        const QString shipped = places.dataFolder + QStringLiteral("status/WebDataDef.ini");
         for (const auto &[exists, path] : {std::pair{c.user, user}, {c.system, system}, {c.shipped, shipped}})
             if (exists) {
                 ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
@@ -175,7 +175,7 @@ TEST(WebDataDefPlace, AFolderOfThatNameIsNotTheFile)
 {
     TempAppFolder folder;
     WebDataDefPlaces places;
-    places.programFolder = folder.Path();
+    places.dataFolder = folder.Path();
     places.userConfigFolder = folder.Path() + QStringLiteral("user/");
     places.systemConfigFolder = folder.Path() + QStringLiteral("etc/");
     ASSERT_TRUE(QDir().mkpath(places.userConfigFolder + QStringLiteral("WebDataDef.ini")));
