@@ -7,7 +7,7 @@
 #include "forms/estimates/TEstimatesTab.h"
 #include "forms/results/TResultsTab.h"
 #include "platform/MessageService.h"
-#include "records/EstimateStore.h"
+#include "records/EstimateLocation.h"
 #include "estimate/ReferenceDataCheck.h"
 #include "estimate/ResultConditions.h"
 
@@ -61,8 +61,13 @@ void TMainForm::CreateEstimates()
 
 EstimateStore *TMainForm::SavedEstimates()
 {
-    if (!estimateStore_)
-        estimateStore_ = std::make_unique<EstimateStore>();
+    if (!estimateStore_) {
+        QString problem;
+        const EstimateLocation location = ConfiguredEstimateLocation(&problem);
+        if (!problem.isEmpty())
+            ShowWarning(kCaption, problem);
+        estimateStore_ = OpenEstimateStore(location);
+    }
     return estimateStore_->IsOpen() ? estimateStore_.get() : nullptr;
 }
 

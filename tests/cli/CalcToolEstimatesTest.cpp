@@ -2,7 +2,7 @@
 // lists, --estimate ID prints one as saved; in a data folder of the test's own.
 #include "CalcRun.h"
 
-#include "records/EstimateStore.h"
+#include "records/SqliteEstimateStore.h"
 
 #include <QTemporaryDir>
 
@@ -66,7 +66,7 @@ TEST(CalcToolEstimates, SavedJobsAreListedAndPrintedExactlyAsPriced)
     // Printed as saved: the window's CSV, with the job name at its head and the typed distance.
     const CalcRun shown = RunCalc({Q("--estimate"), Q("2"), Q("--format"), Q("csv")});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    EstimateStore store(home.DbPath());
+    SqliteEstimateStore store(home.DbPath());
     const std::optional<EstimateRecord> record = store.Load(2);
     ASSERT_TRUE(record);
     // (The output read back as text has lost its byte-order mark.)
@@ -134,7 +134,7 @@ TEST(CalcToolEstimates, ControlCharactersOfASavedNameNeverReachTheTerminal)
 {
     OwnDataHome home;
     {
-        EstimateStore store(home.DbPath());
+        SqliteEstimateStore store(home.DbPath());
         EstimateRecord r;
         r.shown.jobName = Q("県道\x1b]0;改良\x07工事");
         ASSERT_TRUE(store.Save(r));

@@ -7,7 +7,7 @@
 //                 "save NAME" prints "saved ID" or "failed", "list" prints "listed COUNT"
 //                 (a file whose mode changes while a window has it open).
 // The store's messages go to standard error.
-#include "records/EstimateStore.h"
+#include "records/SqliteEstimateStore.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    EstimateStore store(QString::fromLocal8Bit(argv[1]));
+    SqliteEstimateStore store(QString::fromLocal8Bit(argv[1]));
     if (mode == QLatin1String("serve")) {
         Print("ready");
         for (std::string line; std::getline(std::cin, line);) {
