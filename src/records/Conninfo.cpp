@@ -35,7 +35,9 @@ bool ParseConninfo(const QString &text, ConninfoPairs &pairs, QString &error)
             key += t[i++];
         skipSpace();
         if (key.isEmpty() || i >= t.size() || t[i] != QLatin1Char('=')) {
-            error = QStringLiteral("'%1' is not key=value (position %2)").arg(t, QString::number(i + 1));
+            // The text itself is not repeated: it may hold a password in a form not read here.
+            error = QStringLiteral("the connection is not key=value at character %1 (keys are lower case)")
+                        .arg(i + 1);
             return false;
         }
         ++i;

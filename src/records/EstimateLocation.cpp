@@ -76,8 +76,7 @@ QString SaveEstimateLocation(const EstimateLocation &location)
     QString error;
     if (!MakePrivateFolder(UserConfigFolder(), error))
         return error;
-    QString text = QStringLiteral("[%1]\r\n%2=%3\r\n").arg(kSection, kStoreKey,
-                                                            location.kind == EstimateLocation::Kind::Office ? kOffice : kLocal);
+    QString text = QStringLiteral("[%1]\r\n%2=%3\r\n").arg(kSection, kStoreKey, location.kind == EstimateLocation::Kind::Office ? kOffice : kLocal);
     if (!location.conninfo.isEmpty())
         text += QStringLiteral("%1=%2\r\n").arg(kConninfoKey, location.conninfo);
     // UTF-8 with its mark: a database or user name may be written in Japanese.

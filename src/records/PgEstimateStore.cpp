@@ -81,8 +81,7 @@ bool IsConnectionLost(const QSqlError &error)
 }
 
 PgEstimateStore::PgEstimateStore(const QString &conninfo)
-    : conninfo_(conninfo)
-    , connection_(NextConnectionName())
+    : conninfo_(conninfo), connection_(NextConnectionName())
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
     driver_ = db.isValid();
