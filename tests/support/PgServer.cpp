@@ -105,8 +105,7 @@ bool PgServer::Run(const QString &program, const QStringList &args, QString *out
     else
         p.start(program, args);
     if (!p.waitForFinished(kProcessMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error_ = QStringLiteral("%1 failed: %2%3").arg(program, QString::fromLocal8Bit(p.readAllStandardError()),
-                                                      QString::fromLocal8Bit(p.readAllStandardOutput()));
+        error_ = QStringLiteral("%1 failed: %2%3").arg(program, QString::fromLocal8Bit(p.readAllStandardError()), QString::fromLocal8Bit(p.readAllStandardOutput()));
         QFile log(log_);
         if (log.open(QIODevice::ReadOnly))
             error_ += QStringLiteral("\nserver log:\n") + QString::fromLocal8Bit(log.readAll().right(4000));

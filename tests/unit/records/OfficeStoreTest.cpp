@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -237,6 +240,40 @@ TEST_F(OfficeStore, ManyDesktopsSavingOneJobNameGetEveryVersionOnce)
         listed.insert(s.id);
     EXPECT_EQ(listed, ids);
     EXPECT_EQ(Count(server, Q("SELECT COUNT(DISTINCT version) FROM estimate WHERE job_name = '県道改良'")), kProcesses * kSaves);
+}
+
+TEST_F(OfficeStore, TwoDesktopsOfDifferentUsersSeeEachOthersEstimatesAndWhoSavedThem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may start a process as another user";
+    PgEstimateStore mine(server.Conninfo());
+    EstimateRecord own = Sample(Q("県道改良"));
+    ASSERT_TRUE(mine.Save(own));
+    // The other desktop: a process of another user (nobody), its own login in saved_by.
+    constexpr uid_t kNobody = 65534;
+    QProcess other;
+    other.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(97);
+    });
+    other.start(QStringLiteral(RABINEKU_SAVE_LOOP_PROGRAM), {server.Conninfo(), Q("serve")});
+    const auto ask = [&](const QByteArray &command) {
+        if (!command.isEmpty())
+            other.write(command + "\n");
+        while (!other.canReadLine() && other.waitForReadyRead(30000)) {
+        }
+        return QString::fromUtf8(other.readLine()).trimmed();
+    };
+    ASSERT_EQ(ask(QByteArray()), Q("ready")) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(ask("list"), Q("listed 1")); // sees mine
+    EXPECT_TRUE(ask("save 県道改良").startsWith(Q("saved ")));
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    const QList<EstimateSummary> list = mine.List(); // sees theirs
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_TRUE(list[0].savedBy.startsWith(Q("nobody@"))) << list[0].savedBy.toStdString();
+    EXPECT_EQ(list[0].version, 2);
+    EXPECT_EQ(list[1].savedBy, ThisSaver());
 }
 
 TEST_F(OfficeStore, AServerCrashedDuringSavesLeavesNoHalfEstimateAndTheNextActionReconnects)
