@@ -4,6 +4,7 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/estimates/EstimateStoreDialog.h"
 #include "forms/estimates/TEstimatesTab.h"
 #include "forms/results/TResultsTab.h"
 #include "platform/MessageService.h"
@@ -55,8 +56,21 @@ void TMainForm::CreateEstimates()
     });
     connect(results_, &TResultsTab::SaveEstimateRequested, this, &TMainForm::SaveEstimate);
     connect(estimatesTab_, &TEstimatesTab::OpenRequested, this, &TMainForm::OpenEstimate);
+    connect(estimatesTab_, &TEstimatesTab::StoreSettingsRequested, this, [this] {
+        EstimateStoreDialog dialog(ConfiguredEstimateLocation(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            UseEstimateStore();
+    });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &TMainForm::SaveEstimate);
+}
+
+void TMainForm::UseEstimateStore()
+{
+    // The list lets go of the store before it goes: the next action opens the one chosen.
+    estimatesTab_->SetStore(nullptr);
+    estimateStore_.reset();
+    estimatesTab_->SetStore(SavedEstimates());
 }
 
 EstimateStore *TMainForm::SavedEstimates()

@@ -44,6 +44,8 @@ public:
     // Why the last listing or reading found nothing to read (the server cannot be reached),
     // for the list to show; empty when it worked.
     virtual QString Problem() const { return QString(); }
+    // Whether others save into it too (the office's database): the list then says who saved.
+    virtual bool Shared() const { return false; }
 
     // Saves record as a new estimate (the next version of its job name) and gives it its id,
     // version, unique id and, when it has none, the saving time and who saved it. False, with

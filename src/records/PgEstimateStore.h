@@ -35,6 +35,7 @@ public:
     bool IsOpen() const override { return driver_; }
     QString Where() const override { return conninfo_; }
     QString Problem() const override { return problem_; }
+    bool Shared() const override { return true; }
     // Whether a connection to the server is held now.
     bool Connected() const;
 
