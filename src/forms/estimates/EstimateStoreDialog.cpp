@@ -17,8 +17,7 @@ const QString kCaption = QStringLiteral("見積の保存先");
 } // namespace
 
 EstimateStoreDialog::EstimateStoreDialog(const EstimateLocation &current, QWidget *parent)
-    : QDialog(parent)
-    , chosen_(current)
+    : QDialog(parent), chosen_(current)
 {
     setWindowTitle(kCaption);
     RadioLocal = new QRadioButton(QStringLiteral("この端末"), this);
