@@ -125,14 +125,19 @@ int Driver(const QString &kind, int processes, int seconds)
     bool gapless = true;
     for (int i = 0; i < versions.size(); ++i)
         gapless = gapless && versions[i] == i + 1;
+    // A save's time in milliseconds at quantile q of all saves (times are in microseconds).
     const auto at = [&](double q) {
-        return times.empty() ? 0.0 : times[std::min(times.size() - 1, static_cast<size_t>(q * static_cast<double>(times.size())))] / 1000.0;
+        if (times.empty())
+            return 0.0;
+        const size_t i = std::min(times.size() - 1, static_cast<size_t>(q * static_cast<double>(times.size())));
+        return static_cast<double>(times[i]) / 1000.0;
     };
+    const bool allListed = ids.size() == static_cast<qsizetype>(times.size()) && ids.subtract(listed).isEmpty();
     std::printf("%s: %d processes, %d s: %zu saves (%.1f a second), %d failed; save ms min %.2f median %.2f "
                 "p99 %.2f max %.2f; told saved and listed: %s; versions 1..%lld without gap or repeat: %s\n",
                 kind.toUtf8().constData(), processes, seconds, times.size(),
                 static_cast<double>(times.size()) / seconds, failed, at(0.0), at(0.5), at(0.99),
-                times.empty() ? 0.0 : times.back() / 1000.0, ids.size() == times.size() && ids.subtract(listed).isEmpty() ? "all" : "NOT ALL",
+                at(1.0), allListed ? "all" : "NOT ALL",
                 static_cast<long long>(versions.size()), gapless ? "yes" : "NO");
     return 0;
 }
