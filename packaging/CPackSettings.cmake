@@ -28,8 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # system's (data/CMakeLists.txt). A font with the Japanese characters of every caption is
 # recommended.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Saved estimates are kept through Qt's SQLite driver, a plugin no executable links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# Saved estimates are kept through Qt's SQLite driver, or an office's through its PostgreSQL
+# driver: plugins no executable links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 # Road data is imported and routed by Routino's programs (planetsplitter, routino-router),
 # run as separate programs, never linked.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, routino")

@@ -7,7 +7,8 @@
 #include "estimate/ResultConditions.h"
 #include "estimate/RowSources.h"
 #include "estimate/ResultTable.h"
-#include "records/EstimateStore.h"
+#include "records/EstimateLocation.h"
+#include "records/SqliteEstimateStore.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -43,6 +45,7 @@ const QStringList kListColumns = {
     QStringLiteral("job_name"),
     QStringLiteral("version"),
     QStringLiteral("saved_at"),
+    QStringLiteral("saved_by"),
     QStringLiteral("district"),
     QStringLiteral("cost_item"),
     QStringLiteral("chosen_site"),
@@ -53,7 +56,7 @@ const QStringList kListColumns = {
 QStringList ListCells(const EstimateSummary &s)
 {
     return {QString::number(s.id), s.jobName, QString::number(s.version), LocalTime(s.savedAt),
-            s.district, s.costItem, s.chosenSite,
+            s.savedBy, s.district, s.costItem, s.chosenSite,
             s.chosenTotal == 0 ? QString() : QString::number(s.chosenTotal), s.dataVersion};
 }
 
@@ -67,6 +70,7 @@ QByteArray ListText(const QList<EstimateSummary> &list, OutputFormat format)
             o.insert(QStringLiteral("job_name"), s.jobName);
             o.insert(QStringLiteral("version"), s.version);
             o.insert(QStringLiteral("saved_at"), s.savedAt.toString(Qt::ISODateWithMs));
+            o.insert(QStringLiteral("saved_by"), s.savedBy);
             o.insert(QStringLiteral("district"), s.district);
             o.insert(QStringLiteral("cost_item"), s.costItem);
             o.insert(QStringLiteral("chosen_site"), s.chosenSite);
@@ -145,6 +149,7 @@ QByteArray EstimateJson(const EstimateRecord &r)
     o.insert(QStringLiteral("job_name"), r.shown.jobName);
     o.insert(QStringLiteral("version"), r.version);
     o.insert(QStringLiteral("saved_at"), r.savedAt.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("saved_by"), r.savedBy);
     o.insert(QStringLiteral("conditions"), head);
     o.insert(QStringLiteral("chosen_row"), r.chosenRow + 1);
     o.insert(QStringLiteral("rows"), rows);
@@ -159,12 +164,37 @@ QList<QCommandLineOption> EstimateCommandOptions()
         QCommandLineOption(QStringLiteral("save-estimate"), QString(), QStringLiteral("NAME")),
         QCommandLineOption(QStringLiteral("estimates")),
         QCommandLineOption(QStringLiteral("estimate"), QString(), QStringLiteral("ID")),
+        QCommandLineOption(QStringLiteral("estimates-db"), QString(), QStringLiteral("WHERE")),
+        QCommandLineOption(QStringLiteral("estimates-copy")),
+        QCommandLineOption(QStringLiteral("from"), QString(), QStringLiteral("WHERE")),
+        QCommandLineOption(QStringLiteral("to"), QString(), QStringLiteral("WHERE")),
     };
 }
 
 bool ReadEstimateOptions(const QCommandLineParser &parser, EstimateOptions &o, QString &error)
 {
     o.list = parser.isSet(QStringLiteral("estimates"));
+    o.copy = parser.isSet(QStringLiteral("estimates-copy"));
+    // Each store is checked here: a refused one (a password in it) is told before anything runs.
+    for (const auto &[name, value] : {std::pair<QString, std::optional<QString> *>(QStringLiteral("estimates-db"), &o.db),
+                                      {QStringLiteral("from"), nullptr},
+                                      {QStringLiteral("to"), nullptr}}) {
+        if (!parser.isSet(name))
+            continue;
+        const QString v = parser.value(name);
+        EstimateLocation location;
+        QString why;
+        if (!ParseEstimateLocation(v, location, why)) {
+            error = QStringLiteral("--%1: %2").arg(name, why);
+            return false;
+        }
+        if (value)
+            *value = v;
+        else if (name == QLatin1String("from"))
+            o.from = v;
+        else
+            o.to = v;
+    }
     if (parser.isSet(QStringLiteral("estimate"))) {
         const QString v = parser.value(QStringLiteral("estimate"));
         bool ok = false;
@@ -195,6 +225,16 @@ bool ReadEstimateOptions(const QCommandLineParser &parser, EstimateOptions &o, Q
 QString CheckEstimateOptions(const CliOptions &o)
 {
     const EstimateOptions &e = o.estimates;
+    if (e.copy && (e.list || e.showId || e.saveName || e.db))
+        return QStringLiteral("--estimates-copy cannot be combined with the other estimate options (give --from and --to)");
+    if (e.copy && (e.from.isEmpty() || e.to.isEmpty()))
+        return QStringLiteral("--estimates-copy needs --from WHERE and --to WHERE");
+    if (!e.copy && (!e.from.isEmpty() || !e.to.isEmpty()))
+        return QStringLiteral("--from and --to belong to --estimates-copy");
+    if (e.copy && e.from == e.to)
+        return QStringLiteral("--estimates-copy: --from and --to name the same store");
+    if (e.db && !e.list && !e.showId && !e.saveName)
+        return QStringLiteral("--estimates-db goes with --save-estimate, --estimates or --estimate");
     if (e.list && e.showId)
         return QStringLiteral("--estimates and --estimate cannot be combined");
     if (e.IsQuery() && (o.x || o.y || !o.jobsFile.isEmpty() || e.saveName))
@@ -212,18 +252,79 @@ QString EstimateUsage()
                "       rabineku-calc ... --x X --y Y [conditions] --save-estimate NAME\n"
                "       rabineku-calc --estimates [--format table|csv|json]\n"
                "       rabineku-calc --estimate ID [--format csv|json]\n"
-               "saved estimates are kept in %1\n")
-        .arg(EstimateStore::DefaultPath());
+               "       rabineku-calc --estimates-copy --from sqlite:PATH --to CONNINFO\n"
+               "saved estimates are kept in %1 unless --estimates-db WHERE (sqlite:PATH, or a\n"
+               "PostgreSQL connection host=... port=... dbname=... user=... sslmode=..., never with\n"
+               "its password: libpq reads it from ~/.pgpass or PGPASSFILE) says otherwise\n")
+        .arg(ConfiguredEstimateLocation().Text());
 }
+
+namespace {
+
+// The store named on the command line, else the user's setting.
+std::unique_ptr<EstimateStore> ChosenStore(const std::optional<QString> &given)
+{
+    EstimateLocation location;
+    QString error;
+    if (!given || !ParseEstimateLocation(*given, location, error)) {
+        QString problem;
+        location = ConfiguredEstimateLocation(&problem);
+        if (!problem.isEmpty())
+            Err(problem);
+    }
+    return OpenEstimateStore(location);
+}
+
+// A listing or reading that found nothing because the store could not be read says so.
+int Unread(const EstimateStore &store)
+{
+    if (store.Problem().isEmpty())
+        return kOk;
+    Err(store.Problem());
+    return kDataError;
+}
+
+int RunEstimateCopy(const EstimateOptions &e)
+{
+    EstimateLocation from, to;
+    QString error;
+    ParseEstimateLocation(e.from, from, error);
+    ParseEstimateLocation(e.to, to, error);
+    std::unique_ptr<EstimateStore> source = OpenEstimateStore(from);
+    std::unique_ptr<EstimateStore> target = OpenEstimateStore(to);
+    if (!source->IsOpen() || !target->IsOpen())
+        return kDataError; // the store has said why
+    const QList<EstimateSummary> list = source->List();
+    if (const int status = Unread(*source); status != kOk)
+        return status;
+    const CopyCount count = CopyEstimates(*source, *target);
+    Err(QStringLiteral("%1 estimates copied, %2 already there, %3 not copied (of %4)")
+            .arg(count.copied)
+            .arg(count.already)
+            .arg(count.failed)
+            .arg(list.size()));
+    return count.failed == 0 ? kOk : kDataError;
+}
+
+} // namespace
 
 int RunEstimateQuery(const CliOptions &o)
 {
-    EstimateStore store;
+    if (o.estimates.copy)
+        return RunEstimateCopy(o.estimates);
+    std::unique_ptr<EstimateStore> opened = ChosenStore(o.estimates.db);
+    EstimateStore &store = *opened;
     if (!store.IsOpen())
         return kDataError; // the store has said why
-    if (o.estimates.list)
-        return Written(ListText(store.List(), o.formatGiven ? o.format : OutputFormat::Table));
+    if (o.estimates.list) {
+        const QList<EstimateSummary> list = store.List();
+        if (const int status = Unread(store); status != kOk)
+            return status;
+        return Written(ListText(list, o.formatGiven ? o.format : OutputFormat::Table));
+    }
     const std::optional<EstimateRecord> record = store.Load(*o.estimates.showId);
+    if (const int status = Unread(store); status != kOk)
+        return status;
     if (!record) {
         Err(QStringLiteral("--estimate %1: no saved estimate has that id").arg(*o.estimates.showId));
         return kBadArguments;
@@ -247,8 +348,8 @@ int SavePricedJob(const CliOptions &o, const PricedJob &job, const CDisplayCalcR
     // Every haul distance here was given with --haul: typed, as into the grid.
     record.debrisWorkIndex = job.debrisWorkIndex;
     record.loadingIndex = job.loadingIndex;
-    EstimateStore store;
-    if (!store.IsOpen() || !store.Save(record))
+    std::unique_ptr<EstimateStore> store = ChosenStore(o.estimates.db);
+    if (!store->IsOpen() || !store->Save(record))
         return kDataError; // the store has said why
     Err(QStringLiteral("estimate %1 saved: %2, version %3")
             .arg(record.id)

@@ -17,13 +17,21 @@ struct CliOptions;
 //   --save-estimate NAME   saves the job just priced as an estimate of job name NAME
 //   --estimates            lists the saved estimates (table, csv or json)
 //   --estimate ID          prints one saved estimate as it was saved (csv or json)
+//   --estimates-db WHERE   with any of them: the store, "sqlite:PATH" or a libpq connection
+//                          string; by default the user's setting 見積の保存先
+//   --estimates-copy --from sqlite:PATH --to CONNINFO
+//                          copies every estimate of one store into another, each once
 struct EstimateOptions {
     std::optional<QString> saveName;
     bool list = false;
     std::optional<qint64> showId;
+    std::optional<QString> db; // --estimates-db, as given (checked)
+    bool copy = false;
+    QString from, to; // --estimates-copy's stores, as given (checked)
 
-    // --estimates or --estimate: the run reads the saved estimates and prices nothing.
-    bool IsQuery() const { return list || showId.has_value(); }
+    // --estimates, --estimate or --estimates-copy: the run reads (or copies) the saved
+    // estimates and prices nothing.
+    bool IsQuery() const { return list || showId.has_value() || copy; }
 };
 
 // The saved-estimate options, for the command line's parser.

@@ -88,6 +88,8 @@ public:
     // The saved estimates, opened at their first use (not at start-up: a file that needs
     // attention is reported when the estimator turns to it). nullptr when it cannot be opened.
     EstimateStore *SavedEstimates();
+    // Opens the store of the user's setting 見積の保存先 again (after it was changed).
+    void UseEstimateStore();
     // "開く" on the list: the saved conditions, job name and job site back on the panel, then
     // calculated again with the data loaded now, the given haul distances and fees put back
     // and the prices that differ from the saved ones marked. False (with a message) when the

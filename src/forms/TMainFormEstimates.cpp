@@ -4,10 +4,11 @@
 
 #include "calc/CDisplayCalcResultList.h"
 #include "forms/conditions/TConditionPanel.h"
+#include "forms/estimates/EstimateStoreDialog.h"
 #include "forms/estimates/TEstimatesTab.h"
 #include "forms/results/TResultsTab.h"
 #include "platform/MessageService.h"
-#include "records/EstimateStore.h"
+#include "records/EstimateLocation.h"
 #include "estimate/ReferenceDataCheck.h"
 #include "estimate/ResultConditions.h"
 
@@ -55,14 +56,32 @@ void TMainForm::CreateEstimates()
     });
     connect(results_, &TResultsTab::SaveEstimateRequested, this, &TMainForm::SaveEstimate);
     connect(estimatesTab_, &TEstimatesTab::OpenRequested, this, &TMainForm::OpenEstimate);
+    connect(estimatesTab_, &TEstimatesTab::StoreSettingsRequested, this, [this] {
+        EstimateStoreDialog dialog(ConfiguredEstimateLocation(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            UseEstimateStore();
+    });
     auto *save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &TMainForm::SaveEstimate);
 }
 
+void TMainForm::UseEstimateStore()
+{
+    // The list lets go of the store before it goes: the next action opens the one chosen.
+    estimatesTab_->SetStore(nullptr);
+    estimateStore_.reset();
+    estimatesTab_->SetStore(SavedEstimates());
+}
+
 EstimateStore *TMainForm::SavedEstimates()
 {
-    if (!estimateStore_)
-        estimateStore_ = std::make_unique<EstimateStore>();
+    if (!estimateStore_) {
+        QString problem;
+        const EstimateLocation location = ConfiguredEstimateLocation(&problem);
+        if (!problem.isEmpty())
+            ShowWarning(kCaption, problem);
+        estimateStore_ = OpenEstimateStore(location);
+    }
     return estimateStore_->IsOpen() ? estimateStore_.get() : nullptr;
 }
 

@@ -45,6 +45,10 @@ struct EstimateRecord {
     qint64 id = 0;     // given by the store
     int version = 0;   // 1, 2, ... per job name; given by the store
     QDateTime savedAt; // UTC
+    // The estimate's unique id (a UUID), given when it is first saved and kept by every copy
+    // of it in another store; and who saved it, "login@computer".
+    QString uid;
+    QString savedBy;
     CalcConditions conditions;
     // The package method's debris-work and loading choices as list positions (-1 = none),
     // for putting the panel back; their texts are in conditions.

@@ -1,6 +1,51 @@
 #include "records/EstimateSchema.h"
 
-const QList<QStringList> &EstimateSchemaSteps()
+#include <QRegularExpression>
+
+namespace {
+
+// A statement of a step that PostgreSQL says otherwise than SQLite: the step's SQLite text,
+// then the server's.
+struct Variant {
+    QString sqlite, postgres;
+};
+
+const QList<Variant> &PostgresVariants()
+{
+    static const QList<Variant> variants = {
+        {QStringLiteral("UPDATE estimate SET uid = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' ||"
+                        " substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + (abs(random()) % 4), 1) ||"
+                        " substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))"),
+         QStringLiteral("UPDATE estimate SET uid = gen_random_uuid()::text")},
+    };
+    return variants;
+}
+
+// The SQLite steps in PostgreSQL's words: SQLite's INTEGER holds 64 bits and its REAL is a
+// double, PostgreSQL's are 32-bit integers and single precision; the rest is the same.
+QList<QStringList> ForPostgres(const QList<QStringList> &steps)
+{
+    static const QRegularExpression integer(QStringLiteral("\\bINTEGER\\b"));
+    static const QRegularExpression real(QStringLiteral("\\bREAL\\b"));
+    QList<QStringList> out;
+    for (const QStringList &step : steps) {
+        QStringList statements;
+        for (QString sql : step) {
+            for (const Variant &v : PostgresVariants())
+                if (sql == v.sqlite)
+                    sql = v.postgres;
+            sql.replace(integer, QStringLiteral("BIGINT"));
+            sql.replace(real, QStringLiteral("DOUBLE PRECISION"));
+            statements.append(sql);
+        }
+        out.append(statements);
+    }
+    return out;
+}
+
+} // namespace
+
+const QList<QStringList> &EstimateSchemaSteps(SqlDialect dialect)
 {
     static const QList<QStringList> steps = {
         // 1: the estimates and their rows. Distances in km, money in yen per unit, the job
@@ -59,6 +104,17 @@ const QList<QStringList> &EstimateSchemaSteps()
             QStringLiteral("CREATE TABLE estimate_id_used (last INTEGER NOT NULL)"),
             QStringLiteral("INSERT INTO estimate_id_used (last) SELECT COALESCE(MAX(id), 0) FROM estimate"),
         },
+        // 4: each estimate's unique id, so that an estimate copied to another store (the
+        // office's database) is never copied twice, and who saved it ("login@computer"; not
+        // known for the estimates saved before). The estimates already saved get theirs now.
+        {
+            QStringLiteral("ALTER TABLE estimate ADD COLUMN uid TEXT"),
+            PostgresVariants()[0].sqlite,
+            QStringLiteral("CREATE UNIQUE INDEX estimate_uid ON estimate (uid)"),
+            QStringLiteral("ALTER TABLE estimate ADD COLUMN saved_by TEXT NOT NULL DEFAULT ''"),
+            QStringLiteral("CREATE INDEX estimate_saved_by ON estimate (saved_by)"),
+        },
     };
-    return steps;
+    static const QList<QStringList> postgres = ForPostgres(steps);
+    return dialect == SqlDialect::Postgres ? postgres : steps;
 }

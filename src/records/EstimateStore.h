@@ -15,6 +15,7 @@ struct EstimateSummary {
     QString jobName;
     int version = 0;
     QDateTime savedAt; // UTC
+    QString savedBy;   // "login@computer"; empty for an estimate saved before it was kept
     QString district;
     QString costItem;
     QString chosenSite;     // name of the adopted site; empty when the estimate has no rows
@@ -22,68 +23,41 @@ struct EstimateSummary {
     QString dataVersion;
 };
 
-// The saved estimates of this user: one SQLite file (through Qt SQL), written in
-// write-ahead-log mode so that the command-line tool may read while the window writes.
-// Every save is one transaction: after a crash or a kill the file holds an estimate whole
-// or not at all. The file is marked as this program's own (SQLite's application id). A file
-// that fails its integrity check, another program's database, or a file whose log belongs
-// to another database is moved aside with its log files (kept byte for byte, with the date
-// and time in its name), the user is told, and a new one is started. A file that merely
-// cannot be opened (no permission, a read-only folder, a link for a log file) is left as it
-// is and the user is told why; the next save or listing tries again. Before each save and
-// listing the store checks that the open file is still the one at its path.
+// What copying one estimate into a store came to.
+enum class CopyOutcome { Copied,
+                         AlreadyThere, // an estimate with its unique id is in the store
+                         Failed };
+
+// Where saved estimates are kept, as the window and the command-line tool see it: the
+// user's own SQLite file (SqliteEstimateStore) or the office's PostgreSQL database
+// (PgEstimateStore). Every save is one transaction: a store holds an estimate whole or not at
+// all. Failures of a save are told through the message service.
 class EstimateStore {
 public:
-    // Where the estimates are kept: estimates.sqlite in the user's data folder.
-    static QString DefaultPath();
+    virtual ~EstimateStore() = default;
 
-    // Opens path, creating it (mode 0600, its folder 0700) when missing and bringing an
-    // older file up to the current layout. When it cannot be had, IsOpen() is false and the
-    // user has been told why through the message service.
-    explicit EstimateStore(const QString &path = DefaultPath());
-    ~EstimateStore();
-    EstimateStore(const EstimateStore &) = delete;
-    EstimateStore &operator=(const EstimateStore &) = delete;
-
-    bool IsOpen() const { return open_; }
-    const QString &Path() const { return path_; }
-    // Where a broken file was moved this time (empty when none was).
-    const QString &MovedAsidePath() const { return movedAside_; }
+    // False when the store cannot be used at all (the user has been told why).
+    virtual bool IsOpen() const = 0;
+    // Where the estimates are, for messages: the file's path, or the connection string
+    // (which never holds a password).
+    virtual QString Where() const = 0;
+    // Why the last listing or reading found nothing to read (the server cannot be reached),
+    // for the list to show; empty when it worked.
+    virtual QString Problem() const { return QString(); }
+    // Whether others save into it too (the office's database): the list then says who saved.
+    virtual bool Shared() const { return false; }
 
     // Saves record as a new estimate (the next version of its job name) and gives it its id,
-    // version and, when it has none, the saving time. False, with the message shown and
-    // nothing written, when the save failed.
-    bool Save(EstimateRecord &record);
+    // version, unique id and, when it has none, the saving time and who saved it. False, with
+    // the message shown and nothing written, when the save failed.
+    virtual bool Save(EstimateRecord &record) = 0;
+    // Saves record, saved elsewhere, keeping its unique id, saving time and saver; it becomes
+    // the next version of its job name here. Nothing is written when its unique id is here.
+    virtual CopyOutcome Copy(EstimateRecord &record) = 0;
     // The estimate with that id, as saved; nothing when there is none.
-    std::optional<EstimateRecord> Load(qint64 id);
+    virtual std::optional<EstimateRecord> Load(qint64 id) = 0;
     // Every saved estimate, newest first.
-    QList<EstimateSummary> List();
+    virtual QList<EstimateSummary> List() = 0;
     // Removes the estimate with that id; false when there was none or removing failed.
-    bool Remove(qint64 id);
-
-    // The layout version this program writes (PRAGMA user_version).
-    static int SchemaVersion();
-
-private:
-    enum class Trouble { None,
-                         Busy,
-                         Broken,
-                         Foreign };
-    bool Open(bool quiet = false);
-    bool EnsureCurrent(bool quiet);
-    bool CheckAccess(QString &failure) const;
-    bool OpenConnection(QString &failure, Trouble &trouble);
-    void RememberIdentity();
-    bool MoveAside(const QString &tag);
-    void Close();
-    void Report(const QString &text) const;
-
-    QString path_;
-    QString connection_;
-    QString movedAside_;
-    bool open_ = false;
-    // The file that is open and its log, as device and inode: a file deleted or replaced at
-    // path_ while open is noticed before the next save or listing.
-    quint64 device_ = 0, inode_ = 0;
-    quint64 logDevice_ = 0, logInode_ = 0;
+    virtual bool Remove(qint64 id) = 0;
 };

@@ -1,9 +1,13 @@
 // rabineku-calc's saved estimates: --save-estimate saves the job just priced, --estimates
-// lists, --estimate ID prints one as saved; in a data folder of the test's own.
+// lists, --estimate ID prints one as saved; in a data folder of the test's own, or in an
+// office database on a PostgreSQL server of the test's own (--estimates-db, --estimates-copy).
 #include "CalcRun.h"
 
-#include "records/EstimateStore.h"
+#include "PgServer.h"
+#include "records/EstimateSql.h"
+#include "records/SqliteEstimateStore.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,7 +70,7 @@ TEST(CalcToolEstimates, SavedJobsAreListedAndPrintedExactlyAsPriced)
     // Printed as saved: the window's CSV, with the job name at its head and the typed distance.
     const CalcRun shown = RunCalc({Q("--estimate"), Q("2"), Q("--format"), Q("csv")});
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    EstimateStore store(home.DbPath());
+    SqliteEstimateStore store(home.DbPath());
     const std::optional<EstimateRecord> record = store.Load(2);
     ASSERT_TRUE(record);
     // (The output read back as text has lost its byte-order mark.)
@@ -134,7 +138,7 @@ TEST(CalcToolEstimates, ControlCharactersOfASavedNameNeverReachTheTerminal)
 {
     OwnDataHome home;
     {
-        EstimateStore store(home.DbPath());
+        SqliteEstimateStore store(home.DbPath());
         EstimateRecord r;
         r.shown.jobName = Q("県道\x1b]0;改良\x07工事");
         ASSERT_TRUE(store.Save(r));
@@ -144,4 +148,74 @@ TEST(CalcToolEstimates, ControlCharactersOfASavedNameNeverReachTheTerminal)
     EXPECT_TRUE(listed.out.contains(Q("県道?]0;改良?工事"))) << listed.out.toStdString();
     EXPECT_FALSE(listed.out.contains(QChar(0x1b)));
     EXPECT_FALSE(listed.out.contains(QChar(0x07)));
+}
+
+TEST(CalcToolEstimates, AnOfficeDatabaseTakesSavesListsWhoSavedAndTakesALocalFileOnce)
+{
+    OwnDataHome home;
+    PgServer server;
+    ASSERT_TRUE(server.Ok()) << server.Error().toStdString();
+    const QString office = server.Conninfo();
+    const CalcRun saved = RunShipped(kSite + QStringList{Q("--save-estimate"), Q("県道改良"), Q("--estimates-db"), office});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains(Q("estimate 1 saved: 県道改良, version 1"))) << saved.err.toStdString();
+
+    const CalcRun json = RunCalc({Q("--estimates"), Q("--format"), Q("json"), Q("--estimates-db"), office});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.out.contains(Q("\"saved_by\": \"") + ThisSaver() + Q("\""))) << json.out.toStdString();
+    const CalcRun one = RunCalc({Q("--estimate"), Q("1"), Q("--format"), Q("json"), Q("--estimates-db"), office});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.out.contains(Q("\"saved_by\": \"") + ThisSaver() + Q("\"")));
+    // The local file was not touched by any of it.
+    EXPECT_FALSE(QFileInfo::exists(home.DbPath()));
+
+    // The desktop's own estimates, copied to the office twice: once each.
+    for (const char *job : {"橋梁補修", "県道改良"})
+        ASSERT_EQ(RunShipped(kSite + QStringList{Q("--save-estimate"), Q(job)}).exitCode, 0);
+    const QStringList copy = {Q("--estimates-copy"), Q("--from"), Q("sqlite:") + home.DbPath(), Q("--to"), office};
+    const CalcRun first = RunCalc(copy);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(Q("2 estimates copied, 0 already there, 0 not copied (of 2)"))) << first.err.toStdString();
+    const CalcRun second = RunCalc(copy);
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(Q("0 estimates copied, 2 already there, 0 not copied (of 2)"))) << second.err.toStdString();
+    const CsvTable listed = ParseCsvTable(RunCalc({Q("--estimates"), Q("--format"), Q("csv"), Q("--estimates-db"), office}).out);
+    ASSERT_EQ(listed.rows.size(), 3u);
+    EXPECT_EQ(listed.Column(Q("job_name")), (QStringList{Q("県道改良"), Q("橋梁補修"), Q("県道改良")}));
+    EXPECT_EQ(listed.Column(Q("version")), (QStringList{Q("2"), Q("1"), Q("1")}));
+    EXPECT_EQ(listed.Cell(0, Q("saved_by")), ThisSaver());
+
+    // The server stopped: said so, status 1, nothing printed as if there were no estimates.
+    ASSERT_TRUE(server.Stop());
+    const CalcRun down = RunCalc({Q("--estimates"), Q("--estimates-db"), office});
+    EXPECT_EQ(down.exitCode, 1);
+    EXPECT_TRUE(down.err.contains(Q("に接続できません"))) << down.err.toStdString();
+    EXPECT_TRUE(down.out.isEmpty());
+}
+
+TEST(CalcToolEstimates, AStoreWithAPasswordOrMisplacedIsRefused)
+{
+    OwnDataHome home;
+    const struct {
+        QStringList args;
+        const char *names;
+    } cases[] = {
+        {{Q("--estimates"), Q("--estimates-db"), Q("host=db user=tanaka password=hunter2")}, "must not hold a password"},
+        {{Q("--estimates-copy"), Q("--from"), Q("sqlite:/tmp/a"), Q("--to"), Q("host=db password=hunter2")},
+         "must not hold a password"},
+        {{Q("--estimates"), Q("--estimates-db"), Q("postgresql://tanaka:hunter2@db/estimates")}, "not as an address"},
+        {{Q("--estimates"), Q("--estimates-db"), Q("sqlite:")}, "needs the path"},
+        {{Q("--estimates-db"), Q("sqlite:/tmp/a")}, "--estimates-db goes with"},
+        {{Q("--estimates-copy"), Q("--from"), Q("sqlite:/tmp/a")}, "needs --from WHERE and --to WHERE"},
+        {{Q("--estimates"), Q("--from"), Q("sqlite:/tmp/a")}, "belong to --estimates-copy"},
+        {{Q("--estimates-copy"), Q("--estimates"), Q("--from"), Q("sqlite:/tmp/a"), Q("--to"), Q("host=db")},
+         "cannot be combined"},
+        {{Q("--estimates-copy"), Q("--from"), Q("sqlite:/tmp/a"), Q("--to"), Q("sqlite:/tmp/a")}, "the same store"},
+    };
+    for (const auto &c : cases) {
+        const CalcRun run = RunCalc(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(Q(c.names))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(Q("hunter2"))) << run.err.toStdString();
+    }
 }

@@ -2,7 +2,7 @@
 // open, delete with its confirmation, export as saved.
 #include "RecordingMessageService.h"
 #include "forms/estimates/TEstimatesTab.h"
-#include "records/EstimateStore.h"
+#include "records/SqliteEstimateStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -41,14 +41,14 @@ EstimateRecord Record(const char *job, const char *district, QDate saved, qint32
 struct EstimatesTab : ::testing::Test {
     QTemporaryDir dir;
     RecordingMessageService messages;
-    std::unique_ptr<EstimateStore> store;
+    std::unique_ptr<SqliteEstimateStore> store;
     TEstimatesTab tab;
     QList<qint64> ids;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
     void SetUp() override
     {
-        store = std::make_unique<EstimateStore>(dir.filePath(Q("estimates.sqlite")));
+        store = std::make_unique<SqliteEstimateStore>(dir.filePath(Q("estimates.sqlite")));
         ASSERT_TRUE(store->IsOpen());
         for (EstimateRecord r : {Record("県道改良", "中部地区", QDate(2026, 3, 2), 4100),
                                  Record("橋梁補修", "北部地区", QDate(2026, 3, 20), 3900),
@@ -188,7 +188,7 @@ TEST_F(EstimatesTab, AnEstimateGoneSinceTheListWasReadIsSaidAndTheListReadAgain)
     // was read: opening it says so, and the list no longer offers it.
     QObject::connect(&tab, &TEstimatesTab::OpenRequested, [](const EstimateRecord &) { FAIL() << "nothing to open"; });
     tab.SelectId(ids[1]);
-    EstimateStore elsewhere(dir.filePath(Q("estimates.sqlite")));
+    SqliteEstimateStore elsewhere(dir.filePath(Q("estimates.sqlite")));
     ASSERT_TRUE(elsewhere.Remove(ids[1]));
     ASSERT_TRUE(tab.ButtonOpen()->isEnabled());
     tab.ButtonOpen()->click();

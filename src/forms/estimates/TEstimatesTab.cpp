@@ -6,6 +6,7 @@
 #include "records/EstimateStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -21,7 +22,10 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +52,12 @@ public:
         text_ = text.trimmed();
         invalidateFilter();
     }
+    // Only the estimates of this saver ("login@computer"); empty: everyone's.
+    void SetSaver(const QString &saver)
+    {
+        saver_ = saver;
+        invalidateFilter();
+    }
     void SetRange(bool on, QDate from, QDate to)
     {
         rangeOn_ = on;
@@ -60,6 +70,8 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
     {
         const QAbstractItemModel *m = sourceModel();
+        if (!saver_.isNull() && m->index(row, TEstimatesTab::SavedBy, parent).data().toString() != saver_)
+            return false;
         if (rangeOn_) {
             const QDate d = m->index(row, TEstimatesTab::SavedAt, parent).data(kDateRole).toDate();
             if (d < from_ || d > to_)
@@ -75,6 +87,7 @@ protected:
 
 private:
     QString text_;
+    QString saver_; // null: everyone
     bool rangeOn_ = false;
     QDate from_, to_;
 };
@@ -108,10 +121,20 @@ void TEstimatesTab::CreateControls()
     buttonDelete_ = new QPushButton(QStringLiteral("削除"), this);
     buttonExportCsv_ = new QPushButton(QStringLiteral("CSV出力"), this);
     buttonExportPdf_ = new QPushButton(QStringLiteral("PDF出力"), this);
+    buttonStoreSettings_ = new QPushButton(QStringLiteral("保存先..."), this);
+    buttonStoreSettings_->setToolTip(QStringLiteral("見積の保存先 (この端末 / 事務所のデータベース)"));
+    labelSavedBy_ = new QLabel(QStringLiteral("保存者"), this);
+    comboSavedBy_ = new QComboBox(this);
+    comboSavedBy_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    labelProblem_ = new QLabel(this);
+    labelProblem_->setStyleSheet(QStringLiteral("color: #b00020;"));
+    labelProblem_->setWordWrap(true);
+    labelProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    labelProblem_->hide();
 
     model_ = new QStandardItemModel(0, ColumnCount, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("工事名"), QStringLiteral("版"), QStringLiteral("保存日時"),
-                                       QStringLiteral("地区"), QStringLiteral("処分費目"),
+                                       QStringLiteral("保存者"), QStringLiteral("地区"), QStringLiteral("処分費目"),
                                        QStringLiteral("採用処分場"), QStringLiteral("合計")});
     filter_ = new EstimateFilterModel(this);
     filter_->setSourceModel(model_);
@@ -128,6 +151,7 @@ void TEstimatesTab::CreateControls()
     list_->horizontalHeader()->setSectionResizeMode(JobName, QHeaderView::Stretch);
     list_->setColumnWidth(Version, 40);
     list_->setColumnWidth(SavedAt, QFontMetrics(list_->font()).horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + 16);
+    list_->setColumnWidth(SavedBy, 120);
     list_->setColumnWidth(ChosenSite, 240);
     list_->setColumnWidth(Total, 80);
     list_->setWordWrap(false);
@@ -139,10 +163,13 @@ void TEstimatesTab::CreateControls()
     top->addWidget(dateFrom_);
     top->addWidget(new QLabel(QStringLiteral("～"), this));
     top->addWidget(dateTo_);
+    top->addWidget(labelSavedBy_);
+    top->addWidget(comboSavedBy_);
     top->addSpacing(16);
-    for (QPushButton *b : {buttonOpen_, buttonDelete_, buttonExportCsv_, buttonExportPdf_})
+    for (QPushButton *b : {buttonOpen_, buttonDelete_, buttonExportCsv_, buttonExportPdf_, buttonStoreSettings_})
         top->addWidget(b);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(labelProblem_);
     layout->addLayout(top);
     layout->addWidget(list_, 1);
 
@@ -153,6 +180,10 @@ void TEstimatesTab::CreateControls()
         dateTo_->setEnabled(on);
         filter_->SetRange(on, dateFrom_->date(), dateTo_->date());
     };
+    connect(comboSavedBy_, &QComboBox::currentIndexChanged, this, [this] {
+        filter_->SetSaver(comboSavedBy_->currentIndex() <= 0 ? QString() : comboSavedBy_->currentText());
+    });
+    connect(buttonStoreSettings_, &QPushButton::clicked, this, &TEstimatesTab::StoreSettingsRequested);
     connect(checkDateRange_, &QCheckBox::toggled, this, range);
     connect(dateFrom_, &QDateEdit::dateChanged, this, range);
     connect(dateTo_, &QDateEdit::dateChanged, this, range);
@@ -177,6 +208,14 @@ void TEstimatesTab::Refresh()
     const qint64 selected = SelectedId();
     model_->removeRows(0, model_->rowCount());
     const QList<EstimateSummary> list = store_ ? store_->List() : QList<EstimateSummary>();
+    const QString problem = store_ ? store_->Problem() : QString();
+    labelProblem_->setText(problem);
+    labelProblem_->setVisible(!problem.isEmpty());
+    QStringList savers;
+    for (const EstimateSummary &s : list)
+        if (!savers.contains(s.savedBy))
+            savers.append(s.savedBy);
+    savers.sort();
     for (const EstimateSummary &s : list) {
         const QDateTime local = s.savedAt.toLocalTime();
         const auto item = [](const QString &text, const QVariant &sortKey) {
@@ -188,6 +227,7 @@ void TEstimatesTab::Refresh()
             item(s.jobName, s.jobName),
             item(QString::number(s.version), s.version),
             item(local.toString(QStringLiteral("yyyy/MM/dd HH:mm")), local),
+            item(s.savedBy, s.savedBy),
             item(s.district, s.district),
             item(s.costItem, s.costItem),
             item(s.chosenSite, s.chosenSite),
@@ -198,6 +238,21 @@ void TEstimatesTab::Refresh()
         row[Total]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         model_->appendRow(row);
     }
+    // The saver chosen stays chosen while it is still in the list.
+    const QString chosen = comboSavedBy_->currentIndex() > 0 ? comboSavedBy_->currentText() : QString();
+    {
+        const QSignalBlocker quiet(comboSavedBy_);
+        comboSavedBy_->clear();
+        comboSavedBy_->addItem(QStringLiteral("すべて"));
+        comboSavedBy_->addItems(savers);
+        const int at = chosen.isNull() ? -1 : comboSavedBy_->findText(chosen);
+        comboSavedBy_->setCurrentIndex(std::max(at, 0));
+    }
+    filter_->SetSaver(comboSavedBy_->currentIndex() <= 0 ? QString() : comboSavedBy_->currentText());
+    const bool showSavers = (store_ && store_->Shared()) || savers.size() > 1;
+    list_->setColumnHidden(SavedBy, !showSavers);
+    labelSavedBy_->setVisible(showSavers);
+    comboSavedBy_->setVisible(showSavers);
     SelectId(selected);
     UpdateButtons();
 }

@@ -8,7 +8,9 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
@@ -17,8 +19,11 @@ class QTableView;
 class EstimateStore;
 class EstimateFilterModel;
 
-// The tab "見積一覧": the saved estimates with job name, date, district, cost item, adopted
-// site and its total; filtered by text and by a date range, sorted by any column. An estimate
+// The tab "見積一覧": the saved estimates with job name, date, who saved them (保存者), district,
+// cost item, adopted site and its total; filtered by text, by a date range and by who saved
+// them, sorted by any column. 保存者 is shown for the office's database, or when the list
+// holds estimates of more than one saver; a store that cannot be read is said so above the
+// list. An estimate
 // is opened (the window restores and recalculates it), deleted after a confirmation, or
 // exported as CSV or PDF exactly as it was saved.
 class TEstimatesTab : public QWidget {
@@ -27,6 +32,7 @@ public:
     enum Column { JobName,
                   Version,
                   SavedAt,
+                  SavedBy,
                   District,
                   CostItem,
                   ChosenSite,
@@ -63,10 +69,15 @@ public:
     QPushButton *ButtonOpen() const { return buttonOpen_; }
     QPushButton *ButtonDelete() const { return buttonDelete_; }
     QPushButton *ButtonExportCsv() const { return buttonExportCsv_; }
+    QComboBox *ComboSavedBy() const { return comboSavedBy_; }
+    QLabel *LabelProblem() const { return labelProblem_; }
+    QPushButton *ButtonStoreSettings() const { return buttonStoreSettings_; }
 
 signals:
     // "開く" or a double click: restore this estimate into the window and recalculate it.
     void OpenRequested(const EstimateRecord &record);
+    // "保存先...": the window asks where the estimates are kept (見積の保存先).
+    void StoreSettingsRequested();
 
 private:
     void CreateControls();
@@ -83,8 +94,10 @@ private:
     EstimateFilterModel *filter_ = nullptr;
     QLineEdit *editFilter_ = nullptr;
     QCheckBox *checkDateRange_ = nullptr;
+    QComboBox *comboSavedBy_ = nullptr;
+    QLabel *labelSavedBy_ = nullptr, *labelProblem_ = nullptr;
     QDateEdit *dateFrom_ = nullptr, *dateTo_ = nullptr;
     QTableView *list_ = nullptr;
     QPushButton *buttonOpen_ = nullptr, *buttonDelete_ = nullptr, *buttonExportCsv_ = nullptr,
-                *buttonExportPdf_ = nullptr;
+                *buttonExportPdf_ = nullptr, *buttonStoreSettings_ = nullptr;
 };

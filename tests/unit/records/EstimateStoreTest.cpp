@@ -5,7 +5,7 @@
 #include "calc/CDisplayCalcResultList.h"
 #include "estimate/CalculationRun.h"
 #include "estimate/ResultCells.h"
-#include "records/EstimateStore.h"
+#include "records/SqliteEstimateStore.h"
 #include "records/SavedEstimateRun.h"
 
 #include <QDir>
@@ -184,13 +184,13 @@ TEST_F(Estimates, SaveAndLoadKeepEveryFieldAndTheTableAsShown)
 
     const ResultTable shownTable = ShownResultTable(*driver->ResultList());
     {
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         ASSERT_TRUE(store.IsOpen());
         ASSERT_TRUE(store.Save(record));
         EXPECT_GT(record.id, 0);
         EXPECT_EQ(record.version, 1);
     }
-    EstimateStore store(DbPath());
+    SqliteEstimateStore store(DbPath());
     const std::optional<EstimateRecord> loaded = store.Load(record.id);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, record);
@@ -216,13 +216,13 @@ TEST_F(Estimates, SaveAndLoadKeepEveryFieldAndTheTableAsShown)
     EXPECT_EQ(Mode(DbPath() + Q("-wal")), 0600);
     RawDb raw(DbPath());
     EXPECT_EQ(raw.Value(Q("PRAGMA journal_mode")), Q("wal"));
-    EXPECT_EQ(raw.Value(Q("PRAGMA user_version")).toInt(), EstimateStore::SchemaVersion());
+    EXPECT_EQ(raw.Value(Q("PRAGMA user_version")).toInt(), SqliteEstimateStore::SchemaVersion());
 }
 
 TEST_F(Estimates, SavingAgainMakesTheNextVersionAndLeavesTheEarlierOnes)
 {
     WriteSites("1000");
-    EstimateStore store(DbPath());
+    SqliteEstimateStore store(DbPath());
     ASSERT_TRUE(store.IsOpen());
     EstimateRecord first = Calculated(Q("県道改良"));
     ASSERT_TRUE(store.Save(first));
@@ -290,7 +290,7 @@ TEST_F(Estimates, ReopeningMarksThePricesTheCurrentDataChangedAndKeepsTheGivenVa
 TEST_F(Estimates, AFileOfTheFirstLayoutIsBroughtUpToDateWithNothingLost)
 {
     ASSERT_NO_FATAL_FAILURE(WriteFirstLayout(DbPath()));
-    EstimateStore store(DbPath());
+    SqliteEstimateStore store(DbPath());
     ASSERT_TRUE(store.IsOpen());
     EXPECT_TRUE(messages.messages.empty());
     const std::optional<EstimateRecord> old = store.Load(1);
@@ -322,7 +322,7 @@ TEST_F(Estimates, AFileOfTheFirstLayoutIsBroughtUpToDateWithNothingLost)
     ASSERT_TRUE(store.Save(next));
     EXPECT_EQ(next.version, 2);
     RawDb raw(DbPath());
-    EXPECT_EQ(raw.Value(Q("PRAGMA user_version")).toInt(), EstimateStore::SchemaVersion());
+    EXPECT_EQ(raw.Value(Q("PRAGMA user_version")).toInt(), SqliteEstimateStore::SchemaVersion());
 }
 
 TEST_F(Estimates, ABrokenFileIsKeptAsideUnderTheDateAndANewOneStarted)
@@ -352,7 +352,7 @@ TEST_F(Estimates, ABrokenFileIsKeptAsideUnderTheDateAndANewOneStarted)
         SCOPED_TRACE(c.what);
         QDir(QFileInfo(DbPath()).absolutePath()).removeRecursively();
         {
-            EstimateStore store(DbPath());
+            SqliteEstimateStore store(DbPath());
             for (int i = 0; i < 5; ++i) {
                 EstimateRecord r = Calculated(QStringLiteral("工事%1").arg(i));
                 for (int k = 0; k < 6; ++k)
@@ -364,7 +364,7 @@ TEST_F(Estimates, ABrokenFileIsKeptAsideUnderTheDateAndANewOneStarted)
         const QByteArray spoiled = ReadAll(DbPath());
         messages.messages.clear();
 
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         ASSERT_TRUE(store.IsOpen());
         const QString aside = store.MovedAsidePath();
         ASSERT_FALSE(aside.isEmpty());
@@ -386,15 +386,15 @@ TEST_F(Estimates, ABrokenFileIsKeptAsideUnderTheDateAndANewOneStarted)
 TEST_F(Estimates, AFileOfANewerProgramIsNeitherUsedNorMoved)
 {
     {
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         ASSERT_TRUE(store.IsOpen());
     }
     {
         RawDb raw(DbPath());
-        ASSERT_TRUE(raw.Exec(QStringLiteral("PRAGMA user_version = %1").arg(EstimateStore::SchemaVersion() + 1)));
+        ASSERT_TRUE(raw.Exec(QStringLiteral("PRAGMA user_version = %1").arg(SqliteEstimateStore::SchemaVersion() + 1)));
     }
     const QByteArray before = ReadAll(DbPath());
-    EstimateStore store(DbPath());
+    SqliteEstimateStore store(DbPath());
     EXPECT_FALSE(store.IsOpen());
     EXPECT_TRUE(store.MovedAsidePath().isEmpty());
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -439,7 +439,7 @@ TEST_F(Estimates, AProcessKilledWhileSavingLeavesEachEstimateWholeOrAbsent)
         committedBefore = estimates;
     }
     EXPECT_GT(committedBefore, 0);
-    EstimateStore store(DbPath());
+    SqliteEstimateStore store(DbPath());
     EXPECT_TRUE(store.IsOpen());
     EXPECT_TRUE(store.MovedAsidePath().isEmpty());
 }
@@ -500,7 +500,7 @@ TEST_F(Estimates, FirstSavesOfSeveralProcessesAtOnceAllSucceed)
             }
             RawDb raw(DbPath());
             EXPECT_EQ(raw.Value(Q("SELECT COUNT(*) FROM estimate")).toInt(), older ? 9 : 8);
-            EXPECT_EQ(raw.Value(Q("PRAGMA user_version")).toInt(), EstimateStore::SchemaVersion());
+            EXPECT_EQ(raw.Value(Q("PRAGMA user_version")).toInt(), SqliteEstimateStore::SchemaVersion());
             EXPECT_EQ(raw.Column(Q("PRAGMA integrity_check")), QStringList{Q("ok")});
         }
     }
@@ -510,7 +510,7 @@ TEST_F(Estimates, AnotherDatabasesLogBesideTheFileIsKeptAsideAndNothingIsOverwri
 {
     WriteSites("1000");
     {
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         for (const char *name : {"県道改良", "橋梁補修", "河川護岸"}) {
             EstimateRecord r = Calculated(Q(name));
             ASSERT_TRUE(store.Save(r));
@@ -535,7 +535,7 @@ TEST_F(Estimates, AnotherDatabasesLogBesideTheFileIsKeptAsideAndNothingIsOverwri
     log.write(foreignLog);
     log.close();
 
-    EstimateStore store(DbPath());
+    SqliteEstimateStore store(DbPath());
     ASSERT_TRUE(store.IsOpen());
     const QString aside = store.MovedAsidePath();
     ASSERT_FALSE(aside.isEmpty());
@@ -577,7 +577,7 @@ TEST_F(Estimates, AnotherProgramsDatabaseIsKeptAsideUnwritten)
         }
         const QByteArray before = ReadAll(DbPath());
         messages.messages.clear();
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         ASSERT_TRUE(store.IsOpen());
         const QString aside = store.MovedAsidePath();
         ASSERT_FALSE(aside.isEmpty());
@@ -596,7 +596,7 @@ TEST_F(Estimates, AnotherProgramsDatabaseIsKeptAsideUnwritten)
     ASSERT_NO_FATAL_FAILURE(WriteFirstLayout(DbPath()));
     messages.messages.clear();
     {
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         EXPECT_TRUE(store.MovedAsidePath().isEmpty());
         EXPECT_EQ(store.List().size(), 1);
     }
@@ -612,7 +612,7 @@ TEST_F(Estimates, AFileThatCannotBeOpenedIsLeftAloneAndTheCauseTold)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
     {
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         EstimateRecord r;
         r.shown.jobName = Q("県道改良");
         ASSERT_TRUE(store.Save(r));
@@ -652,7 +652,7 @@ TEST_F(Estimates, AFileThatCannotBeOpenedIsLeftAloneAndTheCauseTold)
     const QString target = home.path() + Q("/elsewhere");
     ASSERT_TRUE(QFile::link(target, DbPath() + Q("-wal")));
     messages.messages.clear();
-    EstimateStore store(DbPath());
+    SqliteEstimateStore store(DbPath());
     EXPECT_FALSE(store.IsOpen());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages[0].text.contains(Q("リンク")));
@@ -668,7 +668,7 @@ TEST_F(Estimates, AReadOnlyFileMadeWritableAgainTakesSavesWithoutARestart)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
     {
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         EstimateRecord r;
         r.shown.jobName = Q("県道改良");
         ASSERT_TRUE(store.Save(r));
@@ -703,12 +703,12 @@ TEST_F(Estimates, AFileDeletedOrReplacedWhileOpenIsOpenedAgainBeforeTheNextSave)
         const QString other = home.path() + Q("/other.sqlite");
         QFile::remove(other);
         if (replaced) {
-            EstimateStore elsewhere(other);
+            SqliteEstimateStore elsewhere(other);
             EstimateRecord r;
             r.shown.jobName = Q("別の見積");
             ASSERT_TRUE(elsewhere.Save(r));
         }
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         EstimateRecord first;
         first.shown.jobName = Q("県道改良");
         ASSERT_TRUE(store.Save(first));
@@ -735,7 +735,7 @@ TEST_F(Estimates, AnIdFreedByADeleteIsNeverGivenAgain)
 {
     std::vector<qint64> ids;
     {
-        EstimateStore store(DbPath());
+        SqliteEstimateStore store(DbPath());
         for (const char *name : {"県道改良", "橋梁補修", "河川護岸"}) {
             EstimateRecord r;
             r.shown.jobName = Q(name);
@@ -750,7 +750,7 @@ TEST_F(Estimates, AnIdFreedByADeleteIsNeverGivenAgain)
         ids.push_back(r.id);
         ASSERT_TRUE(store.Remove(r.id));
     }
-    EstimateStore store(DbPath()); // also across a restart
+    SqliteEstimateStore store(DbPath()); // also across a restart
     EstimateRecord r;
     r.shown.jobName = Q("港湾浚渫");
     ASSERT_TRUE(store.Save(r));
@@ -758,7 +758,7 @@ TEST_F(Estimates, AnIdFreedByADeleteIsNeverGivenAgain)
     // A file of the first layout continues past its highest id.
     QDir(QFileInfo(DbPath()).absolutePath()).removeRecursively();
     ASSERT_NO_FATAL_FAILURE(WriteFirstLayout(DbPath()));
-    EstimateStore older(DbPath());
+    SqliteEstimateStore older(DbPath());
     ASSERT_TRUE(older.Remove(1));
     EstimateRecord next;
     next.shown.jobName = Q("県道改良工事");

@@ -1,18 +1,22 @@
-// A process of its own on the estimates file given as its first argument:
+// A process of its own on the store given as its first argument: an estimates file, or
+// (containing "=") a PostgreSQL connection string:
 //   PATH          saves large estimates one after another until it is killed, printing
 //                 "saved N" after each commit (the kill test kills it mid-save);
 //   PATH once N   saves one small estimate of job name N and prints "saved ID" (the first
 //                 saves of several processes at once);
+//   PATH many N C saves C small estimates of job name N one after another, printing
+//                 "saved ID VERSION" or "failed" for each (many desktops saving at once);
 //   PATH serve    keeps the store open and follows commands on standard input, one a line:
 //                 "save NAME" prints "saved ID" or "failed", "list" prints "listed COUNT"
 //                 (a file whose mode changes while a window has it open).
 // The store's messages go to standard error.
-#include "records/EstimateStore.h"
+#include "records/EstimateLocation.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -42,7 +46,16 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    EstimateStore store(QString::fromLocal8Bit(argv[1]));
+    const QString where = QString::fromLocal8Bit(argv[1]);
+    EstimateLocation location;
+    location.path = where;
+    QString error;
+    if (where.contains(QLatin1Char('=')) && !ParseEstimateLocation(where, location, error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    const std::unique_ptr<EstimateStore> opened = OpenEstimateStore(location);
+    EstimateStore &store = *opened;
     if (mode == QLatin1String("serve")) {
         Print("ready");
         for (std::string line; std::getline(std::cin, line);) {
@@ -58,6 +71,15 @@ int main(int argc, char **argv)
     }
     if (!store.IsOpen())
         return 1;
+    if (mode == QLatin1String("many") && argc == 5) {
+        const int count = QString::fromLocal8Bit(argv[4]).toInt();
+        for (int i = 0; i < count; ++i) {
+            EstimateRecord record = Small(QString::fromLocal8Bit(argv[3]));
+            Print(store.Save(record) ? "saved " + QByteArray::number(record.id) + ' ' + QByteArray::number(record.version)
+                                     : QByteArray("failed"));
+        }
+        return 0;
+    }
     if (mode == QLatin1String("once") && argc == 4) {
         EstimateRecord record = Small(QString::fromLocal8Bit(argv[3]));
         if (!store.Save(record))

@@ -1,10 +1,11 @@
-#include "records/EstimateStore.h"
+#include "records/SqliteEstimateStore.h"
 
 #include "datastore/UserFolders.h"
 #include "platform/Conversions.h"
 #include "platform/MessageService.h"
 #include "platform/SafeFile.h"
 #include "records/EstimateSchema.h"
+#include "records/EstimateSql.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -56,12 +57,6 @@ int PrimaryCode(const QSqlError &error)
     return ok ? (code & 0xff) : -1;
 }
 
-// A text column never holds NULL: a null QString is bound as the empty text.
-QVariant Text(const QString &s)
-{
-    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
-}
-
 // Creates the file with mode 0600 when it is missing, so that SQLite, which gives its log
 // files the mode of the database, never makes anything another user may read.
 bool CreateIfMissing(const QString &path, QString &error)
@@ -86,40 +81,6 @@ bool CreateIfMissing(const QString &path, QString &error)
 bool Exec(QSqlQuery &q, const QString &sql)
 {
     return q.exec(sql);
-}
-
-EstimateRow ReadRow(const QSqlQuery &q)
-{
-    EstimateRow r;
-    int i = 0;
-    r.name = q.value(i++).toString();
-    r.straightKm = q.value(i++).toDouble();
-    r.haulKm = q.value(i++).toDouble();
-    r.confirmedKm = q.value(i++).toDouble();
-    r.direction = q.value(i++).toString();
-    r.disposalFee = q.value(i++).toInt();
-    r.unit = q.value(i++).toString();
-    r.source = q.value(i++).toString();
-    r.manualFee = q.value(i++).toInt();
-    r.confirmedFee = q.value(i++).toInt();
-    r.haulCost = q.value(i++).toInt();
-    r.total = q.value(i++).toInt();
-    r.rank = q.value(i++).toInt();
-    r.changeDistanceText = q.value(i++).toString();
-    r.siteX = q.value(i++).toDouble();
-    r.siteY = q.value(i++).toDouble();
-    const int haul = q.value(i++).toInt();
-    const int fee = q.value(i++).toInt();
-    // A source this program does not know (a newer one wrote it) reads as computed.
-    r.haulSource = (haul == 1 || haul == 2) ? static_cast<ValueSource>(haul) : ValueSource::Computed;
-    r.feeSource = fee == 1 ? ValueSource::Typed : ValueSource::Computed;
-    return r;
-}
-
-QDateTime ReadTime(const QString &text)
-{
-    QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-    return t.toUTC();
 }
 
 // The mark of this program's estimates file (SQLite's application id, in the file's header):
@@ -240,34 +201,34 @@ QString Described(const QString &path, const struct stat &info)
 
 } // namespace
 
-QString EstimateStore::DefaultPath()
+QString SqliteEstimateStore::DefaultPath()
 {
     return UserDataFolder() + kFileName;
 }
 
-int EstimateStore::SchemaVersion()
+int SqliteEstimateStore::SchemaVersion()
 {
     return static_cast<int>(EstimateSchemaSteps().size());
 }
 
-EstimateStore::EstimateStore(const QString &path)
+SqliteEstimateStore::SqliteEstimateStore(const QString &path)
     : path_(QFileInfo(path).absoluteFilePath())
 {
     connection_ = NextConnectionName();
     open_ = Open();
 }
 
-EstimateStore::~EstimateStore()
+SqliteEstimateStore::~SqliteEstimateStore()
 {
     Close();
 }
 
-void EstimateStore::Report(const QString &text) const
+void SqliteEstimateStore::Report(const QString &text) const
 {
     ShowErrorMessage(kCaption, text);
 }
 
-void EstimateStore::Close()
+void SqliteEstimateStore::Close()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
@@ -279,7 +240,7 @@ void EstimateStore::Close()
     open_ = false;
 }
 
-bool EstimateStore::CheckAccess(QString &failure) const
+bool SqliteEstimateStore::CheckAccess(QString &failure) const
 {
     const QString folder = QFileInfo(path_).absolutePath();
     const QByteArray file = QFile::encodeName(path_);
@@ -330,7 +291,7 @@ bool EstimateStore::CheckAccess(QString &failure) const
     return true;
 }
 
-bool EstimateStore::Open(bool quiet)
+bool SqliteEstimateStore::Open(bool quiet)
 {
     // A failure to open is told once: a listing that tries again stays quiet.
     const auto refuse = [&](const QString &text) {
@@ -404,7 +365,7 @@ bool EstimateStore::Open(bool quiet)
     return false;
 }
 
-void EstimateStore::RememberIdentity()
+void SqliteEstimateStore::RememberIdentity()
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path_).constData(), &info) == 0) {
@@ -418,7 +379,7 @@ void EstimateStore::RememberIdentity()
     }
 }
 
-bool EstimateStore::EnsureCurrent(bool quiet)
+bool SqliteEstimateStore::EnsureCurrent(bool quiet)
 {
     if (open_) {
         struct stat info {};
@@ -469,7 +430,7 @@ bool UseWriteAheadLog(QSqlQuery &q, const Fail &fail)
 
 } // namespace
 
-bool EstimateStore::OpenConnection(QString &failure, Trouble &trouble)
+bool SqliteEstimateStore::OpenConnection(QString &failure, Trouble &trouble)
 {
     trouble = Trouble::None;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
@@ -580,7 +541,7 @@ bool EstimateStore::OpenConnection(QString &failure, Trouble &trouble)
     return UseWriteAheadLog(q, fail);
 }
 
-bool EstimateStore::MoveAside(const QString &tag)
+bool SqliteEstimateStore::MoveAside(const QString &tag)
 {
     const QFileInfo info(path_);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -610,15 +571,31 @@ bool EstimateStore::MoveAside(const QString &tag)
     return true;
 }
 
-bool EstimateStore::Save(EstimateRecord &record)
+bool SqliteEstimateStore::Save(EstimateRecord &record)
+{
+    return Write(record, false) == CopyOutcome::Copied;
+}
+
+CopyOutcome SqliteEstimateStore::Copy(EstimateRecord &record)
+{
+    return Write(record, true);
+}
+
+CopyOutcome SqliteEstimateStore::Write(EstimateRecord &record, bool copy)
 {
     // The reason it cannot be opened has been told.
     if (!EnsureCurrent(false))
-        return false;
+        return CopyOutcome::Failed;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
-    const QDateTime savedAt = record.savedAt.isValid() ? record.savedAt.toUTC()
-                                                       : QDateTime::currentDateTimeUtc();
+    EstimateRecord saved = record;
+    if (!saved.savedAt.isValid())
+        saved.savedAt = QDateTime::currentDateTimeUtc();
+    saved.savedAt = saved.savedAt.toUTC();
+    if (saved.uid.isEmpty() || !copy)
+        saved.uid = NewEstimateUid();
+    if (!copy)
+        saved.savedBy = ThisSaver();
     qint64 id = 0;
     int version = 0;
     const auto failed = [&] {
@@ -626,14 +603,23 @@ bool EstimateStore::Save(EstimateRecord &record)
         q.finish();
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         Report(QStringLiteral("見積を保存できませんでした (\"%1\"): %2").arg(path_, reason));
-        return false;
+        return CopyOutcome::Failed;
     };
     // IMMEDIATE takes the write lock at once: the version number read below is still the
     // newest when the estimate is written.
     if (!Exec(q, QStringLiteral("BEGIN IMMEDIATE")))
         return failed();
+    if (copy) {
+        const std::optional<qint64> there = IdOfUid(q, saved.uid);
+        if (!there)
+            return failed();
+        if (*there != 0) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return CopyOutcome::AlreadyThere;
+        }
+    }
     q.prepare(QStringLiteral("SELECT COALESCE(MAX(version), 0) + 1 FROM estimate WHERE job_name = ?"));
-    q.addBindValue(Text(record.shown.jobName));
+    q.addBindValue(saved.shown.jobName.isNull() ? QString(QLatin1String("")) : saved.shown.jobName);
     if (!q.exec() || !q.next())
         return failed();
     version = q.value(0).toInt();
@@ -645,153 +631,42 @@ bool EstimateStore::Save(EstimateRecord &record)
         return failed();
     id = q.value(0).toLongLong();
     q.finish();
-    const CalcConditions &c = record.conditions;
-    q.prepare(QStringLiteral(
-        "INSERT INTO estimate (id, job_name, version, saved_at, data_version, method, district_index, district,"
-        " cost_item_index, cost_item, haul_type_index, haul_type, did, debris_work_index, debris_work,"
-        " loading_index, loading, refuse_type, dump_truck_brought, load_class, sort_mode, x, y, latitude,"
-        " longitude, chosen_row, row_count)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &v : {QVariant(id), Text(record.shown.jobName), QVariant(version),
-                              QVariant(savedAt.toString(Qt::ISODateWithMs)), Text(record.shown.dataVersion),
-                              QVariant(static_cast<int>(c.method)), QVariant(c.district),
-                              Text(record.shown.district), QVariant(c.costItem), Text(record.shown.costItem),
-                              QVariant(c.haulType), Text(c.haulTypeText), QVariant(c.did ? 1 : 0),
-                              QVariant(record.debrisWorkIndex), Text(c.debrisWorkText),
-                              QVariant(record.loadingIndex), Text(c.loadingText), Text(c.refuseTypeText),
-                              QVariant(c.dumpTruckBrought ? 1 : 0), Text(c.loadClassText),
-                              QVariant(static_cast<int>(record.sortMode)), QVariant(record.x),
-                              QVariant(record.y), QVariant(record.latitude), QVariant(record.longitude),
-                              QVariant(record.chosenRow), QVariant(static_cast<int>(record.rows.size()))})
-        q.addBindValue(v);
-    if (!q.exec())
+    if (!InsertEstimate(q, saved, id, version, saved.savedAt))
         return failed();
-    q.finish();
     q.prepare(QStringLiteral("UPDATE estimate_id_used SET last = ?"));
     q.addBindValue(id);
     if (!q.exec())
         return failed();
     q.finish();
-    q.prepare(QStringLiteral(
-        "INSERT INTO estimate_row (estimate_id, position, name, straight_km, haul_km, confirmed_km,"
-        " direction, disposal_fee, unit, source, manual_fee, confirmed_fee, haul_cost, total, rank,"
-        " change_distance, site_x, site_y, haul_source, fee_source)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int i = 0; i < record.rows.size(); ++i) {
-        const EstimateRow &r = record.rows[i];
-        const QVariant values[] = {
-            QVariant(id), QVariant(i), Text(r.name), QVariant(r.straightKm), QVariant(r.haulKm),
-            QVariant(r.confirmedKm), Text(r.direction), QVariant(r.disposalFee), Text(r.unit),
-            Text(r.source), QVariant(r.manualFee), QVariant(r.confirmedFee), QVariant(r.haulCost),
-            QVariant(r.total), QVariant(r.rank), Text(r.changeDistanceText), QVariant(r.siteX),
-            QVariant(r.siteY), QVariant(static_cast<int>(r.haulSource)),
-            QVariant(static_cast<int>(r.feeSource))};
-        for (int k = 0; k < static_cast<int>(std::size(values)); ++k)
-            q.bindValue(k, values[k]);
-        if (!q.exec())
-            return failed();
-    }
-    q.finish();
     if (!Exec(q, QStringLiteral("COMMIT")))
         return failed();
-    record.id = id;
-    record.version = version;
-    record.savedAt = savedAt;
-    return true;
+    saved.id = id;
+    saved.version = version;
+    record = saved;
+    return CopyOutcome::Copied;
 }
 
-std::optional<EstimateRecord> EstimateStore::Load(qint64 id)
+std::optional<EstimateRecord> SqliteEstimateStore::Load(qint64 id)
 {
     if (!EnsureCurrent(true))
         return std::nullopt;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT job_name, version, saved_at, data_version, method, district_index, district,"
-        " cost_item_index, cost_item, haul_type_index, haul_type, did, debris_work_index, debris_work,"
-        " loading_index, loading, refuse_type, dump_truck_brought, load_class, sort_mode, x, y,"
-        " latitude, longitude, chosen_row FROM estimate WHERE id = ?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    EstimateRecord record;
-    record.id = id;
-    int i = 0;
-    const QString jobName = q.value(i++).toString();
-    record.version = q.value(i++).toInt();
-    record.savedAt = ReadTime(q.value(i++).toString());
-    const QString dataVersion = q.value(i++).toString();
-    CalcConditions &c = record.conditions;
-    c.method = q.value(i++).toInt() == static_cast<int>(kBugakariMethod) ? kBugakariMethod : kPackageMethod;
-    c.district = q.value(i++).toInt();
-    const QString district = q.value(i++).toString();
-    c.costItem = q.value(i++).toInt();
-    const QString costItem = q.value(i++).toString();
-    c.haulType = q.value(i++).toInt();
-    c.haulTypeText = q.value(i++).toString();
-    c.did = q.value(i++).toInt() != 0;
-    record.debrisWorkIndex = q.value(i++).toInt();
-    c.debrisWorkText = q.value(i++).toString();
-    record.loadingIndex = q.value(i++).toInt();
-    c.loadingText = q.value(i++).toString();
-    c.refuseTypeText = q.value(i++).toString();
-    c.dumpTruckBrought = q.value(i++).toInt() != 0;
-    c.loadClassText = q.value(i++).toString();
-    record.sortMode = q.value(i++).toInt() == static_cast<int>(SortMode::ByDistance) ? SortMode::ByDistance
-                                                                                     : SortMode::ByAmount;
-    record.x = q.value(i++).toDouble();
-    record.y = q.value(i++).toDouble();
-    record.latitude = q.value(i++).toDouble();
-    record.longitude = q.value(i++).toDouble();
-    record.chosenRow = q.value(i++).toInt();
-    q.finish();
-    // The head as it was shown: the choices' texts as saved, the job site as saved.
-    record.shown = DescribeConditions(c, district, costItem, record.x, record.y, dataVersion);
-    record.shown.jobName = jobName;
-    record.shown.latitude = FloatToText(record.latitude);
-    record.shown.longitude = FloatToText(record.longitude);
-
-    q.prepare(QStringLiteral(
-        "SELECT name, straight_km, haul_km, confirmed_km, direction, disposal_fee, unit, source,"
-        " manual_fee, confirmed_fee, haul_cost, total, rank, change_distance, site_x, site_y,"
-        " haul_source, fee_source FROM estimate_row WHERE estimate_id = ? ORDER BY position"));
-    q.addBindValue(id);
-    if (!q.exec())
-        return std::nullopt;
-    while (q.next())
-        record.rows.append(ReadRow(q));
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    std::optional<EstimateRecord> record;
+    SelectEstimate(q, id, record);
     return record;
 }
 
-QList<EstimateSummary> EstimateStore::List()
+QList<EstimateSummary> SqliteEstimateStore::List()
 {
     QList<EstimateSummary> list;
     if (!EnsureCurrent(true))
         return list;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec(QStringLiteral(
-            "SELECT e.id, e.job_name, e.version, e.saved_at, e.district, e.cost_item, e.data_version,"
-            " r.name, r.total FROM estimate e"
-            " LEFT JOIN estimate_row r ON r.estimate_id = e.id AND r.position = e.chosen_row"
-            " ORDER BY e.saved_at DESC, e.id DESC")))
-        return list;
-    while (q.next()) {
-        EstimateSummary s;
-        s.id = q.value(0).toLongLong();
-        s.jobName = q.value(1).toString();
-        s.version = q.value(2).toInt();
-        s.savedAt = ReadTime(q.value(3).toString());
-        s.district = q.value(4).toString();
-        s.costItem = q.value(5).toString();
-        s.dataVersion = q.value(6).toString();
-        s.chosenSite = q.value(7).toString();
-        s.chosenTotal = q.value(8).toInt();
-        list.append(s);
-    }
+    SelectSummaries(q, list);
     return list;
 }
 
-bool EstimateStore::Remove(qint64 id)
+bool SqliteEstimateStore::Remove(qint64 id)
 {
     if (!EnsureCurrent(true))
         return false;
