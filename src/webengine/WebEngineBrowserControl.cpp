@@ -102,7 +102,8 @@ void WebEngineBrowserControl::NavigateWhenIdle(const QString &url)
     QTimer::singleShot(0, this, [this] {
         if (idleTarget_.isEmpty())
             return; // replaced by a navigation in the meantime
-        Navigate(idleTarget_);
+        const QString target = idleTarget_; // Navigate clears it
+        Navigate(target);
     });
 }
 
