@@ -101,7 +101,7 @@ void WebEngineBrowserControl::NavigateWhenIdle(const QString &url)
     idleTarget_ = url;
     QTimer::singleShot(0, this, [this] {
         if (idleTarget_.isEmpty())
-            return; // replaced by a navigation in the meantime
+            return;                         // replaced by a navigation in the meantime
         const QString target = idleTarget_; // Navigate clears it
         Navigate(target);
     });
