@@ -238,8 +238,10 @@ void TMainForm::LoadData()
     map_->Load();
     StartupTrace::Step("map page opened");
     pageControl_->setCurrentWidget(tabMain_);
-    bidding_->OpenStartPage();
-    StartupTrace::Step("bidding start page opened");
+    // The address is asked for now (a refused one is said now); the engine loads the page
+    // once the window is shown, so that starting its renderer does not hold up the window.
+    bidding_->OpenStartPageWhenIdle();
+    StartupTrace::Step("bidding start page asked for");
 }
 
 void TMainForm::RunCalculation(const CalcConditions &conditions, const QString &xText, const QString &yText)

@@ -35,6 +35,11 @@ public:
 
     // Loads address; an address in the javascript scheme runs its script in the current page.
     virtual void Navigate(const QString &url) = 0;
+    // Asks for address as Navigate does, but the load starts only when control returns to the
+    // event loop, so that the caller's work (showing the window at start-up) goes first. The
+    // control is busy from the call on; a navigation asked for in the meantime replaces this
+    // one. By default the same as Navigate.
+    virtual void NavigateWhenIdle(const QString &url) { Navigate(url); }
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
     // The address shown; empty before anything was loaded.

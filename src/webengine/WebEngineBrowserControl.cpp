@@ -57,6 +57,7 @@ WebEngineBrowserControl::~WebEngineBrowserControl()
 
 void WebEngineBrowserControl::Navigate(const QString &url)
 {
+    idleTarget_.clear(); // a load still waiting for the event loop is replaced
     if (url.startsWith(JavascriptScheme, Qt::CaseInsensitive)) {
         // A script address runs in the page shown; it loads nothing.
         if (FireBeforeNavigate2(url))
@@ -83,6 +84,27 @@ void WebEngineBrowserControl::Navigate(const QString &url)
             },
             Qt::QueuedConnection);
     }
+}
+
+void WebEngineBrowserControl::NavigateWhenIdle(const QString &url)
+{
+    // A script address loads nothing and runs in the page shown now.
+    if (url.isEmpty() || url.startsWith(JavascriptScheme, Qt::CaseInsensitive)) {
+        Navigate(url);
+        return;
+    }
+    // Busy at once, as for Navigate; the engine's work for the page (a renderer process to
+    // start, the page to parse) begins only once the caller has returned to the event loop.
+    navigatePending_ = true;
+    readyState_ = ReadyStateLoading;
+    busy_ = true;
+    idleTarget_ = url;
+    QTimer::singleShot(0, this, [this] {
+        if (idleTarget_.isEmpty())
+            return;                         // replaced by a navigation in the meantime
+        const QString target = idleTarget_; // Navigate clears it
+        Navigate(target);
+    });
 }
 
 void WebEngineBrowserControl::GoBack()

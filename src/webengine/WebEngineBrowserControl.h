@@ -35,6 +35,7 @@ public:
     ~WebEngineBrowserControl() override;
 
     void Navigate(const QString &url) override;
+    void NavigateWhenIdle(const QString &url) override;
     void GoBack() override;
     void GoForward() override;
     QString LocationURL() const override;
@@ -80,5 +81,6 @@ private:
     bool reloadingHeld_ = false;    // the held window's markup is being loaded afresh
     bool freshLoadStarted_ = false; // ... and that load has started
     bool loading_ = false;          // the engine reported a load of the main frame under way
+    QString idleTarget_;            // the address NavigateWhenIdle waits to load; empty: none
     QUrl shownUrl_;                 // the address last reported as shown
 };

@@ -207,3 +207,28 @@ TEST(WebEngineBrowser, NothingLoadedIsNoDocument)
     EXPECT_FALSE(page.GetInputValue(QStringLiteral("stLat")));
     EXPECT_EQ(page.GetBodyText(), QString());
 }
+
+TEST(WebEngineBrowser, NavigateWhenIdleLoadsOnceTheEventLoopRuns)
+{
+    WebEngineBrowserControl browser;
+    std::vector<QString> asked;
+    browser.BeforeNavigate2 = [&](const QString &url, bool &) { asked.push_back(url); };
+    browser.NavigateWhenIdle(FixtureUrl("route.html"));
+    // Busy at once, so that a wait begun now waits for the page; nothing asked of the engine.
+    EXPECT_TRUE(browser.Busy());
+    EXPECT_FALSE(browser.IsLoaded());
+    EXPECT_TRUE(asked.empty());
+    ASSERT_TRUE(WaitUntilLoaded(browser));
+    EXPECT_EQ(browser.LocationURL(), FixtureUrl("route.html"));
+    ASSERT_EQ(asked.size(), 1u);
+
+    // A navigation asked for before the event loop ran replaces the waiting one.
+    asked.clear();
+    browser.NavigateWhenIdle(FixtureUrl("popup.html"));
+    browser.Navigate(FixtureUrl("close.html"));
+    ASSERT_TRUE(WaitUntilLoaded(browser));
+    EXPECT_EQ(browser.LocationURL(), FixtureUrl("close.html"));
+    // The waiting one would have started within this time.
+    EXPECT_FALSE(WaitFor([&] { return browser.LocationURL() != FixtureUrl("close.html") || !browser.IsLoaded(); }, 300));
+    EXPECT_EQ(asked, std::vector<QString>{FixtureUrl("close.html")});
+}

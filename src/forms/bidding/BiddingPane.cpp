@@ -51,13 +51,23 @@ void BiddingPane::Load()
     labelAttention_->resize(labelAttention_->sizeHint().width(), labelAttention_->height());
 }
 
-void BiddingPane::OpenStartPage()
+QString BiddingPane::StartPageAddress() const
 {
     if (!biddingBrowser_ || !webDataDef_)
-        return;
-    const QString address = ResolveWebAddressOrWarn(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyHome));
-    if (!address.isEmpty())
+        return QString();
+    return ResolveWebAddressOrWarn(webDataDef_->ReadValue(WebDef::SectionURL, WebDef::KeyHome));
+}
+
+void BiddingPane::OpenStartPage()
+{
+    if (const QString address = StartPageAddress(); !address.isEmpty())
         biddingBrowser_->Navigate(address);
+}
+
+void BiddingPane::OpenStartPageWhenIdle()
+{
+    if (const QString address = StartPageAddress(); !address.isEmpty())
+        biddingBrowser_->NavigateWhenIdle(address);
 }
 
 void BiddingPane::ClosePopup()

@@ -32,6 +32,9 @@ public:
     void Load();
     // The bidding browser's start page.
     void OpenStartPage();
+    // The same, the load starting once control is back in the event loop: at start-up the
+    // main window is shown first, and the page opens in it.
+    void OpenStartPageWhenIdle();
     // Closes the bidding popup, if any (the tab changes, the window ends).
     void ClosePopup();
 
@@ -42,6 +45,8 @@ public:
     NyusatsuBrowser *Nyusatsu() const { return nyusatsu_.get(); }
 
 private:
+    // The start page's address from the web definitions; empty (said) when refused.
+    QString StartPageAddress() const;
     QLabel *labelAttention_ = nullptr;
     QWidget *panelBrowser_ = nullptr;
     BrowserControl *biddingBrowser_ = nullptr;
