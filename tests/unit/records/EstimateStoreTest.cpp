@@ -419,6 +419,11 @@ TEST_F(Estimates, AProcessKilledWhileSavingLeavesEachEstimateWholeOrAbsent)
         while (!out.contains("open\n") && saver.waitForReadyRead(10000))
             out += saver.readAllStandardOutput();
         ASSERT_TRUE(out.contains("open\n")) << saver.readAllStandardError().toStdString();
+        // The last kill comes after at least one save was told done, however slow the machine
+        // (a sanitizer build under load may not finish one in the time the others allow).
+        if (delayMs == 410)
+            while (!out.contains("saved ") && saver.waitForReadyRead(30000))
+                out += saver.readAllStandardOutput();
         QThread::msleep(static_cast<unsigned long>(delayMs));
         saver.kill(); // SIGKILL: no clean-up of any kind
         ASSERT_TRUE(saver.waitForFinished());
